@@ -1,0 +1,4 @@
+#include "cli/commands.h"
+namespace varnel::cli {
+void AddCodecCommands(CLI::App&) {}
+}  // namespace varnel::cli

@@ -1,0 +1,24 @@
+#pragma once
+// The varnel tool's commands; each file adds one or two to the app.
+
+#include <CLI/CLI.hpp>
+
+namespace varnel::cli {
+
+void AddInfoCommand(CLI::App& app);
+void AddCodecCommands(CLI::App& app);    // decompress, compress
+void AddDemoRomCommand(CLI::App& app);
+void AddExportCommand(CLI::App& app);
+void AddSaveCommands(CLI::App& app);     // save-map, insert
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace varnel::cli
+
+namespace varnel::cli {
+// The exit code the selected command set (commands run as CLI11 callbacks).
+int& ExitCode();
+}  // namespace varnel::cli

@@ -1,0 +1,66 @@
+#include "cli/common.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "editing/compact_map32.h"
+#include "room/load_room.h"
+
+namespace varnel::cli {
+
+int& ExitCode() {
+  static int code = kExitOk;
+  return code;
+}
+
+void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
+  RecordingReporter::ShowBox(caption, text, icon);
+  bool spaced = !caption.empty() && caption.back() == ' ';
+  std::fprintf(stderr, "%s%s%s\n", caption.c_str(), spaced ? "" : " ", text.c_str());
+}
+
+void TerminalStatus::SetStatus(int, const std::string& text) {
+  static const bool tty = isatty(fileno(stderr));
+  if (!tty) return;
+  std::fprintf(stderr, "\r%-60s\r", text.c_str());
+  std::fflush(stderr);
+}
+
+std::optional<uint32_t> ParseHex(const std::string& text) {
+  std::string s = text;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = s.substr(2);
+  if (s.empty() || s.size() > 8) return std::nullopt;
+  uint32_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  return v;
+}
+
+uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
+  auto v = ParseHex(text);
+  if (!v) throw CLI::ValidationError(what, "'" + text + "' is not a hexadecimal number");
+  return *v;
+}
+
+int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
+                       Reporter& reporter, StatusSink& status) {
+  UnloadRoom(room);
+  room.source.roomNumber = roomNumber;
+  if (!LoadRoomFromRom(room, view, romPath, reporter, status)) {
+    UnloadRoom(room);
+    return 0;
+  }
+  CompactMap32(room);
+  return 1;
+}
+
+}  // namespace varnel::cli

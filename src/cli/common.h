@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the varnel commands.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "room/reporter.h"
+#include "room/room_data.h"
+#include "room/view_state.h"
+
+namespace varnel::cli {
+
+// Prints every box as one line on stderr: the caption, a space unless the caption already ends
+// with one, then the text. Keeps what it printed for --json output.
+class StderrReporter : public RecordingReporter {
+ public:
+  using Reporter::ShowBox;
+  void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
+};
+
+// Status texts go to stderr only when stderr is a terminal (progress while it runs).
+class TerminalStatus : public StatusSink {
+ public:
+  void SetStatus(int part, const std::string& text) override;
+};
+
+// A hexadecimal number with or without 0x; nullopt when the text is not one (or exceeds 32 bits).
+std::optional<uint32_t> ParseHex(const std::string& text);
+// CLI11 validator-friendly form: throws CLI::ValidationError with a clear message.
+uint32_t ParseHexOrThrow(const std::string& text, const char* what);
+
+// Loads a room as the editor's open command does: LoadRoomFromRom, then CompactMap32.
+// Returns 1 or 0 (reported).
+int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
+                       Reporter& reporter, StatusSink& status);
+
+}  // namespace varnel::cli

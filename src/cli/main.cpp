@@ -1,0 +1,26 @@
+// varnel: inspect, export and insert rooms of a Varnel Tales ROM without a window.
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
+  app.require_subcommand(1);
+  varnel::cli::AddInfoCommand(app);
+  varnel::cli::AddCodecCommands(app);
+  varnel::cli::AddDemoRomCommand(app);
+  varnel::cli::AddExportCommand(app);
+  varnel::cli::AddSaveCommands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return varnel::cli::kExitUsage;
+  }
+  return varnel::cli::ExitCode();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A 32-bit picture the renderer writes into: pixels 0x00RRGGBB, top row first.
+
+#include <cstdint>
+#include <string>
+
+namespace varnel {
+
+struct RenderTarget {
+  uint32_t* pixels = nullptr;  // storage of rowLength x height pixels (not owned)
+  int rowLength = 0;           // pixels per row, a multiple of 32
+  int height = 0;
+};
+
+// Draws label texts into the same picture; the GUI's draws with its font, tests record.
+class TextDrawer {
+ public:
+  virtual ~TextDrawer() = default;
+  // One line of text with its top-left corner at (x, y) in picture pixels, text cells filled
+  // with `background`; clipped only by the picture's edges. Colours are 0x00RRGGBB.
+  virtual void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) = 0;
+};
+
+// A rectangle [left, right) x [top, bottom).
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  int Area() const { return Width() > 0 && Height() > 0 ? Width() * Height() : 0; }
+  bool operator==(const Rect&) const = default;
+};
+
+}  // namespace varnel

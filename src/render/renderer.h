@@ -1,0 +1,38 @@
+#pragma once
+// The room renderer: tile layers, attribute markers and object overlays into a RenderTarget.
+
+#include <functional>
+
+#include "render/render_target.h"
+#include "room/reporter.h"
+#include "room/room_data.h"
+#include "room/view_state.h"
+
+namespace varnel {
+
+// Draws room block (bx, by) with its top-left corner at picture pixel (px, py), including
+// the tile attribute markers whose toggles are on.
+void DrawBlock(const RoomData& room, const ViewSettings& settings, RenderTarget& target, int px, int py, int bx,
+               int by);
+
+// What the overlays need from the caller: the view picture, its text drawing, and the chest
+// pictures (absent until the GUI has loaded them; then chests are not drawn).
+struct RenderContext {
+  RenderTarget target;          // the view picture, ViewWidth x ViewHeight
+  TextDrawer* text = nullptr;   // labels; none drawn when null
+  bool chestsLoaded = true;
+};
+
+// Renders [left, right) x [top, bottom) of the view picture (view pixels, multiples of 32) and
+// draws the overlays over it. Nothing when no room is loaded.
+void RenderArea(const RoomData& room, const ViewState& view, RenderContext& ctx, int left, int top, int right,
+                int bottom);
+// "Rendering room 0x%X..." in status part 0, the whole picture, then an empty text.
+void RenderView(const RoomData& room, const ViewState& view, RenderContext& ctx, StatusSink& status);
+
+// Re-renders the parts of the view touched by an object that moved or changed size and calls
+// present for each re-rendered rectangle (view pixels) in order. Rectangles are in room pixels.
+void RefreshAfterMove(const RoomData& room, const ViewState& view, RenderContext& ctx, bool frameOnly,
+                      const Rect& newRect, const Rect& oldRect, const std::function<void(const Rect&)>& present);
+
+}  // namespace varnel

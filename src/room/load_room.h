@@ -1,0 +1,29 @@
+#pragma once
+// Loading a room from the ROM into the workspace.
+
+#include <string>
+
+#include "room/reporter.h"
+#include "room/room_data.h"
+#include "room/view_state.h"
+
+namespace varnel {
+
+// Names of the structures in messages, in loading order.
+inline constexpr const char* kGfxName = "Pixel Data";
+inline constexpr const char* kMap16Name = "Map_16 Data";
+inline constexpr const char* kMap32Name = "Map_32 Data";
+inline constexpr const char* kMapName = "Map Data";
+inline constexpr const char* kBackgroundName = "Background Data";
+inline constexpr const char* kMapDirName = "Map_Dir Data";
+inline constexpr const char* kPaletteName = "Palette Data";
+
+// Loads room room.source.roomNumber from the image at romPath. Returns 1, or 0 after reporting.
+// Each structure's `length` is the loader's result for it (before truncation).
+int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
+                    StatusSink& status);
+
+// Puts the view origin on the first entrance's scroll limits (or at 0, 0).
+void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view);
+
+}  // namespace varnel

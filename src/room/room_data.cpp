@@ -1,0 +1,22 @@
+#include "room/room_data.h"
+
+namespace varnel {
+
+void UnloadRoom(RoomData& room) {
+  room.RoomLoaded = false;
+  room.selection.selected8x8 = 0;
+  room.selection.selected16x16 = 0;
+  room.selection.selectedMap32Block = 0;
+  for (DataBlock* block : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir,
+                           &room.palette, &room.header})
+    block->Release();
+  room.TilePixels.clear();
+  room.TilePixels.shrink_to_fit();
+}
+
+uint32_t MapEntryOffset(int bx, int by) {
+  uint32_t entry = static_cast<uint32_t>(((by / 8) * 8 + bx / 8) * 64 + (by % 8) * 8 + (bx % 8));
+  return (entry * 2) & (kMapCapacity - 1);
+}
+
+}  // namespace varnel

@@ -1,0 +1,60 @@
+#pragma once
+// The in-memory room header: a 0xFFFF-byte buffer laid out byte for byte as in the ROM,
+// relative to the header's first byte (header indices 0 to 0xFFFE). Fixed part:
+//   0-1   Map offset (Map at header + value)
+//   2-3   Map_32 offset (Map_32 at header + 2 + value)
+//   4     Map_16 number, 5 GFX number, 6 palette number
+//   7-22  eight self-relative list offsets (fields 7, 9, ... 21)
+
+#include <cstdint>
+
+#include "room/reporter.h"
+#include "room/rom_image.h"
+#include "room/room_data.h"
+
+namespace varnel {
+
+inline constexpr int kHeaderFixedSize = 23;   // end of the fixed part
+inline constexpr int kFieldMapOffset = 0;
+inline constexpr int kFieldMap32Offset = 2;
+inline constexpr int kFieldMap16Number = 4;
+inline constexpr int kFieldGfxNumber = 5;
+inline constexpr int kFieldPaletteNumber = 6;
+inline constexpr int kFieldEntrances = 7;     // counted list of 16-byte records up to the exit list
+inline constexpr int kFieldExits = 9;         // terminated, 10-byte records, FF FF
+inline constexpr int kFieldUnknown1 = 11;     // "???1": terminated, 2-byte records, FF FF
+inline constexpr int kFieldSprites = 13;      // indirect, sub-lists of 11-byte records, FF FF
+inline constexpr int kFieldUnknown2 = 15;     // "???2": indirect, sub-lists of 4-byte records, FF
+inline constexpr int kFieldSpritePalettes = 17;  // terminated, 2-byte records, FF
+inline constexpr int kFieldEvents = 19;       // "Monster area": terminated, 10-byte records, FF FF
+inline constexpr int kFieldChests = 21;       // terminated, 12-byte records, FF FF
+
+// ReadWord/WriteWord of the header buffer (little-endian, indices outside read as 0).
+inline uint16_t ReadWord(const RoomData& room, uint32_t index) { return room.header.ReadWord(index); }
+inline void WriteWord(RoomData& room, uint32_t index, uint16_t value) { room.header.WriteWord(index, value); }
+
+// Fills room.header and the RoomSource fields mapAddress, map32Address, map16Number, gfxNumber,
+// paletteNumber from the header at room.source.headerAddress; every problem goes through
+// ReportHeaderProblem and reading goes on.
+void ReadRoomHeader(RoomData& room, const RomImage& rom, Reporter& reporter);
+
+// Walking state over one terminated list.
+struct ListCursor {
+  int start = 0;         // header index of the first record
+  int last = -1;         // number of the last record, -1 when empty
+  int selected = -1;     // record picked by the user, -1 for none
+  bool hasEntries = false;
+};
+ListCursor OpenListCursor(const RoomData& room, int field, int recordSize);
+
+// Repairs all list offsets (and the sub-list addresses of the indirect lists) for a size
+// change `change` at header index `position`, keeping field `keptField` as it was. Run on the
+// layout before the bytes are moved.
+void FixListOffsets(RoomData& room, int change, int position, int keptField);
+
+// Rewrites in the ROM the direct addresses of indirect list `field` (13 or 15) for a header copy
+// written at file offset newHeaderAddress. The in-memory header is unchanged. False when a
+// write failed.
+bool RelocateIndirectList(const RoomData& room, RomImage& rom, int field, uint32_t newHeaderAddress);
+
+}  // namespace varnel

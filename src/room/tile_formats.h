@@ -1,0 +1,25 @@
+#pragma once
+// SNES 4bpp tiles <-> one byte per pixel, BGR555 colours <-> 0x00RRGGBB.
+
+#include <cstdint>
+
+#include "room/room_data.h"
+
+namespace varnel {
+
+// The default palette row 0 (0x00RRGGBB).
+extern const uint32_t kDefaultPaletteRow[16];
+
+// Converts all kTileCount tiles of room.gfx into a new room.TilePixels of `size` bytes
+// (gfx capacity x 2). Returns 1, or -1 when GFX is absent.
+int TileToPixels(RoomData& room, int size);
+// Stores 64 colour indices (row by row) of tile `tile` into TilePixels and packs them into GFX.
+void PixelsToTile(RoomData& room, int tile, const uint8_t pixels[64]);
+void PaletteToColours(RoomData& room);
+void ColoursToPalette(RoomData& room);
+// A chooser colour (0x00BBGGRR) with each channel brought to SNES precision.
+uint32_t SnapToSnesColour(uint32_t chooserColour);
+void BuildRenderColours(RoomData& room);
+void LoadRowColours(RoomData& room);
+
+}  // namespace varnel
