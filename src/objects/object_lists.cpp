@@ -1,0 +1,77 @@
+#include "objects/object_lists.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "objects/object_records.h"
+
+namespace varnel {
+
+namespace {
+
+// The used length as far as it lies inside the buffer.
+int UsedLength(const RoomData& room) {
+  int len = std::min<int>(room.header.length, static_cast<int>(room.header.bytes.size()));
+  return std::max(len, 0);
+}
+
+int ListStart(const RoomData& room, int field) { return field + ReadWord(room, static_cast<uint32_t>(field)); }
+
+}  // namespace
+
+EntranceExtent GetEntranceExtent(const RoomData& room) {
+  EntranceExtent ext;
+  ext.start = ListStart(room, kFieldEntrances);
+  int end = ListStart(room, kFieldExits);
+  int length = (end - ext.start) / EntranceRecord::kSize * EntranceRecord::kSize;  // toward zero
+  int used = UsedLength(room);
+  if (length < EntranceRecord::kSize || ext.start + EntranceRecord::kSize >= used) return ext;
+  // Offsets from a damaged header can point anywhere; count only the records that end inside the
+  // used length so that no record is read or written outside the buffer.
+  int fitting = (used - ext.start) / EntranceRecord::kSize;
+  ext.count = std::min(length / EntranceRecord::kSize, fitting);
+  ext.length = ext.count * EntranceRecord::kSize;
+  return ext;
+}
+
+ListCursor OpenObjectList(const RoomData& room, int field, int recordSize) {
+  return OpenListCursor(room, field, recordSize);
+}
+
+int EntranceInsertPosition(const RoomData& room) {
+  EntranceExtent ext = GetEntranceExtent(room);
+  return ext.start + ext.length;
+}
+
+int TerminatorPosition(const RoomData& room, int field, int recordSize) {
+  ListCursor cursor = OpenObjectList(room, field, recordSize);
+  return cursor.start + RecordCount(cursor) * recordSize;
+}
+
+bool InsertRecord(RoomData& room, int field, int position, int size) {
+  if (!room.header.present() || size <= 0) return false;
+  int used = UsedLength(room);
+  if (used + size > kHeaderCapacity) return false;
+  if (position < kHeaderFixedSize || position > used) return false;
+  FixListOffsets(room, size, ListStart(room, field), field);
+  uint8_t* bytes = room.header.bytes.data();
+  std::memmove(bytes + position + size, bytes + position, static_cast<size_t>(used - position));
+  std::memset(bytes + position, 0, static_cast<size_t>(size));
+  room.header.length = used + size;
+  return true;
+}
+
+bool RemoveRecord(RoomData& room, int field, int position, int size) {
+  if (!room.header.present() || size <= 0) return false;
+  int used = UsedLength(room);
+  if (position < kHeaderFixedSize || position + size > used) return false;
+  FixListOffsets(room, -size, position, field);
+  uint8_t* bytes = room.header.bytes.data();
+  std::memmove(bytes + position, bytes + position + size, static_cast<size_t>(used - position - size));
+  // Bytes past the used length stay zero, as after a load.
+  std::memset(bytes + used - size, 0, static_cast<size_t>(size));
+  room.header.length = used - size;
+  return true;
+}
+
+}  // namespace varnel
