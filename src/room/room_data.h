@@ -53,6 +53,11 @@ struct TileSelections {
   int selected16x16 = 0;        // selected 16x16 tile: the 16x16 editor's selection and the paint brush
   bool tile16x16Selected = false;  // a 16x16 tile has been selected (UnloadRoom leaves it)
   int selectedMap32Block = 0;   // the Map_32 block last loaded into the working block
+  // Working copy of the selected 16x16 tile, edited in the 16x16 editor until written back.
+  std::array<uint16_t, 4> words16x16{};      // its Map_16 record, quadrants TL, TR, BL, BR
+  std::array<uint8_t, 4> attributes16x16{};  // its Map_Dir record
+  int quadrant16x16 = 0;                     // 0..3: the quadrant the 8x8 preview shows
+  uint32_t selectionSerial16x16 = 0;         // grows with every selection, so a window sees a new one
 };
 
 struct RoomData {
