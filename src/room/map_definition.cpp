@@ -1,6 +1,320 @@
 #include "room/map_definition.h"
+
+#include <cstdio>
+#include <new>
+
+#include "room/error_codes.h"
+#include "room/load_room.h"
+#include "room/safe_file.h"
+#include "room/text_format.h"
+#include "room/tile_formats.h"
+
 namespace varnel {
-int SaveMapDefinition(const RoomData&, MapDefinition&, const std::string&, Reporter&) { return 0; }
-int WriteStructureFiles(RoomData&, const MapDefinition&, Reporter&) { return 0; }
-int OpenMapDefinition(RoomData&, ViewState&, MapDefinition&, const std::string&, Reporter&, StatusSink&) { return 0; }
+
+namespace {
+
+// One line of the definition text: a number of RoomSource or a structure file name.
+struct DefinitionLine {
+  const char* format;            // exact printf format of the line, line feed included
+  uint32_t RoomSource::*number;  // the number written/read, or nullptr for a name line
+  int file;                      // MapFile of a name line
+};
+
+const DefinitionLine kLines[21] = {
+    {"%04X                Room/Background Number\n", &RoomSource::roomNumber, 0},
+    {"%06X              Room Address\n", &RoomSource::headerAddress, 0},
+    {"%s       Room File\n", nullptr, kFileRoom},
+    {"%01X                   Background Selector\n", &RoomSource::backgroundSelector, 0},
+    {"%06X              Background Address\n", &RoomSource::backgroundAddress, 0},
+    {"%s       Background File\n", nullptr, kFileBackground},
+    {"%02X                  Map_16/Map_Dir Number\n", &RoomSource::map16Number, 0},
+    {"%06X              Map_16 Address\n", &RoomSource::map16Address, 0},
+    {"%s        Map_16 File\n", nullptr, kFileMap16},
+    {"%06X              Map_Dir Address\n", &RoomSource::mapDirAddress, 0},
+    {"%s        Map_Dir File\n", nullptr, kFileMapDir},
+    {"%02X                  GFX Number\n", &RoomSource::gfxNumber, 0},
+    {"%06X              GFX Address\n", &RoomSource::gfxAddress, 0},
+    {"%s        GFX File\n", nullptr, kFileGfx},
+    {"%02X                  Palette Number\n", &RoomSource::paletteNumber, 0},
+    {"%06X              Palette Address\n", &RoomSource::paletteAddress, 0},
+    {"%s        Palette File\n", nullptr, kFilePalette},
+    {"%06X              Map_32 Address\n", &RoomSource::map32Address, 0},
+    {"%s         Map_32 File\n", nullptr, kFileMap32},
+    {"%06X              Map Address\n", &RoomSource::mapAddress, 0},
+    {"%s         Map File\n", nullptr, kFileMap},
+};
+
+// Reading rules of the definition text.
+constexpr int kNumberWidth = 10;  // "%10X"
+constexpr int kNameWidth = 255;   // "%255s"
+constexpr int kLineSkipLimit = 256;
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+int HexDigit(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int SkipSpace(std::FILE* f) {
+  int c;
+  do c = std::fgetc(f);
+  while (c != EOF && IsSpace(c));
+  return c;
+}
+
+// "%10X": an optional sign and 0x prefix, then hex digits, ten characters at most in all.
+// False when no number is there.
+bool ScanNumber(std::FILE* f, uint32_t& value) {
+  int c = SkipSpace(f);
+  int width = 0;
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    ++width;
+    c = std::fgetc(f);
+  }
+  uint64_t v = 0;
+  bool digits = false;
+  if (c == '0' && width < kNumberWidth) {
+    digits = true;
+    ++width;
+    c = std::fgetc(f);
+    if ((c == 'x' || c == 'X') && width < kNumberWidth) {
+      ++width;
+      c = std::fgetc(f);
+    }
+  }
+  while (width < kNumberWidth && HexDigit(c) >= 0) {
+    v = v * 16 + static_cast<uint64_t>(HexDigit(c));
+    digits = true;
+    ++width;
+    c = std::fgetc(f);
+  }
+  if (!digits) return false;
+  if (negative) v = 0 - v;
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+// "%255s": up to 255 characters without white space (a NUL ends the name, as in C).
+bool ScanName(std::FILE* f, std::string& name) {
+  int c = SkipSpace(f);
+  if (c == EOF) return false;
+  std::string token;
+  for (int n = 0; n < kNameWidth && c != EOF && !IsSpace(c); ++n) {
+    token.push_back(static_cast<char>(c));
+    c = std::fgetc(f);
+  }
+  name = token.substr(0, token.find('\0'));
+  return true;
+}
+
+// From the line's start: up to and including the first line feed, stopping before a byte
+// 0xFF, 256 bytes at most. Leaves the file at the next line's start.
+void SkipLine(std::FILE* f, long lineStart) {
+  std::fseek(f, lineStart, SEEK_SET);
+  for (int n = 0; n < kLineSkipLimit; ++n) {
+    long at = std::ftell(f);
+    int c = std::fgetc(f);
+    if (c == EOF) return;
+    if (c == 0xFF) {
+      std::fseek(f, at, SEEK_SET);
+      return;
+    }
+    if (c == '\n') return;
+  }
+}
+
+// Reads the 21 lines into source and names; false when the file could not be read.
+bool ReadDefinitionText(std::FILE* f, RoomSource& source, std::array<std::string, kMapFileCount>& names) {
+  for (const DefinitionLine& line : kLines) {
+    long lineStart = std::ftell(f);
+    if (lineStart < 0) return false;
+    if (line.number) {
+      uint32_t v;
+      if (ScanNumber(f, v)) source.*line.number = v;
+    } else {
+      std::string name;
+      if (ScanName(f, name)) names[line.file] = name;
+    }
+    std::clearerr(f);  // the end of the file is not an error here; reading simply stops
+    SkipLine(f, lineStart);
+    if (std::ferror(f)) return false;
+  }
+  return true;
+}
+
+// The path of a structure file, or "" when its name would leave the folder.
+std::string StructurePath(const MapDefinition& def, int file) {
+  return IsPlainFileName(def.names[file]) ? def.folder + def.names[file] : std::string();
+}
+
+}  // namespace
+
+std::string FolderOfPath(const std::string& path) {
+#ifdef _WIN32
+  size_t cut = path.find_last_of("/\\:");
+#else
+  size_t cut = path.find_last_of('/');
+#endif
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("/\\:") == std::string::npos;
+}
+
+std::array<std::string, kMapFileCount> StructureFileNames(const RoomSource& s) {
+  std::array<std::string, kMapFileCount> names;
+  names[kFileRoom] = Format("ROOMx%04X.bin", s.roomNumber);
+  names[kFileBackground] = Format("BACKx%04X.bin", s.roomNumber);
+  names[kFileMap16] = Format("MAP16x%02X.bin", s.map16Number);
+  names[kFileMapDir] = Format("MAPDRx%02X.bin", s.map16Number);
+  names[kFileGfx] = Format("GRAPHx%02X.bin", s.gfxNumber);
+  names[kFilePalette] = Format("PALETx%02X.bin", s.paletteNumber);
+  names[kFileMap32] = Format("x%06X.bin", s.map32Address);
+  names[kFileMap] = Format("x%06X.bin", s.mapAddress);
+  return names;
+}
+
+std::string MapDefinitionText(const RoomSource& source, const std::array<std::string, kMapFileCount>& names) {
+  std::string text;
+  for (const DefinitionLine& line : kLines)
+    text += line.number ? Format(line.format, source.*line.number) : Format(line.format, names[line.file].c_str());
+  return text;
+}
+
+int WriteStructureFile(const std::string& path, const DataBlock& block, int count) {
+  if (count < 1 || static_cast<size_t>(count) > block.bytes.size()) return InternalSaveError;
+  if (WriteFileReplacing(path, block.bytes.data(), static_cast<size_t>(count)) != FileWriteResult::Ok)
+    return DiskFull;
+  return count;
+}
+
+int ReadStructureFile(const std::string& path, DataBlock& block) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return OpenFailed;
+  // One byte more than the capacity tells a file that is too long; nothing beyond is read.
+  std::vector<uint8_t> data;
+  size_t limit = static_cast<size_t>(block.capacity > 0 ? block.capacity : 0) + 1;
+  try {
+    data.resize(limit);
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    return OutOfMemory;
+  }
+  size_t got = std::fread(data.data(), 1, limit, f);
+  bool failed = std::ferror(f) != 0;  // a folder, or a read error
+  std::fclose(f);
+  if (failed) return OpenFailed;
+  if (got == 0) return FileEmpty;
+  if (got > static_cast<size_t>(block.capacity)) return FileTooLarge;
+  try {
+    block.Create();
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+  std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(got), block.bytes.begin());
+  return static_cast<int>(got);
+}
+
+int SaveMapDefinition(const RoomData& room, MapDefinition& def, const std::string& path, Reporter& reporter) {
+  def.path = path;
+  def.folder = FolderOfPath(path);
+  def.names = StructureFileNames(room.source);
+  std::string text = MapDefinitionText(room.source, def.names);
+  switch (WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+    case FileWriteResult::Ok: return 1;
+    case FileWriteResult::CreateFailed: ReportError(reporter, OpenFailed, path); return 0;
+    case FileWriteResult::WriteFailed: ReportError(reporter, DiskFull, path); return 0;
+  }
+  return 0;
+}
+
+int WriteStructureFiles(RoomData& room, const MapDefinition& def, Reporter& reporter) {
+  auto upTo = [](const DataBlock& b, int32_t n) { return n < b.capacity ? n : b.capacity; };
+  struct Item {
+    int file;
+    const DataBlock& block;
+    int count;
+  };
+  const Item items[kMapFileCount] = {
+      {kFileRoom, room.header, upTo(room.header, room.header.length)},
+      {kFileBackground, room.background, room.background.capacity},
+      {kFileMap16, room.map16, room.map16.capacity},
+      {kFileMapDir, room.mapDir, room.mapDir.capacity},
+      {kFileGfx, room.gfx, room.gfx.capacity},
+      {kFilePalette, room.palette, room.palette.capacity},
+      {kFileMap32, room.map32, upTo(room.map32, room.map32.length)},
+      {kFileMap, room.map, room.map.capacity},
+  };
+  int results[kMapFileCount];
+  for (const Item& item : items) {
+    std::string path = StructurePath(def, item.file);
+    results[item.file] = path.empty() ? OpenFailed : WriteStructureFile(path, item.block, item.count);
+  }
+  for (const Item& item : items) {
+    if (results[item.file] < 1) {
+      ReportError(reporter, results[item.file], def.names[item.file]);
+      return 0;
+    }
+  }
+  room.MapFileNameNeeded = false;
+  ReportSuccess(reporter, MapSavedToFile, def.path);
+  return 1;
+}
+
+int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const std::string& path,
+                      Reporter& reporter, StatusSink& status) {
+  status.SetStatus(0, Format("Loading %s...", path.c_str()));
+  def.path = path;
+  def.folder = FolderOfPath(path);
+
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ReportError(reporter, OpenFailed, path);
+    return 0;
+  }
+  bool read = ReadDefinitionText(f, room.source, def.names);
+  std::fclose(f);
+  if (!read) {
+    ReportError(reporter, OpenFailed, path);
+    return 0;
+  }
+
+  // A definition may only name files beside it: nothing is read through any other name.
+  for (const std::string& name : def.names) {
+    if (!IsPlainFileName(name)) {
+      ReportError(reporter, OpenFailed, name);
+      return 0;
+    }
+  }
+
+  DataBlock* blocks[kMapFileCount] = {&room.header, &room.background, &room.map16, &room.mapDir,
+                                      &room.gfx,    &room.palette,    &room.map32, &room.map};
+  int results[kMapFileCount];
+  for (int i = 0; i < kMapFileCount; ++i) {
+    results[i] = ReadStructureFile(def.folder + def.names[i], *blocks[i]);
+    if (results[i] > 0) blocks[i]->length = results[i];
+  }
+  for (int i = 0; i < kMapFileCount; ++i) {
+    if (results[i] <= 0) {
+      ReportError(reporter, results[i], def.names[i]);
+      return 0;
+    }
+  }
+
+  status.SetStatus(0, "Converting...");
+  PaletteToColours(room);
+  BuildRenderColours(room);
+  LoadRowColours(room);
+  TileToPixels(room, kGfxCapacity * 2);
+  PositionViewOnFirstEntrance(room, view);
+  room.RoomLoaded = true;
+  return 1;
+}
+
 }  // namespace varnel

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "room/data_block.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/view_state.h"
@@ -17,9 +18,27 @@ enum MapFile : int { kFileRoom, kFileBackground, kFileMap16, kFileMapDir, kFileG
 
 struct MapDefinition {
   std::string path;    // the definition file
-  std::string folder;  // the path cut just before its file name
+  std::string folder;  // the path cut just before its file name (ends in a separator, or is empty)
   std::array<std::string, kMapFileCount> names;  // plain file names inside folder
 };
+
+// The folder part of a path: everything up to and including its last separator.
+std::string FolderOfPath(const std::string& path);
+// True for a name that stays inside the definition's folder: not empty, no path separator,
+// no drive or stream colon, and neither "." nor "..".
+bool IsPlainFileName(const std::string& name);
+// The eight structure file names of a room, in MapFile order ("ROOMx0012.bin", ...).
+std::array<std::string, kMapFileCount> StructureFileNames(const RoomSource& source);
+// The 21 lines of a definition, exactly as written to the file.
+std::string MapDefinitionText(const RoomSource& source, const std::array<std::string, kMapFileCount>& names);
+
+// Writes `count` bytes from the start of block to path (replacing the file only once the new
+// one is complete). Returns count, InternalSaveError when count is below 1 or beyond the
+// buffer, DiskFull when the file cannot be created or written.
+int WriteStructureFile(const std::string& path, const DataBlock& block, int count);
+// Reads a whole structure file into a new buffer of block.capacity bytes, zero beyond the
+// file. Returns the file's size, OpenFailed, FileEmpty, FileTooLarge or OutOfMemory.
+int ReadStructureFile(const std::string& path, DataBlock& block);
 
 // Records the path, generates the eight names from room.source and writes the text.
 // Returns 1, or 0 after reporting.

@@ -1,4 +1,246 @@
 #include "room/save_rom.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "codec/compress.h"
+#include "codec/encoder_state.h"  // complete type, so the saver can own one
+#include "room/error_codes.h"
+#include "room/rom_image.h"
+#include "room/room_header.h"
+#include "room/text_format.h"
+
 namespace varnel {
-int SaveRoomToRom(const RoomData&, SaveOptions&, const std::string&, Reporter&, StatusSink&) { return 0; }
+
+namespace {
+
+// Room block fixed part, as written at the insert address (offsets from the block's start).
+constexpr uint32_t kBlockMapOffset = 0;    // 16 bits: Map stream = block + value
+constexpr uint32_t kBlockMap32Offset = 2;  // 16 bits: Map_32 stream = block + 2 + value
+constexpr uint32_t kBlockNumbers = 4;      // Map_16, GFX and palette numbers, one byte each
+constexpr uint32_t kBlockCopiedFrom = 7;   // the header's list offsets and lists from here on
+
+// GFX without the scratchpad tiles 0x300..0x3FF.
+constexpr int kGfxWithoutScratchpad = 0x6000;
+
+// The compressor counts bytes that do not fit; the buffer holds every stream up to one bank
+// (larger ones are refused by FitInBank before anything is written).
+constexpr int kStreamCapacity = static_cast<int>(kBankSize) + 1;
+
+// Results of SaveRoomToRom.
+constexpr int kSaved = 1;
+constexpr int kHalted = -1;
+constexpr int kCompressorFailed = -2;
+
+const char* Halted() { return "  Saving to ROM halted."; }
+
+class RoomSaver {
+ public:
+  RoomSaver(const RoomData& room, SaveOptions& options, Reporter& reporter, std::vector<SavedStructure>* placed)
+      : room_(room), options_(options), reporter_(reporter), placed_(placed) {}
+
+  int Run(const std::string& romPath);
+
+ private:
+  // Compresses n bytes of block into out; the stream size, or 0 when the compressor failed.
+  int Compress(const DataBlock& block, int n, std::vector<uint8_t>& out);
+  // FitInBank, then the data at the insert address, then `patch` (more writes into the
+  // data's place), then the table pointer; advances the insert address. kSaved or kHalted.
+  template <typename Patch>
+  int Place(const char* name, const std::vector<uint8_t>& data, uint32_t size, uint32_t pointerEntry, Patch patch);
+  int Place(const char* name, const std::vector<uint8_t>& data, uint32_t size, uint32_t pointerEntry) {
+    return Place(name, data, size, pointerEntry, [](uint32_t) { return true; });
+  }
+  int WriteFailed(const std::string& what, uint32_t offset);
+
+  int SavePalette();
+  int SaveCompressed(const char* name, const DataBlock& block, int n, uint32_t pointerEntry);
+  int SaveBackground();
+  int SaveRoomBlock();
+
+  const RoomData& room_;
+  SaveOptions& options_;
+  Reporter& reporter_;
+  std::vector<SavedStructure>* placed_;
+  RomImage rom_;
+  std::unique_ptr<EncoderState> encoder_;
+  std::vector<uint8_t> stream_, stream2_;
+};
+
+int RoomSaver::Compress(const DataBlock& block, int n, std::vector<uint8_t>& out) {
+  if (!encoder_) encoder_ = MakeEncoderState();
+  if (!encoder_) return 0;
+  out.assign(static_cast<size_t>(kStreamCapacity), 0);
+  int size = options_.optimalCompression
+                 ? CompressStructureOptimal(*encoder_, block.bytes.data(), n, out.data(), kStreamCapacity)
+                 : CompressStructure(*encoder_, block.bytes.data(), n, out.data(), kStreamCapacity);
+  return size > 0 ? size : 0;
+}
+
+int RoomSaver::WriteFailed(const std::string& what, uint32_t offset) {
+  std::string cause = rom_.lastError().empty() ? "write failed" : rom_.lastError();
+  ReportError(reporter_, RomSaveError,
+              Format("Couldn't write %s at %X (%s).%s", what.c_str(), offset, cause.c_str(), Halted()));
+  return kHalted;
+}
+
+template <typename Patch>
+int RoomSaver::Place(const char* name, const std::vector<uint8_t>& data, uint32_t size, uint32_t pointerEntry,
+                     Patch patch) {
+  if (FitInBank(options_, size, name, reporter_) != 1) return kHalted;
+  uint32_t at = options_.insertAddress;
+  // Data first: a save cut short never leaves a pointer to bytes that were not written.
+  if (!rom_.Write(at, data.data(), size)) return WriteFailed(name, at);
+  if (!patch(at)) return kHalted;
+  if (!WriteRomPointer(rom_, pointerEntry, at)) return WriteFailed(Format("the pointer to %s", name), pointerEntry);
+  if (placed_) placed_->push_back({name, at, size, pointerEntry});
+  options_.insertAddress = at + size;
+  return kSaved;
+}
+
+int RoomSaver::SavePalette() {
+  std::vector<uint8_t> data(room_.palette.bytes.begin(), room_.palette.bytes.begin() + kPaletteCapacity);
+  return Place(kSavePaletteName, data, kPaletteCapacity, PaletteTableEntry(room_.source.paletteNumber));
+}
+
+int RoomSaver::SaveCompressed(const char* name, const DataBlock& block, int n, uint32_t pointerEntry) {
+  int size = Compress(block, n, stream_);
+  if (size == 0) return kCompressorFailed;
+  return Place(name, stream_, static_cast<uint32_t>(size), pointerEntry);
+}
+
+int RoomSaver::SaveBackground() {
+  int size = Compress(room_.background, kBackgroundCapacity, stream_);
+  if (size == 0) return kCompressorFailed;
+  uint32_t room = room_.source.roomNumber;
+  return Place(kSaveBackgroundName, stream_, static_cast<uint32_t>(size), BackgroundPointerEntry(room),
+               [&](uint32_t) {
+                 uint32_t entry = BackgroundSelectorEntry(room);
+                 if (rom_.WriteByte(entry, static_cast<uint8_t>(room_.source.backgroundSelector))) return true;
+                 WriteFailed("the background selector", entry);
+                 return false;
+               });
+}
+
+int RoomSaver::SaveRoomBlock() {
+  // Map_32 holds `length` meaningful bytes (kept a multiple of 8 by the editor); the encoder
+  // needs at least 2.
+  int map32Bytes = std::clamp(room_.map32.length, 2, kMap32Capacity);
+  int mapSize = Compress(room_.map, kMapCapacity, stream_);
+  int map32Size = Compress(room_.map32, map32Bytes, stream2_);
+  if (mapSize == 0 || map32Size == 0) return kCompressorFailed;
+
+  // The header keeps at least its fixed numbers; its used length never exceeds the buffer.
+  uint32_t used = static_cast<uint32_t>(std::clamp(room_.header.length, static_cast<int32_t>(kBlockCopiedFrom),
+                                                   kHeaderCapacity));
+  uint32_t total = used + static_cast<uint32_t>(map32Size) + static_cast<uint32_t>(mapSize);
+  std::vector<uint8_t> block(total, 0);
+  std::copy(room_.header.bytes.begin(), room_.header.bytes.begin() + used, block.begin());
+  uint32_t mapOffset = used + static_cast<uint32_t>(map32Size);
+  uint32_t map32Offset = used - 2;
+  block[kBlockMapOffset] = static_cast<uint8_t>(mapOffset & 0xFF);
+  block[kBlockMapOffset + 1] = static_cast<uint8_t>((mapOffset >> 8) & 0xFF);
+  block[kBlockMap32Offset] = static_cast<uint8_t>(map32Offset & 0xFF);
+  block[kBlockMap32Offset + 1] = static_cast<uint8_t>((map32Offset >> 8) & 0xFF);
+  block[kBlockNumbers] = static_cast<uint8_t>(room_.source.map16Number);
+  block[kBlockNumbers + 1] = static_cast<uint8_t>(room_.source.gfxNumber);
+  block[kBlockNumbers + 2] = static_cast<uint8_t>(room_.source.paletteNumber);
+  std::copy(stream2_.begin(), stream2_.begin() + map32Size, block.begin() + used);
+  std::copy(stream_.begin(), stream_.begin() + mapSize, block.begin() + mapOffset);
+
+  return Place(kSaveRoomBlockName, block, total, RoomTableEntry(room_.source.roomNumber), [&](uint32_t at) {
+    // The sub-list addresses of the copy refer to the copy's own bank.
+    for (int field : {kFieldSprites, kFieldUnknown2}) {
+      if (!RelocateIndirectList(room_, rom_, field, at)) {
+        WriteFailed(field == kFieldSprites ? "the Sprite list addresses" : "the ???2 list addresses", at);
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+// The structures a save with these options reads; absent ones cannot be saved.
+const char* MissingStructure(const RoomData& room, const SaveOptions& o) {
+  struct Need {
+    bool wanted;
+    const DataBlock& block;
+    const char* name;
+  };
+  const Need needs[] = {
+      {o.insertPalette, room.palette, "Palette"},       {o.insertMap16, room.mapDir, "Map_Dir"},
+      {o.insertBackground, room.background, "Background"}, {o.insertMap16, room.map16, "Map_16"},
+      {o.insertRoom, room.header, "the room header"},   {o.insertRoom, room.map32, "Map_32"},
+      {o.insertRoom, room.map, "Map"},                  {o.insertGfx, room.gfx, "GFX"},
+  };
+  for (const Need& n : needs)
+    if (n.wanted && (!n.block.present() || static_cast<int32_t>(n.block.bytes.size()) < n.block.capacity))
+      return n.name;
+  return nullptr;
+}
+
+int RoomSaver::Run(const std::string& romPath) {
+  if (const char* missing = MissingStructure(room_, options_)) {
+    ReportError(reporter_, RomSaveError, Format("%s is not loaded.%s", missing, Halted()));
+    return kHalted;
+  }
+  if (!rom_.OpenForWrite(romPath)) {
+    ReportError(reporter_, OpenFailed, romPath);
+    return 0;
+  }
+  // Fixed order in the ROM: palette, Map_Dir, Background, Map_16, room block, GFX.
+  int r = kSaved;
+  if (r == kSaved && options_.insertPalette) r = SavePalette();
+  if (r == kSaved && options_.insertMap16)
+    r = SaveCompressed(kSaveMapDirName, room_.mapDir, kMapDirCapacity, MapDirTableEntry(room_.source.map16Number));
+  if (r == kSaved && options_.insertBackground) r = SaveBackground();
+  if (r == kSaved && options_.insertMap16)
+    r = SaveCompressed(kSaveMap16Name, room_.map16, kMap16Capacity, Map16TableEntry(room_.source.map16Number));
+  if (r == kSaved && options_.insertRoom) r = SaveRoomBlock();
+  if (r == kSaved && options_.insertGfx)
+    r = SaveCompressed(kSaveGfxName, room_.gfx, options_.insertScratchpad ? kGfxCapacity : kGfxWithoutScratchpad,
+                       GfxTableEntry(room_.source.gfxNumber));
+  bool closed = rom_.Close();
+  if (r == kSaved && !closed) {
+    std::string cause = rom_.lastError().empty() ? "closing the file failed" : rom_.lastError();
+    ReportError(reporter_, RomSaveError, Format("Couldn't finish writing %s (%s).%s", romPath.c_str(),
+                                                cause.c_str(), Halted()));
+    return kHalted;
+  }
+  return r;
+}
+
+}  // namespace
+
+int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter) {
+  if (size > kBankSize) {
+    ReportError(reporter, RomSaveError,
+                Format("Size of %s is larger than an SNES HiROM bank!  Saving to ROM halted.", name.c_str()));
+    return -1;
+  }
+  if (BankOffset(options.insertAddress) + size <= kBankSize) return 1;
+  if (BankOffset(options.continueAddress) + size > kBankSize)
+    options.continueAddress = NextBankStart(options.continueAddress);
+  if (options.continueAddress >= kRomEnd) {
+    ReportError(reporter, RomSaveError, Format("Out of room to save %s.  Saving to ROM halted.", name.c_str()));
+    return -1;
+  }
+  ReportError(reporter, Warning,
+              Format("Skipping to address %X starting with %s.", options.continueAddress, name.c_str()));
+  options.insertAddress = options.continueAddress;
+  options.continueAddress = NextBankStart(options.insertAddress);
+  return 1;
+}
+
+int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string& romPath, Reporter& reporter,
+                  StatusSink& status, std::vector<SavedStructure>* placed) {
+  status.SetStatus(1, Format("Compressing to ROM: %s...", romPath.c_str()));
+  RoomSaver saver(room, options, reporter, placed);
+  int r = saver.Run(romPath);
+  if (r != kSaved) return r;
+  status.SetStatus(1, Format("Map saved to ROM: %s", romPath.c_str()));
+  ReportSuccess(reporter, MapSavedToRom, romPath);
+  return kSaved;
+}
+
 }  // namespace varnel

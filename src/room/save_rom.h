@@ -2,7 +2,9 @@
 // Saving the room into the ROM: re-compressed structures inserted from a chosen address,
 // bank by bank, with the pointer tables redirected.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "room/reporter.h"
 #include "room/room_data.h"
@@ -18,13 +20,37 @@ struct SaveOptions {
   bool insertPalette = true;     // "Insert Palette"
   bool insertScratchpad = false; // "Insert Scratchpad 8x8 Tileset 0x3"
   bool optimalCompression = false;  // "Optimal compression (smaller, slower)"
-  uint32_t insertAddress = 0x88000;    // ROM file offsets
+  uint32_t insertAddress = 0x88000;    // ROM file offsets; the save moves both on
   uint32_t continueAddress = 0x90200;
 };
 
-// Returns 1 when saved, 0 when the image could not be opened, -1 when the save halted,
-// -2 when the compressor failed.
+// Where one structure went, for callers that want to show it.
+struct SavedStructure {
+  std::string name;       // the name FitInBank was given ("palette", "compressed Map_Dir", ...)
+  uint32_t address = 0;   // ROM file offset of its first byte
+  uint32_t size = 0;      // bytes written there
+  uint32_t pointerEntry = 0;  // ROM file offset of the table entry redirected to it
+};
+
+// Names of the structures in the save's reports, in the order they are placed.
+inline constexpr const char* kSavePaletteName = "palette";
+inline constexpr const char* kSaveMapDirName = "compressed Map_Dir";
+inline constexpr const char* kSaveBackgroundName = "compressed background";
+inline constexpr const char* kSaveMap16Name = "compressed Map_16";
+inline constexpr const char* kSaveRoomBlockName = "room header, compressed Map_32, and compressed Map";
+inline constexpr const char* kSaveGfxName = "compressed GFX";
+
+// Decides where `size` bytes named `name` go: 1 when they may be written at
+// options.insertAddress (which may have moved on to options.continueAddress, with a
+// "Warning....!" report), -1 after reporting when the save must halt.
+int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter);
+
+// Returns 1 when saved, 0 when the image could not be opened, -1 when the save halted
+// (reported: no room in the banks, or a write into the image failed), -2 when the compressor
+// failed (the caller reports it over "Aborted in mid-save!"). Each structure's data is
+// written before the table pointer that leads to it. When `placed` is given, every structure
+// written is appended to it.
 int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string& romPath, Reporter& reporter,
-                  StatusSink& status);
+                  StatusSink& status, std::vector<SavedStructure>* placed = nullptr);
 
 }  // namespace varnel
