@@ -1,4 +1,229 @@
+// varnel info: what the editor sees when it opens a room: where its structures live, what the
+// loader made of them, the object records of the header and the boxes the user would get.
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "cli/commands.h"
+#include "cli/common.h"
+#include "editing/compact_map32.h"
+#include "room/load_room.h"
+#include "room/room_header.h"
+#include "room/text_format.h"
+
 namespace varnel::cli {
-void AddInfoCommand(CLI::App&) {}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct InfoOptions {
+  std::string rom;
+  std::string room;
+  bool json = false;
+};
+
+// Record layouts of the four object lists (byte offsets inside one record).
+namespace entrance {
+constexpr uint32_t kScreenX = 0, kScreenY = 2, kCharacterX = 4, kCharacterY = 6;
+constexpr uint32_t kScrollMinX = 8, kScrollMaxX = 10, kScrollMinY = 12, kScrollMaxY = 14;
+constexpr int kSize = 16;
+}  // namespace entrance
+namespace area {  // exits and event areas share the rectangle fields
+constexpr uint32_t kX = 0, kY = 2, kWidth = 4, kHeight = 5;
+constexpr uint32_t kExitRoom = 6, kExitEntrance = 8, kExitDirection = 9;
+constexpr uint32_t kEventOkToRun = 6, kEventId = 8;
+constexpr int kSize = 10;
+}  // namespace area
+namespace chest {
+constexpr uint32_t kVisibility = 0, kUniqueId = 2, kX = 4, kY = 6, kTextIndex = 8, kTextIndex2 = 10;
+constexpr int kSize = 12;
+}  // namespace chest
+
+uint8_t Byte(const RoomData& room, uint32_t index) { return room.header.ReadByte(index); }
+uint16_t Word(const RoomData& room, uint32_t index) { return ReadWord(room, index); }
+// Width and height bytes count 16-pixel units minus one.
+int AreaPixels(uint8_t units) { return (units + 1) * 16; }
+
+template <typename Fn>
+void ForEachRecord(const RoomData& room, int field, int size, Fn fn) {
+  ListCursor cursor = OpenListCursor(room, field, size);
+  for (int i = 0; i <= cursor.last; ++i) fn(static_cast<uint32_t>(cursor.start + i * size));
+}
+
+Json Pair(int x, int y) { return Json::array({x, y}); }
+
+Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const std::vector<ShownBox>& boxes) {
+  const RoomSource& s = room.source;
+  Json j;
+  j["roomNumber"] = s.roomNumber;
+  j["headerAddress"] = s.headerAddress;
+  j["mapAddress"] = s.mapAddress;
+  j["map32Address"] = s.map32Address;
+  j["map16Number"] = s.map16Number;
+  j["map16Address"] = s.map16Address;
+  j["mapDirAddress"] = s.mapDirAddress;
+  j["gfxNumber"] = s.gfxNumber;
+  j["gfxAddress"] = s.gfxAddress;
+  j["paletteNumber"] = s.paletteNumber;
+  j["paletteAddress"] = s.paletteAddress;
+  j["backgroundAddress"] = s.backgroundAddress;
+  j["backgroundSelector"] = s.backgroundSelector;
+  j["headerLength"] = room.header.length;
+  j["lengths"] = {{"gfx", lengths[0]},        {"map16", lengths[1]},  {"map32", lengths[2]},
+                  {"map", lengths[3]},        {"background", lengths[4]}, {"mapDir", lengths[5]},
+                  {"palette", lengths[6]}};
+  j["map32Length"] = room.map32.length;
+
+  Json entrances = Json::array();
+  EntranceCursor list = OpenEntranceCursor(room);
+  if (list.hasEntries) {
+    for (int i = 0; i < list.size / entrance::kSize; ++i) {
+      uint32_t r = static_cast<uint32_t>(list.start + i * entrance::kSize);
+      using namespace entrance;
+      entrances.push_back({{"screenStart", Pair(Word(room, r + kScreenX), Word(room, r + kScreenY))},
+                           {"characterStart", Pair(Word(room, r + kCharacterX), Word(room, r + kCharacterY))},
+                           {"scrollMin", Pair(Word(room, r + kScrollMinX), Word(room, r + kScrollMinY))},
+                           {"scrollMax", Pair(Word(room, r + kScrollMaxX), Word(room, r + kScrollMaxY))}});
+    }
+  }
+  j["entrances"] = entrances;
+
+  Json exits = Json::array();
+  ForEachRecord(room, kFieldExits, area::kSize, [&](uint32_t r) {
+    using namespace area;
+    exits.push_back({{"x", Word(room, r + kX)},
+                     {"y", Word(room, r + kY)},
+                     {"width", AreaPixels(Byte(room, r + kWidth))},
+                     {"height", AreaPixels(Byte(room, r + kHeight))},
+                     {"room", Word(room, r + kExitRoom)},
+                     {"entrance", Byte(room, r + kExitEntrance)},
+                     {"direction", Byte(room, r + kExitDirection)}});
+  });
+  j["exits"] = exits;
+
+  Json events = Json::array();
+  ForEachRecord(room, kFieldEvents, area::kSize, [&](uint32_t r) {
+    using namespace area;
+    events.push_back({{"x", Word(room, r + kX)},
+                      {"y", Word(room, r + kY)},
+                      {"width", AreaPixels(Byte(room, r + kWidth))},
+                      {"height", AreaPixels(Byte(room, r + kHeight))},
+                      {"okToRun", Word(room, r + kEventOkToRun)},
+                      {"id", Word(room, r + kEventId)}});
+  });
+  j["events"] = events;
+
+  Json chests = Json::array();
+  ForEachRecord(room, kFieldChests, chest::kSize, [&](uint32_t r) {
+    using namespace chest;
+    chests.push_back({{"visibility", Word(room, r + kVisibility)},
+                      {"uniqueId", Word(room, r + kUniqueId)},
+                      {"x", Word(room, r + kX)},
+                      {"y", Word(room, r + kY)},
+                      {"textIndex", Word(room, r + kTextIndex)},
+                      {"textIndex2", Word(room, r + kTextIndex2)}});
+  });
+  j["chests"] = chests;
+
+  Json reports = Json::array();
+  for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});
+  j["reports"] = reports;
+  return j;
+}
+
+std::string Hex(uint64_t v) { return Format("0x%llX", static_cast<unsigned long long>(v)); }
+
+void PrintText(const Json& j) {
+  std::printf("Room %s\n", Hex(j["roomNumber"].get<uint32_t>()).c_str());
+  const char* addresses[] = {"headerAddress", "mapAddress",     "map32Address",     "map16Number",
+                             "map16Address",  "mapDirAddress",  "gfxNumber",        "gfxAddress",
+                             "paletteNumber", "paletteAddress", "backgroundAddress", "backgroundSelector",
+                             "headerLength"};
+  for (const char* key : addresses) std::printf("  %-19s %s\n", key, Hex(j[key].get<uint32_t>()).c_str());
+  std::printf("Loaded lengths (before truncation):\n");
+  for (const auto& [name, value] : j["lengths"].items()) {
+    int v = value.get<int>();
+    std::printf("  %-19s %s\n", name.c_str(), v < 0 ? std::to_string(v).c_str() : Hex(static_cast<uint32_t>(v)).c_str());
+  }
+  std::printf("Map_32 length after compaction: %s\n", Hex(j["map32Length"].get<uint32_t>()).c_str());
+
+  std::printf("Entrances: %zu\n", j["entrances"].size());
+  int i = 0;
+  for (const Json& e : j["entrances"]) {
+    auto p = [&](const char* k) { return Format("(%d, %d)", e[k][0].get<int>(), e[k][1].get<int>()); };
+    std::printf("  %d: screen start %s, character start %s, scroll min %s, scroll max %s\n", i++,
+                p("screenStart").c_str(), p("characterStart").c_str(), p("scrollMin").c_str(), p("scrollMax").c_str());
+  }
+  std::printf("Exits: %zu\n", j["exits"].size());
+  i = 0;
+  for (const Json& e : j["exits"])
+    std::printf("  %d: at (%d, %d), %d x %d, to room 0x%X entrance %d, direction %d\n", i++, e["x"].get<int>(),
+                e["y"].get<int>(), e["width"].get<int>(), e["height"].get<int>(), e["room"].get<int>(),
+                e["entrance"].get<int>(), e["direction"].get<int>());
+  std::printf("Events: %zu\n", j["events"].size());
+  i = 0;
+  for (const Json& e : j["events"])
+    std::printf("  %d: at (%d, %d), %d x %d, ok to run 0x%X, id 0x%X\n", i++, e["x"].get<int>(), e["y"].get<int>(),
+                e["width"].get<int>(), e["height"].get<int>(), e["okToRun"].get<int>(), e["id"].get<int>());
+  std::printf("Chests: %zu\n", j["chests"].size());
+  i = 0;
+  for (const Json& c : j["chests"])
+    std::printf("  %d: at (%d, %d), visibility %d, unique id 0x%X, text index 0x%X, text index 2 0x%X\n", i++,
+                c["x"].get<int>(), c["y"].get<int>(), c["visibility"].get<int>(), c["uniqueId"].get<int>(),
+                c["textIndex"].get<int>(), c["textIndex2"].get<int>());
+  std::printf("Reports: %zu\n", j["reports"].size());
+  for (const Json& r : j["reports"])
+    std::printf("  %s | %s\n", r["caption"].get<std::string>().c_str(), r["text"].get<std::string>().c_str());
+}
+
+void RunInfo(const InfoOptions& opt) {
+  std::optional<uint32_t> number = ParseHex(opt.room);
+  if (!number || *number > static_cast<uint32_t>(kMaxRoomNumber)) {
+    std::fprintf(stderr, "varnel info: room number '%s' is not valid: it must be hexadecimal, between 0 and 1BF\n",
+                 opt.room.c_str());
+    ExitCode() = kExitUsage;
+    return;
+  }
+
+  RoomData room;
+  ViewState view;
+  StderrReporter reporter;
+  TerminalStatus status;
+  // LoadRoomLikeEditor's steps, keeping each structure's loader result before the Map_32
+  // compaction changes that block's length.
+  UnloadRoom(room);
+  room.source.roomNumber = *number;
+  if (!LoadRoomFromRom(room, view, opt.rom, reporter, status)) {
+    UnloadRoom(room);
+    ExitCode() = kExitFailure;
+    return;
+  }
+  std::array<int32_t, 7> lengths = {room.gfx.length,        room.map16.length,  room.map32.length,
+                                    room.map.length,        room.background.length, room.mapDir.length,
+                                    room.palette.length};
+  CompactMap32(room);
+
+  Json j = Describe(room, lengths, reporter.boxes);
+  if (opt.json)
+    std::printf("%s\n", j.dump(2).c_str());
+  else
+    PrintText(j);
+  ExitCode() = kExitOk;
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app) {
+  auto opt = std::make_shared<InfoOptions>();
+  CLI::App* cmd = app.add_subcommand("info", "Load a room as the editor does and describe it");
+  cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header)")->required();
+  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF")->required();
+  cmd->add_flag("--json", opt->json, "print one JSON object instead of text");
+  cmd->callback([opt] { RunInfo(*opt); });
+}
+
 }  // namespace varnel::cli

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace varnel {
@@ -19,6 +20,16 @@ struct DataBlock {
   bool present() const { return !bytes.empty(); }
   // Creates the buffer: `capacity` zero bytes.
   void Create() { bytes.assign(static_cast<size_t>(capacity), 0); }
+  // Create() that reports a failed allocation instead of throwing; the block stays absent then.
+  bool TryCreate() {
+    try {
+      Create();
+    } catch (const std::exception&) {  // bad_alloc, or length_error for a nonsense capacity
+      Release();
+      return false;
+    }
+    return true;
+  }
   void Release() {
     bytes.clear();
     bytes.shrink_to_fit();

@@ -1,5 +1,131 @@
 #include "room/load_room.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "codec/decompress.h"
+#include "room/error_codes.h"
+#include "room/rom_image.h"
+#include "room/room_header.h"
+#include "room/text_format.h"
+#include "room/tile_formats.h"
+
 namespace varnel {
-int LoadRoomFromRom(RoomData&, ViewState&, const std::string&, Reporter&, StatusSink&) { return 0; }
-void PositionViewOnFirstEntrance(const RoomData&, ViewState&) {}
+
+namespace {
+
+// The structures in loading (and judging) order.
+struct StructureSpec {
+  DataBlock RoomData::*block;
+  uint32_t RoomSource::*address;
+  const char* name;
+  bool compressed;  // the palette is stored as it is
+};
+constexpr StructureSpec kStructures[] = {
+    {&RoomData::gfx, &RoomSource::gfxAddress, kGfxName, true},
+    {&RoomData::map16, &RoomSource::map16Address, kMap16Name, true},
+    {&RoomData::map32, &RoomSource::map32Address, kMap32Name, true},
+    {&RoomData::map, &RoomSource::mapAddress, kMapName, true},
+    {&RoomData::background, &RoomSource::backgroundAddress, kBackgroundName, true},
+    {&RoomData::mapDir, &RoomSource::mapDirAddress, kMapDirName, true},
+    {&RoomData::palette, &RoomSource::paletteAddress, kPaletteName, false},
+};
+
+// The view's size in blocks on one axis, as used to keep the origin inside the room.
+int ViewBlocks(int viewPixels) { return std::clamp(viewPixels / 32, 0, kRoomBlocks); }
+
+}  // namespace
+
+int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
+                    StatusSink& status) {
+  reporter.headerProblemReported = false;
+  status.SetStatus(1, Format("Decompressing %s...", romPath.c_str()));
+
+  RomImage rom;
+  if (!rom.OpenForRead(romPath)) {
+    ReportError(reporter, OpenFailed, romPath);
+    return 0;
+  }
+
+  RoomSource& src = room.source;
+  src.headerAddress = ReadRomPointer(rom, RoomTableEntry(src.roomNumber));
+  if (!ReadRoomHeader(room, rom, reporter)) {
+    ReportError(reporter, OutOfMemory, Format("ROOMx%04X.bin", src.roomNumber));
+    return 0;
+  }
+
+  // Numbers beyond their table are used all the same; the header reader has warned about them.
+  src.map16Address = ReadRomPointer(rom, Map16TableEntry(src.map16Number));
+  src.mapDirAddress = ReadRomPointer(rom, MapDirTableEntry(src.map16Number));
+  src.gfxAddress = ReadRomPointer(rom, GfxTableEntry(src.gfxNumber));
+  src.paletteAddress = ReadRomPointer(rom, PaletteTableEntry(src.paletteNumber));
+  src.backgroundAddress = ReadRomPointer(rom, BackgroundPointerEntry(src.roomNumber));
+  src.backgroundSelector = rom.ReadByte(BackgroundSelectorEntry(src.roomNumber));
+
+  std::unique_ptr<DecoderState> decoder(new (std::nothrow) DecoderState());
+  if (!decoder) {
+    ReportError(reporter, OutOfMemory, kGfxName);
+    return 0;
+  }
+  for (const StructureSpec& s : kStructures) {
+    DataBlock& block = room.*s.block;
+    block.length = s.compressed ? DecompressStructure(*decoder, rom, block, src.*s.address)
+                                : ReadRawStructure(rom, block, src.*s.address);
+  }
+  decoder.reset();
+  rom.Close();
+
+  for (const StructureSpec& s : kStructures) {
+    const DataBlock& block = room.*s.block;
+    if (block.length <= 0) {
+      ReportError(reporter, block.length, s.name);
+      return 0;
+    }
+    if (block.length > block.capacity) ReportError(reporter, StructureTooLarge, s.name);
+  }
+
+  status.SetStatus(0, "Converting...");
+  PaletteToColours(room);
+  BuildRenderColours(room);
+  LoadRowColours(room);
+  // Every drawing path reads TilePixels: a load without it fails instead of leaving it absent.
+  if (TileToPixels(room, room.gfx.capacity * 2) < 0) {
+    ReportError(reporter, OutOfMemory, kGfxName);
+    return 0;
+  }
+  PositionViewOnFirstEntrance(room, view);
+
+  room.RoomLoaded = true;
+  room.MapFileNameNeeded = true;
+  return 1;
+}
+
+void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view) {
+  view.ScrollX = 0;
+  view.ScrollY = 0;
+  EntranceCursor& cursor = view.entrance;
+  cursor = OpenEntranceCursor(room);
+  cursor.mode = kModeScrollLimits;
+  cursor.selected = -1;
+  cursor.left = cursor.top = cursor.right = cursor.bottom = -1;
+  if (!cursor.hasEntries) return;
+
+  cursor.selected = 0;
+  cursor.recordIndex = cursor.start;
+  uint32_t record = static_cast<uint32_t>(cursor.start);
+  // Scroll limits: minimum X at +8, maximum X at +10, minimum Y at +12, maximum Y at +14; the
+  // box reaches one screen (256 x 224) past the maximum.
+  cursor.left = ReadWord(room, record + 8);
+  cursor.top = ReadWord(room, record + 12);
+  cursor.right = ReadWord(room, record + 10) + 256;
+  cursor.bottom = ReadWord(room, record + 14) + 224;
+
+  int wide = ViewBlocks(view.ViewWidth), high = ViewBlocks(view.ViewHeight);
+  view.ScrollX = cursor.left / 32;
+  view.ScrollY = cursor.top / 32;
+  if (view.ScrollX + wide > kRoomBlocks) view.ScrollX = kRoomBlocks - wide;
+  if (view.ScrollY + high > kRoomBlocks) view.ScrollY = kRoomBlocks - high;
+}
+
 }  // namespace varnel

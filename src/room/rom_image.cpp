@@ -44,7 +44,10 @@ bool RomImage::Close() {
 }
 
 void RomImage::Read(uint32_t offset, uint8_t* dst, size_t n) const {
-  for (size_t i = 0; i < n; ++i) dst[i] = ReadByte(static_cast<uint32_t>(offset + i));
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t at = static_cast<uint64_t>(offset) + i;
+    dst[i] = at < bytes_.size() ? bytes_[at] : 0;
+  }
 }
 
 bool RomImage::Write(uint32_t offset, const uint8_t* src, size_t n) {

@@ -71,7 +71,8 @@ class RomImage {
   // Reads; positions outside the file read as 0.
   uint8_t ReadByte(uint32_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
   uint16_t ReadWord(uint32_t offset) const {
-    return static_cast<uint16_t>(ReadByte(offset) | (ReadByte(offset + 1) << 8));
+    uint8_t high = offset == UINT32_MAX ? 0 : ReadByte(offset + 1);  // no wrap to the file's start
+    return static_cast<uint16_t>(ReadByte(offset) | (high << 8));
   }
   // Copies n bytes from offset into dst; bytes outside the file are 0.
   void Read(uint32_t offset, uint8_t* dst, size_t n) const;

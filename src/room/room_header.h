@@ -11,6 +11,7 @@
 #include "room/reporter.h"
 #include "room/rom_image.h"
 #include "room/room_data.h"
+#include "room/view_state.h"
 
 namespace varnel {
 
@@ -33,10 +34,37 @@ inline constexpr int kFieldChests = 21;       // terminated, 12-byte records, FF
 inline uint16_t ReadWord(const RoomData& room, uint32_t index) { return room.header.ReadWord(index); }
 inline void WriteWord(RoomData& room, uint32_t index, uint16_t value) { room.header.WriteWord(index, value); }
 
+// Warnings of ReadRoomHeader (the texts of the "Room Header Corrupt!" box).
+inline constexpr const char* kMapAddressProblem = "Map Address may be invalid!";
+inline constexpr const char* kMap32AddressProblem = "Map_32 Address may be invalid!";
+inline constexpr const char* kMap16NumberProblem = "Map_16 # may be invalid!";
+inline constexpr const char* kGfxNumberProblem = "GFX # may be invalid!";
+inline constexpr const char* kPaletteNumberProblem = "Palette # may be invalid!";
+inline constexpr const char* kEntranceListProblem = "Unexpected Room entrance list format, may be invalid!";
+inline constexpr const char* kOverflowProblem = "Overflow on room header list!";
+inline constexpr const char* kDirectAddressProblem = "Direct to indirect address conversion problem...";
+// A sub-list whose direct address resolves into the fixed part is copied here instead.
+inline constexpr int kMisplacedSubListIndex = 0x500;
+
+// How one list of the header is framed.
+enum class ListKind { Counted, Terminated, Indirect };
+struct ListSpec {
+  int field;            // header index of the list's self-relative offset
+  ListKind kind;
+  int recordSize;       // of the list's records, or of its sub-lists' records (indirect)
+  int terminatorWidth;  // 1 (FF) or 2 (FF FF); 0 for the counted list
+  int minimumOffset;    // lowest valid field value: the one that reaches byte 23
+  const char* problem;  // warning for an invalid offset
+};
+// The eight lists in field order: entrances, Room Exit, ???1, Sprite, ???2, Sprite palette,
+// Monster area, Treasure chest.
+extern const ListSpec kListSpecs[8];
+
 // Fills room.header and the RoomSource fields mapAddress, map32Address, map16Number, gfxNumber,
 // paletteNumber from the header at room.source.headerAddress; every problem goes through
-// ReportHeaderProblem and reading goes on.
-void ReadRoomHeader(RoomData& room, const RomImage& rom, Reporter& reporter);
+// ReportHeaderProblem and reading goes on. False only when the header buffer cannot be
+// created (nothing is read then).
+bool ReadRoomHeader(RoomData& room, const RomImage& rom, Reporter& reporter);
 
 // Walking state over one terminated list.
 struct ListCursor {
@@ -46,6 +74,12 @@ struct ListCursor {
   bool hasEntries = false;
 };
 ListCursor OpenListCursor(const RoomData& room, int field, int recordSize);
+
+// The entrance list has no terminator: it runs from 7 + field 7 up to 9 + field 9, counted in
+// whole 16-byte records. `size` is clipped so that every record lies inside the header buffer;
+// the list has entries when size >= 16 and start + 16 is below the used length. Nothing is
+// selected (selected -1, rectangle -1, mode scroll limits).
+EntranceCursor OpenEntranceCursor(const RoomData& room);
 
 // Repairs all list offsets (and the sub-list addresses of the indirect lists) for a size
 // change `change` at header index `position`, keeping field `keptField` as it was. Run on the

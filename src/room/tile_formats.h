@@ -11,9 +11,11 @@ namespace varnel {
 extern const uint32_t kDefaultPaletteRow[16];
 
 // Converts all kTileCount tiles of room.gfx into a new room.TilePixels of `size` bytes
-// (gfx capacity x 2). Returns 1, or -1 when GFX is absent.
+// (gfx capacity x 2). Returns 1, or -1 when GFX is absent or the buffer cannot be created
+// (TilePixels is then empty). Tiles that do not fit a smaller buffer are not converted.
 int TileToPixels(RoomData& room, int size);
-// Stores 64 colour indices (row by row) of tile `tile` into TilePixels and packs them into GFX.
+// Stores 64 colour indices (row by row) of tile `tile` into TilePixels and packs them into GFX
+// (bits above 3 are dropped). Tile numbers outside 0..kTileCount-1 change nothing.
 void PixelsToTile(RoomData& room, int tile, const uint8_t pixels[64]);
 void PaletteToColours(RoomData& room);
 void ColoursToPalette(RoomData& room);
