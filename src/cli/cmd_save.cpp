@@ -1,4 +1,131 @@
+// save-map: a room of the ROM as a map definition and its eight structure files.
+// insert: a map definition saved into the ROM, as "Save to ROM..." does.
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "cli/commands.h"
+#include "cli/common.h"
+#include "room/map_definition.h"
+#include "room/rom_image.h"
+#include "room/save_rom.h"
+
 namespace varnel::cli {
-void AddSaveCommands(CLI::App&) {}
+
+namespace {
+
+struct SaveMapArgs {
+  std::string rom;
+  std::string room;
+  std::string output;
+};
+
+struct InsertArgs {
+  std::string rom;
+  std::string map;
+  std::string at = "0x88000";
+  std::string cont = "0x90200";
+  std::string without;
+  bool scratchpad = false;
+  bool optimal = false;
+};
+
+// An address to insert or continue at: a file offset past the copier header, inside the image.
+uint32_t ParseRomOffset(const std::string& text, const char* what) {
+  uint32_t v = ParseHexOrThrow(text, what);
+  if (v < kCopierHeaderSize || v >= kRomEnd)
+    throw CLI::ValidationError(what, "'" + text + "' is not a ROM file offset from 0x200 to 0x3FFFFF");
+  return v;
+}
+
+// --without: a comma list of palette, map16, background, room, gfx.
+void ApplyWithout(const std::string& list, SaveOptions& options) {
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (item == "palette") options.insertPalette = false;
+    else if (item == "map16") options.insertMap16 = false;
+    else if (item == "background") options.insertBackground = false;
+    else if (item == "room") options.insertRoom = false;
+    else if (item == "gfx") options.insertGfx = false;
+    else if (!item.empty())
+      throw CLI::ValidationError("--without", "'" + item + "' is not one of palette, map16, background, room, gfx");
+  }
+}
+
+void RunSaveMap(const SaveMapArgs& args) {
+  auto roomNumber = ParseHex(args.room);
+  if (!roomNumber || *roomNumber > kMaxRoomNumber)
+    throw CLI::ValidationError("--room", "'" + args.room + "' is not a room number from 0 to 1BF");
+  StderrReporter reporter;
+  TerminalStatus status;
+  auto room = std::make_unique<RoomData>();
+  ViewState view;
+  if (!LoadRoomLikeEditor(*room, view, args.rom, *roomNumber, reporter, status)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  MapDefinition def;
+  if (!SaveMapDefinition(*room, def, args.output, reporter) || !WriteStructureFiles(*room, def, reporter)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  for (const std::string& name : def.names) std::printf("%s%s\n", def.folder.c_str(), name.c_str());
+  ExitCode() = kExitOk;
+}
+
+void RunInsert(const InsertArgs& args) {
+  SaveOptions options;
+  options.insertAddress = ParseRomOffset(args.at, "--at");
+  options.continueAddress = ParseRomOffset(args.cont, "--continue");
+  ApplyWithout(args.without, options);
+  options.insertScratchpad = args.scratchpad;
+  options.optimalCompression = args.optimal;
+
+  StderrReporter reporter;
+  TerminalStatus status;
+  auto room = std::make_unique<RoomData>();
+  ViewState view;
+  MapDefinition def;
+  if (!OpenMapDefinition(*room, view, def, args.map, reporter, status)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  std::vector<SavedStructure> placed;
+  int r = SaveRoomToRom(*room, options, args.rom, reporter, status, &placed);
+  for (const SavedStructure& s : placed)
+    std::printf("%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
+                s.pointerEntry);
+  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
+  if (r == 1) std::printf("next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
+                          options.continueAddress);
+  ExitCode() = r == 1 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+void AddSaveCommands(CLI::App& app) {
+  auto saveMap = std::make_shared<SaveMapArgs>();
+  CLI::App* sm = app.add_subcommand(
+      "save-map", "Save a room as a map definition (.vnm) and its eight structure files in the same folder");
+  sm->add_option("ROM", saveMap->rom, "ROM image (.smc)")->required();
+  sm->add_option("--room", saveMap->room, "room number in hex, 0 to 1BF")->required();
+  sm->add_option("-o,--output", saveMap->output, "map definition to write, e.g. DIR/NAME.vnm")->required();
+  sm->callback([saveMap] { RunSaveMap(*saveMap); });
+
+  auto insert = std::make_shared<InsertArgs>();
+  CLI::App* in = app.add_subcommand("insert", "Insert a map definition's room into the ROM image");
+  in->add_option("ROM", insert->rom, "ROM image (.smc), written in place")->required();
+  in->add_option("--map", insert->map, "map definition (.vnm)")->required();
+  in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000)");
+  in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full, hex (default 90200)");
+  in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
+  in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
+  in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
+  in->callback([insert] { RunInsert(*insert); });
+}
+
 }  // namespace varnel::cli
