@@ -1,0 +1,110 @@
+#pragma once
+// Internals shared by the greedy and the optimal encoder.
+
+#include <cstdint>
+#include <vector>
+
+#include "codec/compress.h"
+
+namespace varnel {
+
+inline constexpr int kMaxCopy = 256;      // longest copy of the format
+inline constexpr int kShortReach = 256;   // farthest distance of a short copy
+inline constexpr int kLongReach = 8192;   // farthest distance of a long copy
+
+
+
+inline uint32_t PairAt(const uint8_t* input, int position) {
+  return input[position] | (static_cast<uint32_t>(input[position + 1]) << 8);
+}
+
+// Flag bits and data bytes in the order the decoder takes them: flags collect into a control
+// word and data bytes into a group; the flag that completes a word writes the word and the
+// group collected so far. A token's data bytes join the group only after all its flags.
+class StreamWriter {
+ public:
+  StreamWriter(uint8_t* output, int capacity) : out_(output), capacity_(capacity < 0 ? 0 : capacity) {}
+
+  void Flag(bool bit) {
+    if (bit) word_ |= mask_;
+    if (mask_ == 0x8000) {
+      Flush();
+    } else {
+      mask_ = static_cast<uint16_t>(mask_ << 1);
+    }
+  }
+  void Data(uint8_t v) { group_[groupLength_++] = v; }
+
+  void Literal(uint8_t v) {
+    Flag(true);
+    Data(v);
+  }
+  // Copy of 2..5 bytes from distance 1..256.
+  void ShortCopy(int length, int distance) {
+    Flag(false);
+    Flag(false);
+    Flag(((length - 2) >> 1) & 1);
+    Flag((length - 2) & 1);
+    Data(static_cast<uint8_t>(256 - distance));
+  }
+  // Copy of 3..9 bytes from distance 1..8192.
+  void LongCopy(int length, int distance) {
+    int d = kLongReach - distance;
+    Flag(false);
+    Flag(true);
+    Data(static_cast<uint8_t>(d & 0xFF));
+    Data(static_cast<uint8_t>(((d >> 8) << 3) + (length - 2)));
+  }
+  // Copy of 2..256 bytes from distance 1..8192 (count 1 is never written: at distance 512 it
+  // would read as the end marker).
+  void LongCopy3(int length, int distance) {
+    int d = kLongReach - distance;
+    Flag(false);
+    Flag(true);
+    Data(static_cast<uint8_t>(d & 0xFF));
+    Data(static_cast<uint8_t>((d >> 8) << 3));
+    Data(static_cast<uint8_t>(length - 1));
+  }
+  // End marker, then zero flags until the word holding the marker has been written.
+  void End() {
+    Flag(false);
+    Flag(true);
+    Data(0x00);
+    Data(0xF0);
+    Data(0x00);
+    int64_t before = flushes_;
+    do Flag(false);
+    while (flushes_ == before);
+  }
+
+  int64_t size() const { return size_; }
+
+ private:
+  void Store(uint8_t v) {
+    if (size_ < capacity_) out_[size_] = v;
+    ++size_;
+  }
+  void Flush() {
+    Store(static_cast<uint8_t>(word_ & 0xFF));
+    Store(static_cast<uint8_t>(word_ >> 8));
+    for (int i = 0; i < groupLength_; ++i) Store(group_[i]);
+    groupLength_ = 0;
+    word_ = 0;
+    mask_ = 1;
+    ++flushes_;
+  }
+
+  uint8_t* out_;
+  int64_t capacity_;
+  int64_t size_ = 0;
+  uint16_t word_ = 0;
+  uint16_t mask_ = 1;
+  uint8_t group_[64];  // at most 16 tokens' data plus the end marker
+  int groupLength_ = 0;
+  int64_t flushes_ = 0;
+};
+
+// Writes a stream for inputs too short to hold a pair (0 or 1 bytes).
+int CompressTiny(const uint8_t* input, int n, uint8_t* output, int capacity);
+
+}  // namespace varnel
