@@ -1,0 +1,101 @@
+#include "editing/attribute_rules.h"
+
+#include <cctype>
+
+#include "room/room_data.h"
+#include "room/text_format.h"
+
+namespace varnel {
+
+namespace {
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The palette field as an unsigned decimal number, saturated (only "more than 7" matters).
+uint32_t ParseDecimalField(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value > 100000000u ? 1000000000u : value * 10 + static_cast<uint32_t>(text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+const char* const kExitKindNames[kExitKindCount] = {
+    "No Exit",        "Exit from Below", "Exit from Above", "Exit from Right", "Exit from Left", "Fall",
+    "Warp",           "Warp from Below", "Warp from Above", "Warp from Right", "Warp from Left", "Exit",
+    "Do Not Use!",    "Do Not Use!",     "Do Not Use!",     "Do Not Use!"};
+
+TileWordFields TileWordToFields(uint16_t word) {
+  TileWordFields f;
+  f.flipX = (word & kTileFlipX) != 0;
+  f.flipY = (word & kTileFlipY) != 0;
+  f.priority = (word & kTilePriority) != 0;
+  f.palette = std::to_string(TilePaletteRow(word));
+  return f;
+}
+
+uint16_t FieldsToTileWord(uint16_t word, const TileWordFields& fields) {
+  uint32_t n = word & kTileNumberMask;
+  if (fields.flipX) n |= kTileFlipX;
+  if (fields.flipY) n |= kTileFlipY;
+  if (fields.priority) n |= kTilePriority;
+  uint32_t p = ParseDecimalField(fields.palette);
+  if (p > 7) p = 7;
+  n |= (p << kTilePaletteShift) & 0x1C00;
+  return static_cast<uint16_t>(n);
+}
+
+MapDirFields MapDirToFields(const std::array<uint8_t, 4>& a) {
+  MapDirFields f;
+  f.fromRight = a[0] & 0x01;
+  f.fromLeft = a[0] & 0x02;
+  f.fromBelow = a[0] & 0x04;
+  f.fromAbove = a[0] & 0x08;
+  f.event = a[0] & 0x10;
+  for (int i = 0; i < 3; ++i) f.leftBits[static_cast<size_t>(i)] = a[0] & (0x80 >> i);
+  f.exitKind = a[1] >> 4;
+  for (int i = 0; i < 4; ++i) f.rightBits[static_cast<size_t>(i)] = a[1] & (1 << i);
+  f.byte3 = Format("%X", static_cast<unsigned>(a[2]));
+  f.byte4 = Format("%X", static_cast<unsigned>(a[3]));
+  return f;
+}
+
+std::array<uint8_t, 4> FieldsToMapDir(const MapDirFields& f) {
+  uint32_t b0 = (f.fromRight ? 0x01 : 0) | (f.fromLeft ? 0x02 : 0) | (f.fromBelow ? 0x04 : 0) |
+                (f.fromAbove ? 0x08 : 0) | (f.event ? 0x10 : 0);
+  for (int i = 0; i < 3; ++i)
+    if (f.leftBits[static_cast<size_t>(i)]) b0 |= 0x80u >> i;
+  uint32_t b1 = static_cast<uint32_t>(f.exitKind & 15) << 4;
+  for (int i = 0; i < 4; ++i)
+    if (f.rightBits[static_cast<size_t>(i)]) b1 |= 1u << i;
+  auto b2 = ParseHexField(f.byte3.substr(0, 19)), b3 = ParseHexField(f.byte4.substr(0, 19));
+  return {static_cast<uint8_t>(b0), static_cast<uint8_t>(b1), static_cast<uint8_t>(b2 & 0xFF),
+          static_cast<uint8_t>(b3 & 0xFF)};
+}
+
+uint32_t ParseHexField(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // "0x" counts as a prefix only when a hex digit follows it; "0" alone is the number 0.
+  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      HexDigit(text[i + 2]) >= 0)
+    i += 2;
+  uint32_t value = 0;
+  for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) value = value * 16 + static_cast<uint32_t>(HexDigit(text[i]));
+  return negative ? 0u - value : value;
+}
+
+}  // namespace varnel

@@ -1,0 +1,46 @@
+#pragma once
+// The set views of the three tile editors: which element a set-view pixel addresses, and the
+// rendering of one set (a 256 x 256 page) into a picture.
+//
+// Set-view pixels are client pixels of the editor window; the set view sits at (0, 0).
+
+#include <cstdint>
+
+#include "render/render_target.h"
+#include "room/room_data.h"
+
+namespace varnel {
+
+inline constexpr int kSetViewSize = 256;  // the set view is 256 x 256 pixels
+inline constexpr int kLastSet8x8 = 3;     // 4 sets of 256 GFX tiles
+inline constexpr int kLastSet16x16 = 3;   // 4 sets of 256 Map_16 tiles
+inline constexpr int kLastSetBack = 1;    // 2 sets of 1024 Background entries
+
+// Draws one 8x8 tile given as a TileWord with its top-left pixel at (x, y) of `target`
+// (target pixels): flips applied, colours from PaletteColours row (word bits 10-12), colour 0
+// opaque, priority ignored. Pixels outside the target are skipped.
+void DrawTileWord(const RoomData& room, RenderTarget& target, int x, int y, uint16_t word);
+
+// Element under set-view pixel (x, y), or -1 when (x, y) lies outside [0, 256) x [0, 256).
+// 8x8 and 16x16 editors: cells of 16 x 16, element set x 256 + row x 16 + column.
+int SetViewTile(int set, int x, int y);
+// Background editor: cells of 8 x 8; the byte offset set x 2048 + row x 64 + column x 2 of the
+// entry (not yet masked), or -1 outside the set view.
+int SetViewBackgroundOffset(int set, int x, int y);
+// Top-left corner (set-view pixels) of the cell containing (x, y); cellSize 16 or 8.
+inline Rect SetViewCellRect(int x, int y, int cellSize) {
+  int left = (x / cellSize) * cellSize, top = (y / cellSize) * cellSize;
+  return {left, top, left + cellSize, top + cellSize};
+}
+
+// Renderers of a whole set into a 256 x 256 target. They draw nothing while no room is loaded.
+// 8x8 editor: GFX tiles at 2x in RowColours (the editor's palette row).
+void RenderSet8x8(const RoomData& room, int set, RenderTarget& target);
+// One GFX tile at 2x with its top-left corner at (x, y): a cell of the 8x8 set view.
+void RenderCell8x8(const RoomData& room, int tile, RenderTarget& target, int x, int y);
+// 16x16 editor: Map_16 tiles at 1x.
+void RenderSet16x16(const RoomData& room, int set, RenderTarget& target);
+// Background editor: Background entries at 1x, 32 per row.
+void RenderSetBackground(const RoomData& room, int set, RenderTarget& target);
+
+}  // namespace varnel
