@@ -1,0 +1,359 @@
+#include "editing/object_drag.h"
+
+#include <algorithm>
+
+#include "objects/edit_rules.h"
+#include "objects/object_lists.h"
+#include "objects/object_records.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr int kEdgeBand = 4;          // pixels inside the right and bottom edges that resize
+constexpr int kLabelAllowance = 200;  // labels are drawn right of the box: refresh them too
+constexpr int kFollowOffset = 112;    // a following screen start sits this far up and left
+
+enum class Band { Inside, Right, Bottom };
+
+bool Contains(const Rect& r, int px, int py) { return px >= r.left && px < r.right && py >= r.top && py < r.bottom; }
+
+// Where inside the box the point lies; a point in both bands counts as the right band.
+Band BandOf(const Rect& r, int px, int py) {
+  if (px >= r.right - kEdgeBand) return Band::Right;
+  if (py >= r.bottom - kEdgeBand) return Band::Bottom;
+  return Band::Inside;
+}
+
+PointerShape ShapeOf(Band band) {
+  switch (band) {
+    case Band::Right: return PointerShape::SizeHorizontal;
+    case Band::Bottom: return PointerShape::SizeVertical;
+    default: return PointerShape::SizeAll;
+  }
+}
+
+Rect WidenRight(Rect r) {
+  r.right += kLabelAllowance;
+  return r;
+}
+
+// The records of one kind as a count and a box per index (room pixels).
+struct Hit {
+  int index = -1;  // within the list; -1 for no hit
+  int record = 0;  // header index
+  Rect box;
+};
+
+template <typename BoxOf>
+Hit FirstHit(int count, int start, int size, BoxOf boxOf, int mx, int my) {
+  for (int i = 0; i < count; ++i) {
+    int record = start + i * size;
+    Rect box = boxOf(record);
+    if (Contains(box, mx, my)) return {i, record, box};
+  }
+  return {};
+}
+
+Hit HitList(const RoomData& room, int field, int size, int mx, int my) {
+  ListCursor cursor = OpenObjectList(room, field, size);
+  // Exits and events share the area layout.
+  return FirstHit(
+      RecordCount(cursor), cursor.start, size,
+      [&](int record) {
+        if (field == ChestRecord::kField) return ChestRecord::Read(room, record).Box();
+        return ExitRecord::Read(room, record).Box();
+      },
+      mx, my);
+}
+
+enum class EntranceBox { ScreenStart, CharacterStart, ScrollLimits };
+
+Rect EntranceBoxOf(const EntranceRecord& e, EntranceBox which) {
+  switch (which) {
+    case EntranceBox::ScreenStart: return e.ScreenStartBox();
+    case EntranceBox::CharacterStart: return e.CharacterStartBox();
+    default: return e.ScrollLimitBox();
+  }
+}
+
+Hit HitEntrances(const RoomData& room, EntranceBox which, int mx, int my) {
+  EntranceExtent ext = GetEntranceExtent(room);
+  return FirstHit(
+      ext.count, ext.start, EntranceRecord::kSize,
+      [&](int record) { return EntranceBoxOf(EntranceRecord::Read(room, record), which); }, mx, my);
+}
+
+bool SameScrollLimits(const EntranceRecord& a, const EntranceRecord& b) {
+  return a.scrollMinX == b.scrollMinX && a.scrollMaxX == b.scrollMaxX && a.scrollMinY == b.scrollMinY &&
+         a.scrollMaxY == b.scrollMaxY;
+}
+
+int FindScrollGroupEnd(const RoomData& room, int first) {
+  EntranceExtent ext = GetEntranceExtent(room);
+  int i = first + 1;
+  for (; i < ext.count; ++i)
+    if (!SameScrollLimits(EntranceRecord::Read(room, ext.RecordIndex(i - 1)),
+                          EntranceRecord::Read(room, ext.RecordIndex(i))))
+      break;
+  return std::min(i, ext.count);
+}
+
+void StartGrab(DragState& drag, const Hit& hit, int mx, int my) {
+  drag.selectedObject = hit.index;
+  drag.grabOffset = {mx - hit.box.left, my - hit.box.top};
+}
+
+// Header index of record `index` of a terminated list, or -1 when it no longer exists.
+int ListRecord(const RoomData& room, int field, int size, int index) {
+  ListCursor cursor = OpenObjectList(room, field, size);
+  if (index < 0 || index >= RecordCount(cursor)) return -1;
+  return RecordIndex(cursor, index, size);
+}
+
+int EntranceRecordIndex(const RoomData& room, int index) {
+  EntranceExtent ext = GetEntranceExtent(room);
+  return ext.Has(index) ? ext.RecordIndex(index) : -1;
+}
+
+enum class AreaEdit { Move, Width, Height };
+
+std::vector<MoveRefresh> AreaStep(RoomData& room, int field, int index, AreaEdit edit, const GrabOffset& grab, int mx,
+                                  int my) {
+  int record = ListRecord(room, field, ExitRecord::kSize, index);
+  if (record < 0) return {};
+  Rect old = ExitRecord::Read(room, record).Box();
+  Rect proposed = old;
+  switch (edit) {
+    case AreaEdit::Move:
+      proposed.left = std::max(0, mx - grab.x);
+      proposed.top = std::max(0, my - grab.y);
+      proposed.right = proposed.left + old.Width();
+      proposed.bottom = proposed.top + old.Height();
+      break;
+    case AreaEdit::Width: proposed.right = mx; break;
+    case AreaEdit::Height: proposed.bottom = my; break;
+  }
+  if (!SetAreaRect(room, record, proposed.left, proposed.top, proposed.right, proposed.bottom)) return {};
+  Rect now = ExitRecord::Read(room, record).Box();
+  if (edit == AreaEdit::Height) return {{false, now, old}};
+  return {{false, WidenRight(now), WidenRight(old)}};
+}
+
+enum class ScrollEdit { Move, Width, Height };
+
+std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, ScrollEdit edit, int mx, int my) {
+  EntranceExtent ext = GetEntranceExtent(room);
+  if (!ext.Has(drag.selectedObject)) return {};
+  Rect old = EntranceRecord::Read(room, ext.RecordIndex(drag.selectedObject)).ScrollLimitBox();
+  bool changed = false;
+  int end = std::min(drag.scrollGroupEnd, ext.count);
+  for (int i = drag.selectedObject; i < end; ++i) {
+    int record = ext.RecordIndex(i);
+    EntranceRecord e = EntranceRecord::Read(room, record);
+    int minX = e.scrollMinX, minY = e.scrollMinY, maxX = e.scrollMaxX, maxY = e.scrollMaxY;
+    switch (edit) {
+      case ScrollEdit::Move:
+        minX = std::max(0, mx - drag.grabOffset.x);
+        minY = std::max(0, my - drag.grabOffset.y);
+        maxX = minX + (e.scrollMaxX - e.scrollMinX);
+        maxY = minY + (e.scrollMaxY - e.scrollMinY);
+        break;
+      case ScrollEdit::Width: maxX = mx - kScreenWidth; break;
+      case ScrollEdit::Height: maxY = my - kScreenHeight; break;
+    }
+    changed |= SetScrollLimits(room, record, minX, minY, maxX, maxY);
+  }
+  if (!changed) return {};
+  Rect now = EntranceRecord::Read(room, ext.RecordIndex(drag.selectedObject)).ScrollLimitBox();
+  return {{true, now, old}};
+}
+
+}  // namespace
+
+int RoomPixelX(const ViewState& view, int x) { return (x & 0xFFFF) + 32 * view.ScrollX; }
+int RoomPixelY(const ViewState& view, int y) { return (y & 0xFFFF) + 32 * view.ScrollY; }
+
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y) {
+  if (!room.RoomLoaded || !room.header.present()) return false;
+  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const ViewSettings& s = view.settings;
+
+  auto startArea = [&](const Hit& hit, DragMode width, DragMode height, DragMode move) {
+    Band band = BandOf(hit.box, mx, my);
+    drag.dragMode = band == Band::Right ? width : band == Band::Bottom ? height : move;
+    StartGrab(drag, hit, mx, my);
+    return true;
+  };
+
+  if (s.ShowEventAreas) {
+    Hit hit = HitList(room, EventRecord::kField, EventRecord::kSize, mx, my);
+    if (hit.index >= 0) return startArea(hit, DragMode::EventWidth, DragMode::EventHeight, DragMode::EventMove);
+  }
+  if (s.ShowCharacterStart) {
+    Hit hit = HitEntrances(room, EntranceBox::CharacterStart, mx, my);
+    if (hit.index >= 0) {
+      drag.dragMode = DragMode::CharacterStartMove;
+      drag.selectedObject = hit.index;
+      return true;
+    }
+  }
+  if (s.ShowExitAreas) {
+    Hit hit = HitList(room, ExitRecord::kField, ExitRecord::kSize, mx, my);
+    if (hit.index >= 0) return startArea(hit, DragMode::ExitWidth, DragMode::ExitHeight, DragMode::ExitMove);
+  }
+  if (s.ShowScreenStart) {
+    Hit hit = HitEntrances(room, EntranceBox::ScreenStart, mx, my);
+    if (hit.index >= 0) {
+      drag.dragMode = DragMode::ScreenStartMove;
+      StartGrab(drag, hit, mx, my);
+      return true;
+    }
+  }
+  if (s.ShowScrollLimits) {
+    Hit hit = HitEntrances(room, EntranceBox::ScrollLimits, mx, my);
+    if (hit.index >= 0) {
+      startArea(hit, DragMode::ScrollBoxWidth, DragMode::ScrollBoxHeight, DragMode::ScrollBoxMove);
+      drag.scrollGroupEnd = FindScrollGroupEnd(room, hit.index);
+      return true;
+    }
+  }
+  if (s.ShowChests) {
+    Hit hit = HitList(room, ChestRecord::kField, ChestRecord::kSize, mx, my);
+    if (hit.index >= 0) {
+      drag.dragMode = DragMode::ChestMove;
+      drag.selectedObject = hit.index;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, int x, int y) {
+  if (!room.RoomLoaded || !room.header.present()) return {};
+  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const int index = drag.selectedObject;
+  switch (drag.dragMode) {
+    case DragMode::None: return {};
+    case DragMode::EventMove: return AreaStep(room, EventRecord::kField, index, AreaEdit::Move, drag.grabOffset, mx, my);
+    case DragMode::EventWidth: return AreaStep(room, EventRecord::kField, index, AreaEdit::Width, drag.grabOffset, mx, my);
+    case DragMode::EventHeight:
+      return AreaStep(room, EventRecord::kField, index, AreaEdit::Height, drag.grabOffset, mx, my);
+    case DragMode::ExitMove: return AreaStep(room, ExitRecord::kField, index, AreaEdit::Move, drag.grabOffset, mx, my);
+    case DragMode::ExitWidth: return AreaStep(room, ExitRecord::kField, index, AreaEdit::Width, drag.grabOffset, mx, my);
+    case DragMode::ExitHeight: return AreaStep(room, ExitRecord::kField, index, AreaEdit::Height, drag.grabOffset, mx, my);
+    case DragMode::ChestMove: {
+      int record = ListRecord(room, ChestRecord::kField, ChestRecord::kSize, index);
+      if (record < 0) return {};
+      Rect old = ChestRecord::Read(room, record).Box();
+      if (!SetChestPosition(room, record, mx, my)) return {};
+      return {{false, ChestRecord::Read(room, record).Box(), old}};
+    }
+    case DragMode::ScreenStartMove: {
+      int record = EntranceRecordIndex(room, index);
+      if (record < 0) return {};
+      Rect old = EntranceRecord::Read(room, record).ScreenStartBox();
+      if (!SetScreenStart(room, record, mx - drag.grabOffset.x, my - drag.grabOffset.y)) return {};
+      return {{false, EntranceRecord::Read(room, record).ScreenStartBox(), old}};
+    }
+    case DragMode::CharacterStartMove: {
+      int record = EntranceRecordIndex(room, index);
+      if (record < 0) return {};
+      EntranceRecord before = EntranceRecord::Read(room, record);
+      if (!SetCharacterStart(room, record, mx, my)) return {};
+      std::vector<MoveRefresh> out{{false, WidenRight(EntranceRecord::Read(room, record).CharacterStartBox()),
+                                    WidenRight(before.CharacterStartBox())}};
+      if (auto follow = FollowCharacterStart(room, view.settings, record, before.characterStartX,
+                                             before.characterStartY))
+        out.push_back(*follow);
+      return out;
+    }
+    case DragMode::ScrollBoxMove: return ScrollStep(room, drag, ScrollEdit::Move, mx, my);
+    case DragMode::ScrollBoxWidth: return ScrollStep(room, drag, ScrollEdit::Width, mx, my);
+    case DragMode::ScrollBoxHeight: return ScrollStep(room, drag, ScrollEdit::Height, mx, my);
+  }
+  return {};
+}
+
+std::optional<MoveRefresh> FollowCharacterStart(RoomData& room, const ViewSettings& settings, int entrance, int oldX,
+                                                int oldY) {
+  EntranceRecord e = EntranceRecord::Read(room, entrance);
+  const int x = e.characterStartX, y = e.characterStartY;
+  Rect screen = e.ScreenStartBox();
+  if (!Contains(screen, oldX, oldY) && !Contains(screen, x, y)) return std::nullopt;
+  int sx = x - kFollowOffset, sy = y - kFollowOffset;
+  if (Contains(e.ScrollLimitBox(), x, y)) {
+    // Upper limit first, so a box whose limits cross still ends at the minimum.
+    sx = std::max(std::min(sx, static_cast<int>(e.scrollMaxX)), static_cast<int>(e.scrollMinX));
+    sy = std::max(std::min(sy, static_cast<int>(e.scrollMaxY)), static_cast<int>(e.scrollMinY));
+  }
+  if (!SetScreenStart(room, entrance, sx, sy) || !settings.ShowScreenStart) return std::nullopt;
+  return MoveRefresh{true, EntranceRecord::Read(room, entrance).ScreenStartBox(), screen};
+}
+
+PointerShape DragPointerShape(DragMode mode) {
+  switch (mode) {
+    case DragMode::None: return PointerShape::Arrow;
+    case DragMode::EventWidth:
+    case DragMode::ExitWidth:
+    case DragMode::ScrollBoxWidth: return PointerShape::SizeHorizontal;
+    case DragMode::EventHeight:
+    case DragMode::ExitHeight:
+    case DragMode::ScrollBoxHeight: return PointerShape::SizeVertical;
+    default: return PointerShape::SizeAll;
+  }
+}
+
+PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y) {
+  if (!room.RoomLoaded || !room.header.present()) return PointerShape::Arrow;
+  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const ViewSettings& s = view.settings;
+  std::optional<PointerShape> shape;
+  auto areaShape = [&](const Hit& hit) { return ShapeOf(BandOf(hit.box, mx, my)); };
+
+  if (s.ShowEventAreas) {
+    Hit hit = HitList(room, EventRecord::kField, EventRecord::kSize, mx, my);
+    if (hit.index >= 0) shape = areaShape(hit);
+  }
+  // A character start wins over an event under it.
+  if (s.ShowCharacterStart && HitEntrances(room, EntranceBox::CharacterStart, mx, my).index >= 0)
+    shape = PointerShape::SizeAll;
+  if (!shape && s.ShowChests && HitList(room, ChestRecord::kField, ChestRecord::kSize, mx, my).index >= 0)
+    shape = PointerShape::SizeAll;
+  if (!shape && s.ShowExitAreas) {
+    Hit hit = HitList(room, ExitRecord::kField, ExitRecord::kSize, mx, my);
+    if (hit.index >= 0) shape = areaShape(hit);
+  }
+  if (!shape && s.ShowScreenStart && HitEntrances(room, EntranceBox::ScreenStart, mx, my).index >= 0)
+    shape = PointerShape::SizeAll;
+  if (!shape && s.ShowScrollLimits) {
+    Hit hit = HitEntrances(room, EntranceBox::ScrollLimits, mx, my);
+    if (hit.index >= 0) shape = areaShape(hit);
+  }
+  return shape.value_or(PointerShape::Arrow);
+}
+
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y) {
+  if (!room.RoomLoaded || !room.header.present()) return std::nullopt;
+  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const ViewSettings& s = view.settings;
+  if (s.ShowEventAreas) {
+    Hit hit = HitList(room, EventRecord::kField, EventRecord::kSize, mx, my);
+    if (hit.index >= 0) return ObjectHit{ObjectKind::Event, hit.index};
+  }
+  if (s.ShowCharacterStart) {
+    Hit hit = HitEntrances(room, EntranceBox::CharacterStart, mx, my);
+    if (hit.index >= 0) return ObjectHit{ObjectKind::Entrance, hit.index};
+  }
+  if (s.ShowExitAreas) {
+    Hit hit = HitList(room, ExitRecord::kField, ExitRecord::kSize, mx, my);
+    if (hit.index >= 0) return ObjectHit{ObjectKind::Exit, hit.index};
+  }
+  if (s.ShowChests) {
+    Hit hit = HitList(room, ChestRecord::kField, ChestRecord::kSize, mx, my);
+    if (hit.index >= 0) return ObjectHit{ObjectKind::Chest, hit.index};
+  }
+  return std::nullopt;
+}
+
+}  // namespace varnel

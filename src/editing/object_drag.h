@@ -1,0 +1,95 @@
+#pragma once
+// Editing the room's objects with the mouse: which box a press or a right click hits, the drag
+// of a box or of its right or bottom edge, and the pointer shape while hovering. Everything here
+// works on the room header; the window layer captures the mouse, sets the pointer shape and
+// re-renders the rectangles these functions return.
+//
+// Coordinates: x and y are client coordinates of the map view (view pixels), taken as unsigned
+// 16-bit values; mx = x + 32 x ScrollX and my = y + 32 x ScrollY are the room pixel under them.
+
+#include <optional>
+#include <vector>
+
+#include "render/render_target.h"
+#include "room/room_data.h"
+#include "room/view_state.h"
+
+namespace varnel {
+
+enum class DragMode {
+  None,
+  EventMove, EventWidth, EventHeight,
+  ExitMove, ExitWidth, ExitHeight,
+  ChestMove,
+  ScreenStartMove,
+  CharacterStartMove,
+  ScrollBoxMove, ScrollBoxWidth, ScrollBoxHeight,
+};
+
+enum class PointerShape { Arrow, SizeAll, SizeHorizontal, SizeVertical };
+
+// The pointer's offset from the dragged box's top-left corner at the press (view pixels).
+struct GrabOffset {
+  int x = 0, y = 0;
+};
+
+// The drag in progress. selectedObject is the record's index within its list.
+struct DragState {
+  DragMode dragMode = DragMode::None;
+  int selectedObject = 0;
+  GrabOffset grabOffset;
+  // Scroll-limit drags: one past the last entrance of the run of consecutive entrances, starting
+  // at selectedObject, whose scroll-limit boxes are identical. They move together.
+  int scrollGroupEnd = 0;
+};
+
+// A rectangle to re-render through RefreshAfterMove (room pixels).
+struct MoveRefresh {
+  bool frameOnly = false;
+  Rect newRect, oldRect;
+};
+
+// The four kinds of record that have a dialog and an Add New command.
+enum class ObjectKind { Entrance, Exit, Event, Chest };
+
+struct ObjectHit {
+  ObjectKind kind = ObjectKind::Entrance;
+  int index = 0;  // within its list
+};
+
+// The room pixel under client position (x, y).
+int RoomPixelX(const ViewState& view, int x);
+int RoomPixelY(const ViewState& view, int y);
+
+// Left press: tests events, character starts, exits, screen starts, scroll limits and chests in
+// that order, each only while its toggle is on. On a hit the drag starts (mode, selected object,
+// grab offset, scroll group) and true is returned: the caller captures the mouse. False when
+// nothing was hit (or no room is loaded): the click goes to map painting.
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y);
+
+// Mouse move during a drag: proposes the mode's new box, normalises it with the object's rule and
+// writes it when it differs. Returns what to re-render, in order (empty when nothing changed or
+// the record no longer exists).
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, int x, int y);
+
+// The pointer shape of a drag mode (Arrow for None).
+PointerShape DragPointerShape(DragMode mode);
+
+// Mouse move without a drag: the shape the box under the pointer allows.
+PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y);
+
+// The capture ended (button released, dialog, another application).
+inline void EndDrag(DragState& drag) { drag.dragMode = DragMode::None; }
+
+// Right click: tests events, character starts, exits and chests in that order, each only while
+// its toggle is on. Screen start and scroll-limit boxes are edited in the entrance's dialog.
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y);
+
+// The screen start following a character start that moved from (oldX, oldY), after the new
+// position was stored: only when the old or the new position lies in the entrance's screen start
+// box. Returns the refresh of the screen start box when it moved (none when ShowScreenStart is
+// off). `entrance` is the record's header index.
+std::optional<MoveRefresh> FollowCharacterStart(RoomData& room, const ViewSettings& settings, int entrance, int oldX,
+                                                int oldY);
+
+}  // namespace varnel

@@ -1,0 +1,192 @@
+#include "editing/object_fields.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "editing/object_access.h"
+#include "objects/edit_rules.h"
+#include "objects/object_records.h"
+#include "room/text_format.h"
+
+namespace varnel {
+
+namespace {
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Typed positions and sizes far outside the room all end at its edge; capping them keeps the
+// sums of the OK steps well inside int.
+constexpr uint32_t kLargestCoordinate = 1u << 20;
+int Coordinate(const std::string& text) {
+  return static_cast<int>(std::min(ReadDecimalField(text), kLargestCoordinate));
+}
+
+uint16_t Hex16(const std::string& text) { return static_cast<uint16_t>(ReadHexField(text) & 0xFFFF); }
+uint8_t Decimal8(const std::string& text) { return static_cast<uint8_t>(ReadDecimalField(text) & 0xFF); }
+
+// The area steps shared by exits and events: move, then width, then height.
+void ApplyArea(RoomData& room, int record, const std::string& xs, const std::string& ys, const std::string& ws,
+               const std::string& hs) {
+  const int x = Coordinate(xs), y = Coordinate(ys), w = Coordinate(ws), h = Coordinate(hs);
+  Rect s = ExitRecord::Read(room, record).Box();
+  SetAreaRect(room, record, x, y, x + s.Width(), y + s.Height());
+  s = ExitRecord::Read(room, record).Box();
+  SetAreaRect(room, record, s.left, s.top, x + w, s.top + s.Height());
+  s = ExitRecord::Read(room, record).Box();
+  SetAreaRect(room, record, s.left, s.top, s.left + s.Width(), y + h);
+}
+
+}  // namespace
+
+uint32_t ReadDecimalField(const std::string& text) {
+  size_t i = 0, end = text.size();
+  while (i < end && IsBlank(text[i])) ++i;
+  while (end > i && IsBlank(text[end - 1])) --end;
+  if (i == end) return 0;
+  uint64_t value = 0;
+  for (; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (value > std::numeric_limits<uint32_t>::max()) return 0;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+uint64_t ReadHexField(const std::string& text) {
+  const std::string s = text.substr(0, kHexFieldChars);
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && i + 2 < s.size() &&
+      HexDigit(s[i + 2]) >= 0)
+    i += 2;
+  uint64_t value = 0;
+  for (; i < s.size() && HexDigit(s[i]) >= 0; ++i) value = value * 16 + static_cast<uint64_t>(HexDigit(s[i]));
+  return negative ? 0 - value : value;
+}
+
+std::string ShowDecimal(int64_t value) { return Format("%lld", static_cast<long long>(value)); }
+std::string ShowHex(uint32_t value) { return Format("%X", static_cast<unsigned>(value)); }
+
+bool LoadCharacterStartFields(const RoomData& room, int index, CharacterStartFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Entrance, index);
+  if (record < 0) return false;
+  EntranceRecord e = EntranceRecord::Read(room, record);
+  f.characterX = ShowDecimal(e.characterStartX);
+  f.characterY = ShowDecimal(e.characterStartY);
+  f.screenX = ShowDecimal(e.screenStartX);
+  f.screenY = ShowDecimal(e.screenStartY);
+  f.scrollX = ShowDecimal(e.scrollMinX);
+  f.scrollY = ShowDecimal(e.scrollMinY);
+  f.scrollWidth = ShowDecimal(int64_t{e.scrollMaxX} + kScreenWidth - e.scrollMinX);
+  f.scrollHeight = ShowDecimal(int64_t{e.scrollMaxY} + kScreenHeight - e.scrollMinY);
+  return true;
+}
+
+bool LoadExitFields(const RoomData& room, int index, ExitFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Exit, index);
+  if (record < 0) return false;
+  ExitRecord r = ExitRecord::Read(room, record);
+  f.x = ShowDecimal(r.x);
+  f.y = ShowDecimal(r.y);
+  f.width = ShowDecimal(AreaSide(r.width));
+  f.height = ShowDecimal(AreaSide(r.height));
+  f.destinationRoom = ShowHex(r.destinationRoom);
+  f.destinationEntrance = ShowDecimal(r.destinationEntrance);
+  f.direction = ShowDecimal(r.direction);
+  return true;
+}
+
+bool LoadEventFields(const RoomData& room, int index, EventFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Event, index);
+  if (record < 0) return false;
+  EventRecord r = EventRecord::Read(room, record);
+  f.x = ShowDecimal(r.x);
+  f.y = ShowDecimal(r.y);
+  f.width = ShowDecimal(AreaSide(r.width));
+  f.height = ShowDecimal(AreaSide(r.height));
+  f.okToRun = ShowHex(r.okToRun);
+  f.eventId = ShowHex(r.eventId);
+  return true;
+}
+
+bool LoadChestFields(const RoomData& room, int index, ChestFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Chest, index);
+  if (record < 0) return false;
+  ChestRecord r = ChestRecord::Read(room, record);
+  f.x = ShowDecimal(r.x);
+  f.y = ShowDecimal(r.y);
+  f.visible = r.visibility == ChestRecord::kChestVisible;
+  f.uniqueId = ShowHex(r.uniqueId);
+  f.textPointer = ShowHex(ChestTextPointer(r.textIndex));
+  f.textPointer2 = ShowHex(ChestTextPointer(r.textIndex2));
+  return true;
+}
+
+bool ApplyCharacterStartFields(RoomData& room, int index, const CharacterStartFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Entrance, index);
+  if (record < 0) return false;
+  SetCharacterStart(room, record, Coordinate(f.characterX), Coordinate(f.characterY));
+  SetScreenStart(room, record, Coordinate(f.screenX), Coordinate(f.screenY));
+  const int x = Coordinate(f.scrollX), y = Coordinate(f.scrollY);
+  EntranceRecord s = EntranceRecord::Read(room, record);
+  SetScrollLimits(room, record, x, y, x + s.scrollMaxX - s.scrollMinX, y + s.scrollMaxY - s.scrollMinY);
+  s = EntranceRecord::Read(room, record);
+  SetScrollLimits(room, record, s.scrollMinX, s.scrollMinY, x + Coordinate(f.scrollWidth) - kScreenWidth,
+                  s.scrollMaxY);
+  s = EntranceRecord::Read(room, record);
+  SetScrollLimits(room, record, s.scrollMinX, s.scrollMinY, s.scrollMaxX,
+                  y + Coordinate(f.scrollHeight) - kScreenHeight);
+  return true;
+}
+
+bool ApplyExitFields(RoomData& room, int index, const ExitFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Exit, index);
+  if (record < 0) return false;
+  ApplyArea(room, record, f.x, f.y, f.width, f.height);
+  ExitRecord r = ExitRecord::Read(room, record);
+  r.destinationRoom = Hex16(f.destinationRoom);
+  r.destinationEntrance = Decimal8(f.destinationEntrance);
+  r.direction = Decimal8(f.direction);
+  r.Write(room, record);
+  return true;
+}
+
+bool ApplyEventFields(RoomData& room, int index, const EventFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Event, index);
+  if (record < 0) return false;
+  ApplyArea(room, record, f.x, f.y, f.width, f.height);
+  EventRecord r = EventRecord::Read(room, record);
+  r.okToRun = Hex16(f.okToRun);
+  r.eventId = Hex16(f.eventId);
+  r.Write(room, record);
+  return true;
+}
+
+bool ApplyChestFields(RoomData& room, int index, const ChestFields& f) {
+  int record = ObjectRecord(room, ObjectKind::Chest, index);
+  if (record < 0) return false;
+  SetChestPosition(room, record, Coordinate(f.x), Coordinate(f.y));
+  ChestRecord r = ChestRecord::Read(room, record);
+  r.visibility = f.visible ? ChestRecord::kChestVisible : ChestRecord::kChestHidden;
+  r.uniqueId = Hex16(f.uniqueId);
+  // Two's complement keeps a typed minus sign negative, which stores index 0.
+  auto pointer = [](const std::string& text) { return ChestTextIndex(static_cast<int64_t>(ReadHexField(text))); };
+  r.textIndex = pointer(f.textPointer);
+  r.textIndex2 = pointer(f.textPointer2);
+  r.Write(room, record);
+  return true;
+}
+
+bool DeleteObject(RoomData& room, ObjectKind kind, int index) { return RemoveObject(room, kind, index); }
+
+}  // namespace varnel

@@ -1,0 +1,78 @@
+#pragma once
+// What the four object dialogs show and what their OK and Delete buttons do, as plain field
+// texts so that the logic runs without a window system. Records are addressed by their index
+// within the kind's list (SelectedObject).
+//
+// Decimal fields show and read unsigned decimal numbers; text that is not one reads as 0.
+// Hexadecimal fields show upper-case digits without prefix and read a hexadecimal number from
+// at most the first 18 characters; text without one reads as 0. Values are cut to the width of
+// the record field they go to.
+
+#include <cstdint>
+#include <string>
+
+#include "editing/object_drag.h"
+#include "room/room_data.h"
+
+namespace varnel {
+
+inline constexpr int kHexFieldChars = 18;
+
+// 0 for text that is not an unsigned decimal number (surrounding blanks allowed) or does not
+// fit 32 bits.
+uint32_t ReadDecimalField(const std::string& text);
+// The hexadecimal number at the start of the first 18 characters (after blanks, an optional
+// sign and an optional 0x); 0 when there is none. Digits beyond 64 bits wrap.
+uint64_t ReadHexField(const std::string& text);
+std::string ShowDecimal(int64_t value);
+std::string ShowHex(uint32_t value);
+
+// CHARACTER_START_DIALOG: edits 150 to 157.
+struct CharacterStartFields {
+  std::string characterX, characterY;      // 150, 151
+  std::string screenX, screenY;            // 152, 153
+  std::string scrollX, scrollY;            // 154, 155: scroll minimum
+  std::string scrollWidth, scrollHeight;   // 156, 157: max + screen size - min
+};
+
+// EXIT_DIALOG: edits 178 to 184.
+struct ExitFields {
+  std::string x, y, width, height;  // 178-181, pixels
+  std::string destinationRoom;      // 182, hexadecimal
+  std::string destinationEntrance;  // 183
+  std::string direction;            // 184
+};
+
+// EVENT_DIALOG: edits 205 to 210.
+struct EventFields {
+  std::string x, y, width, height;  // 205-208, pixels
+  std::string okToRun;              // 209, hexadecimal
+  std::string eventId;              // 210, hexadecimal
+};
+
+// CHEST_DIALOG: edits 191, 192, 194-196 and check box 204.
+struct ChestFields {
+  std::string x, y;                      // 191, 192
+  bool visible = true;                   // 204
+  std::string uniqueId;                  // 194, hexadecimal
+  std::string textPointer, textPointer2; // 195, 196: 0x50C00 + 3 x index, hexadecimal
+};
+
+// Filling the fields from record `index`. False (fields left as they are) when the list has no
+// such record.
+bool LoadCharacterStartFields(const RoomData& room, int index, CharacterStartFields& fields);
+bool LoadExitFields(const RoomData& room, int index, ExitFields& fields);
+bool LoadEventFields(const RoomData& room, int index, EventFields& fields);
+bool LoadChestFields(const RoomData& room, int index, ChestFields& fields);
+
+// OK: the fields applied to record `index` in the dialog's order, each step seeing what the step
+// before stored. False when the record does not exist (nothing written).
+bool ApplyCharacterStartFields(RoomData& room, int index, const CharacterStartFields& fields);
+bool ApplyExitFields(RoomData& room, int index, const ExitFields& fields);
+bool ApplyEventFields(RoomData& room, int index, const EventFields& fields);
+bool ApplyChestFields(RoomData& room, int index, const ChestFields& fields);
+
+// Delete: the record is taken out of its list.
+bool DeleteObject(RoomData& room, ObjectKind kind, int index);
+
+}  // namespace varnel
