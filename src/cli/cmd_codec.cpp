@@ -1,4 +1,146 @@
+// decompress: one compressed stream of a ROM image into a file.
+// compress: a file into the game's compressed stream format.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "cli/commands.h"
+#include "cli/common.h"
+#include "codec/compress.h"
+#include "codec/decompress.h"
+#include "room/error_codes.h"
+#include "room/rom_image.h"
+#include "room/text_format.h"
+
 namespace varnel::cli {
-void AddCodecCommands(CLI::App&) {}
+
+namespace {
+
+constexpr uint32_t kMaxCapacity = 0x1000000;  // a decode buffer far beyond any structure
+constexpr size_t kMaxInput = 0x10000;         // a bank: no stream of more can be inserted
+
+struct DecompressArgs {
+  std::string rom;
+  std::string offset;
+  std::string capacity = "0x10000";
+  std::string output;
+};
+
+struct CompressArgs {
+  std::string input;
+  std::string output;
+  bool optimal = false;
+};
+
+// Writes bytes to a new file; reports and returns false on failure.
+bool WriteFile(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    ReportError(reporter, OpenFailed, path);
+    return false;
+  }
+  bool ok = std::fwrite(data, 1, n, f) == n;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) ReportError(reporter, DiskFull, path);
+  return ok;
+}
+
+void RunDecompress(const DecompressArgs& args) {
+  uint32_t offset = ParseHexOrThrow(args.offset, "--offset");
+  uint32_t capacity = ParseHexOrThrow(args.capacity, "--capacity");
+  if (capacity == 0 || capacity > kMaxCapacity)
+    throw CLI::ValidationError("--capacity", "'" + args.capacity + "' is not a capacity from 1 to 1000000 (hex)");
+
+  StderrReporter reporter;
+  RomImage rom;
+  if (!rom.OpenForRead(args.rom)) {
+    ReportError(reporter, OpenFailed, args.rom);
+    ExitCode() = kExitFailure;
+    return;
+  }
+  auto state = std::make_unique<DecoderState>();
+  DataBlock block(static_cast<int32_t>(capacity), 0);
+  int count = DecompressStructure(*state, rom, block, offset);
+  if (count < 0) {
+    ReportError(reporter, count, Format("stream at 0x%X", offset));
+    ExitCode() = kExitFailure;
+    return;
+  }
+  if (static_cast<uint32_t>(count) > capacity)
+    ReportError(reporter, StructureTooLarge, Format("0x%X bytes kept of 0x%X", capacity, count));
+  size_t kept = static_cast<uint32_t>(count) < capacity ? static_cast<size_t>(count) : capacity;
+  if (!WriteFile(args.output, block.bytes.data(), kept, reporter)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  std::printf("0x%X\n", count);
+  ExitCode() = kExitOk;
+}
+
+void RunCompress(const CompressArgs& args) {
+  StderrReporter reporter;
+  std::FILE* f = std::fopen(args.input.c_str(), "rb");
+  if (!f) {
+    ReportError(reporter, OpenFailed, args.input);
+    ExitCode() = kExitFailure;
+    return;
+  }
+  std::vector<uint8_t> input(kMaxInput + 1);
+  size_t n = std::fread(input.data(), 1, input.size(), f);
+  bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) {
+    ReportError(reporter, OpenFailed, args.input);
+    ExitCode() = kExitFailure;
+    return;
+  }
+  if (n < 2 || n > kMaxInput) {
+    reporter.ShowBox(n < 2 ? "Input must hold at least 2 bytes:" : "Input is larger than 0x10000 bytes:", args.input);
+    ExitCode() = kExitFailure;
+    return;
+  }
+  // Room for the worst case: every byte a literal, 9 bits each, plus the end.
+  std::vector<uint8_t> stream(n * 9 / 8 + 16);
+  auto state = MakeEncoderState();
+  int size = args.optimal ? CompressStructureOptimal(*state, input.data(), static_cast<int>(n), stream.data(),
+                                                     static_cast<int>(stream.size()))
+                          : CompressStructure(*state, input.data(), static_cast<int>(n), stream.data(),
+                                              static_cast<int>(stream.size()));
+  if (size <= 0 || static_cast<size_t>(size) > stream.size()) {
+    ReportError(reporter, OutOfMemory, args.input);
+    ExitCode() = kExitFailure;
+    return;
+  }
+  if (!WriteFile(args.output, stream.data(), static_cast<size_t>(size), reporter)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  std::printf("0x%X\n", size);
+  ExitCode() = kExitOk;
+}
+
+}  // namespace
+
+void AddCodecCommands(CLI::App& app) {
+  auto dec = std::make_shared<DecompressArgs>();
+  CLI::App* d = app.add_subcommand(
+      "decompress", "Decode the compressed stream at a ROM file offset; prints the number of bytes it produced (hex)");
+  d->add_option("ROM", dec->rom, "ROM image (.smc)")->required();
+  d->add_option("--offset", dec->offset, "file offset of the stream in hex (copier header included)")->required();
+  d->add_option("--capacity", dec->capacity, "size of the output buffer in hex; more output is counted, not kept")
+      ->capture_default_str();
+  d->add_option("-o,--output", dec->output, "file for the decoded bytes (at most the capacity)")->required();
+  d->callback([dec] { RunDecompress(*dec); });
+
+  auto enc = std::make_shared<CompressArgs>();
+  CLI::App* c = app.add_subcommand(
+      "compress", "Compress a file (2 to 0x10000 bytes) into the game's stream format; prints the stream size (hex)");
+  c->add_option("INPUT", enc->input, "file to compress")->required();
+  c->add_option("-o,--output", enc->output, "file for the stream")->required();
+  c->add_flag("--optimal", enc->optimal, "smallest stream (slower) instead of the game-style greedy one");
+  c->callback([enc] { RunCompress(*enc); });
+}
+
 }  // namespace varnel::cli
