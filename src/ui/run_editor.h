@@ -1,6 +1,21 @@
 #pragma once
 
+#include <QStringList>
+#include <cstdint>
+#include <string>
+
 namespace varnel::ui {
+
+// varnel-editor [ROM [ROOM]]: a ROM to open at start, and its room in hexadecimal (0 when left out).
+struct EditorArguments {
+  bool ok = true;         // false: `message` says what was wrong
+  bool help = false;      // --help or -h: print `message` and stop
+  std::string rom;        // empty: start without a room
+  uint32_t room = 0;
+  std::string message;
+};
+// `arguments` as QCoreApplication::arguments() gives them (program name first).
+EditorArguments ParseEditorArguments(const QStringList& arguments);
 
 // Creates the window set and runs the event loop; returns the process exit code.
 int RunEditor(int argc, char** argv);

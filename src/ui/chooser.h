@@ -1,0 +1,44 @@
+#pragma once
+// The file dialogs and the two option dialogs of the file commands, behind one interface so
+// that tests can answer them without a user.
+
+#include <optional>
+#include <string>
+
+#include "room/save_rom.h"
+
+class QWidget;
+
+namespace varnel::ui {
+
+enum class FileKind { Rom, MapDefinition, Bitmap };
+
+struct FileFilter {
+  const char* nameFilters;    // Qt name filter list, ";;"-separated
+  const char* defaultSuffix;  // appended to a typed name without one
+};
+FileFilter FilterFor(FileKind kind);
+
+class EditorChooser {
+ public:
+  virtual ~EditorChooser() = default;
+  // An existing file, or nothing when cancelled. Paths are in the local 8-bit encoding.
+  virtual std::optional<std::string> OpenFile(QWidget* owner, FileKind kind) = 0;
+  // A file to write (existing ones are overwritten without asking), or nothing.
+  virtual std::optional<std::string> SaveFile(QWidget* owner, FileKind kind) = 0;
+  // "Enter Room Number": 1 after OK, 2 after Cancel.
+  virtual int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) = 0;
+  // "Insertion to ROM options": 1 after OK, 2 after Cancel.
+  virtual int AskSaveOptions(QWidget* owner, SaveOptions& options) = 0;
+};
+
+// The real dialogs.
+class DialogChooser : public EditorChooser {
+ public:
+  std::optional<std::string> OpenFile(QWidget* owner, FileKind kind) override;
+  std::optional<std::string> SaveFile(QWidget* owner, FileKind kind) override;
+  int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) override;
+  int AskSaveOptions(QWidget* owner, SaveOptions& options) override;
+};
+
+}  // namespace varnel::ui

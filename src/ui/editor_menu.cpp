@@ -1,0 +1,90 @@
+#include "ui/editor_menu.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include "ui/editor_shared.h"
+
+namespace varnel::ui {
+
+namespace {
+enum ItemState { kEnabled, kGrayed, kChecked };
+
+struct ItemSpec {
+  const char* text;
+  int id;
+  ItemState state;
+  bool checkable;  // view toggles and the tile editors show check marks
+};
+
+struct PopupSpec {
+  const char* title;
+  std::initializer_list<ItemSpec> items;
+};
+
+// Key hints after the tab are only shown: the keys are handled by the window's key handler,
+// so the actions carry no shortcuts (that would fire twice).
+const PopupSpec kPopups[] = {
+    {"&File",
+     {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
+      {"Open from &Map...", CMD_OPEN_MAP, kEnabled, false},
+      {"&Save to ROM...", CMD_SAVE_ROM, kGrayed, false},
+      {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
+      {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
+      {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false},
+      {"E&xit", CMD_EXIT, kEnabled, false}}},
+    {"&View",
+     {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
+      {"&Background\t2", CMD_VIEW_BACKGROUND, kChecked, true},
+      {"&Treasure Chests\tF2", CMD_VIEW_CHESTS, kChecked, true},
+      {"E&vent Area\tF3", CMD_VIEW_EVENT_AREAS, kEnabled, true},
+      {"Event &Tiles\tF4", CMD_VIEW_EVENT_TILES, kEnabled, true},
+      {"&Character Start\tF5", CMD_VIEW_CHARACTER_START, kEnabled, true},
+      {"&Direction Tiles\tF6", CMD_VIEW_DIRECTION_TILES, kEnabled, true},
+      {"Screen &Exit Area\tF7", CMD_VIEW_EXIT_AREAS, kEnabled, true},
+      {"Screen E&xit Tiles\tF8", CMD_VIEW_EXIT_TILES, kEnabled, true},
+      {"&Grid 16x16\tF9", CMD_VIEW_GRID, kEnabled, true},
+      {"Screen &Start\tF11", CMD_VIEW_SCREEN_START, kEnabled, true},
+      {"Scroll &Limits\tF12", CMD_VIEW_SCROLL_LIMITS, kEnabled, true},
+      {"S&prites", CMD_VIEW_SPRITES, kGrayed, false}}},
+    {"&Tile Editors",
+     {{"&8x8 Tile Editor", CMD_EDITOR_8X8, kGrayed, true},
+      {"&16x16 Virtual Tile Editor", CMD_EDITOR_16X16, kGrayed, true},
+      {"&Background Virtual Tile Editor", CMD_EDITOR_BACK, kGrayed, true}}},
+    {"&Add New",
+     {{"&Character Start", CMD_ADD_CHARACTER_START, kGrayed, false},
+      {"Screen &Exit Area", CMD_ADD_EXIT, kGrayed, false},
+      {"&Treasure Chests", CMD_ADD_CHEST, kGrayed, false},
+      {"E&vent Area", CMD_ADD_EVENT, kGrayed, false},
+      {"S&prites", CMD_ADD_SPRITE, kGrayed, false}}},
+    {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
+    {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
+};
+}  // namespace
+
+EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : bar_(new QMenuBar(parent)) {
+  bar_->setObjectName("MenuBar");
+  for (const PopupSpec& popup : kPopups) {
+    QMenu* menu = bar_->addMenu(popup.title);
+    for (const ItemSpec& spec : popup.items) {
+      QAction* action = menu->addAction(spec.text);
+      action->setData(spec.id);
+      action->setCheckable(spec.checkable);
+      action->setChecked(spec.state == kChecked);
+      action->setEnabled(spec.state != kGrayed);
+      // The handler decides the check mark; a checkable action has already flipped its own.
+      QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
+      items_.insert(spec.id, action);
+    }
+  }
+}
+
+void EditorMenu::Modify(int id, const char* text, bool grayed, bool checked) {
+  QAction* action = item(id);
+  if (!action) return;
+  action->setText(text);
+  action->setEnabled(!grayed);
+  if (action->isCheckable()) action->setChecked(!grayed && checked);
+}
+
+}  // namespace varnel::ui

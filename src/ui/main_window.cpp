@@ -1,0 +1,359 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "editing/compact_map32.h"
+#include "render/export_bitmap.h"
+#include "room/error_codes.h"
+#include "room/load_room.h"
+#include "ui/about_dialog.h"
+#include "ui/map_mouse.h"
+
+namespace varnel::ui {
+
+namespace {
+// The view toggles: the setting each switches and the item's text.
+struct ViewToggle {
+  int id;
+  bool ViewSettings::*setting;
+  const char* text;
+};
+constexpr ViewToggle kViewToggles[] = {
+    {CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground, "&Foreground\t1"},
+    {CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground, "&Background\t2"},
+    {CMD_VIEW_CHESTS, &ViewSettings::ShowChests, "&Treasure Chests\tF2"},
+    {CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas, "E&vent Area\tF3"},
+    {CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles, "Event &Tiles\tF4"},
+    {CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart, "&Character Start\tF5"},
+    {CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles, "&Direction Tiles\tF6"},
+    {CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas, "Screen &Exit Area\tF7"},
+    {CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles, "Screen E&xit Tiles\tF8"},
+    {CMD_VIEW_GRID, &ViewSettings::ShowGrid, "&Grid 16x16\tF9"},
+    {CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart, "Screen &Start\tF11"},
+    {CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits, "Scroll &Limits\tF12"},
+};
+
+// Items a load enables or grays, with the texts they take then.
+struct RoomItem {
+  int id;
+  const char* text;
+};
+constexpr RoomItem kRoomItems[] = {
+    {CMD_SAVE_MAP, "Sa&ve to Map"},          {CMD_SAVE_MAP_AS, "Save to Map &as..."},
+    {CMD_SAVE_ROM, "&Save to ROM..."},       {CMD_EXPORT_BITMAP, "&Export as bitmap..."},
+    {CMD_ADD_CHARACTER_START, "&Character Start"}, {CMD_ADD_EXIT, "&Screen Exit Area"},
+    {CMD_ADD_CHEST, "&Treasure Chests"},     {CMD_ADD_EVENT, "E&vent Area"},
+    {CMD_MAP_PALETTE, "&Map Palette"},
+};
+
+// Keys that post a command (function keys and the digits of the main keyboard).
+struct KeyCommand {
+  int key;
+  int id;
+};
+constexpr KeyCommand kKeyCommands[] = {
+    {Qt::Key_1, CMD_VIEW_FOREGROUND},       {Qt::Key_2, CMD_VIEW_BACKGROUND},
+    {Qt::Key_F1, CMD_REDRAW},               {Qt::Key_F2, CMD_VIEW_CHESTS},
+    {Qt::Key_F3, CMD_VIEW_EVENT_AREAS},     {Qt::Key_F4, CMD_VIEW_EVENT_TILES},
+    {Qt::Key_F5, CMD_VIEW_CHARACTER_START}, {Qt::Key_F6, CMD_VIEW_DIRECTION_TILES},
+    {Qt::Key_F7, CMD_VIEW_EXIT_AREAS},      {Qt::Key_F8, CMD_VIEW_EXIT_TILES},
+    {Qt::Key_F9, CMD_VIEW_GRID},            {Qt::Key_F11, CMD_VIEW_SCREEN_START},
+    {Qt::Key_F12, CMD_VIEW_SCROLL_LIMITS},
+};
+
+// The program's icon, drawn rather than shipped: a small map of blocks with a chest.
+QIcon MakeEditorIcon() {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  const QColor ground[] = {QColor(0x3A, 0x8C, 0x3F), QColor(0x2F, 0x6E, 0xB5), QColor(0xA8, 0x84, 0x4E)};
+  for (int by = 0; by < 4; ++by)
+    for (int bx = 0; bx < 4; ++bx) p.fillRect(bx * 8, by * 8, 8, 8, ground[(bx * 3 + by * 5 + bx * by) % 3]);
+  p.fillRect(11, 13, 10, 8, QColor(0x8B, 0x4A, 0x1C));
+  p.fillRect(11, 16, 10, 1, QColor(0xF2, 0xC6, 0x3B));
+  p.fillRect(15, 15, 2, 3, QColor(0xF2, 0xC6, 0x3B));
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, 31, 31);
+  return QIcon(QPixmap::fromImage(image));
+}
+}  // namespace
+
+MainWindow::MainWindow() : defaultReporter_(this) {
+  setObjectName("VNRPGEditor");
+  setWindowTitle("Varnel RPG Map Editor");
+  setWindowIcon(MakeEditorIcon());
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  menu_ = std::make_unique<EditorMenu>(this, [this](int id) { SendCommand(id); });
+  status_ = new StatusLine(this);
+  view_ = new MapView(shared_, *status_, [this]() -> Reporter& { return reporter(); }, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menu_->bar());
+  layout->addWidget(view_, 1);
+  layout->addWidget(status_);
+
+  mouse_ = std::make_unique<MapMouse>(*this);
+  view_->SetMouse(mouse_.get());
+
+  editors_ = CreateTileEditorWindows(this, *this);
+  slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8, "&8x8 Tile Editor"};
+  slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16, "&16x16 Virtual Tile Editor"};
+  slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK, "&Background Virtual Tile Editor"};
+  for (EditorSlot& slot : slots_)
+    if (slot.window) {
+      slot.window->hide();
+      slot.window->installEventFilter(this);
+    }
+  resize(400, 400);
+}
+
+MainWindow::~MainWindow() {
+  // The editors go first, while everything they may reach through the hooks still exists.
+  for (EditorSlot& slot : slots_) {
+    if (!slot.window) continue;
+    slot.window->removeEventFilter(this);
+    delete slot.window;
+    slot.window = nullptr;
+  }
+  editors_ = {};
+  view_->SetMouse(nullptr);
+}
+
+MainWindow::EditorSlot* MainWindow::SlotOf(int commandId) {
+  for (EditorSlot& slot : slots_)
+    if (slot.commandId == commandId) return &slot;
+  return nullptr;
+}
+
+MainWindow::EditorSlot* MainWindow::SlotOf(QObject* window) {
+  for (EditorSlot& slot : slots_)
+    if (slot.window && slot.window == window) return &slot;
+  return nullptr;
+}
+
+bool MainWindow::editorShown(int commandId) const {
+  for (const EditorSlot& slot : slots_)
+    if (slot.commandId == commandId) return slot.shown;
+  return false;
+}
+
+void MainWindow::RedrawAll() {
+  view_->RenderViewNow();
+  view_->PresentView();
+}
+
+void MainWindow::HandleCommand(int id) {
+  switch (id) {
+    case CMD_REDRAW: RedrawAll(); return;
+    case CMD_REDRAW_LATER: PostCommand(CMD_REDRAW); return;
+    case CMD_OPEN_ROM: OpenFromRom(); return;
+    case CMD_OPEN_MAP: OpenFromMap(); return;
+    case CMD_SAVE_ROM: SaveToRom(); return;
+    case CMD_SAVE_MAP: SaveToMap(); return;
+    case CMD_SAVE_MAP_AS:
+      shared_.room.MapFileNameNeeded = true;
+      PostCommand(CMD_SAVE_MAP);
+      return;
+    case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
+    case CMD_EXIT: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); return;
+    case CMD_EDITOR_8X8:
+    case CMD_EDITOR_16X16:
+    case CMD_EDITOR_BACK: ToggleEditor(id); return;
+    case CMD_MAP_PALETTE:
+      if (shared_.room.RoomLoaded) RunPaletteDialog(this, *this);
+      return;
+    case CMD_ABOUT: RunAboutDialog(this); return;
+    case CMD_ADD_CHARACTER_START:
+    case CMD_ADD_EXIT:
+    case CMD_ADD_CHEST:
+    case CMD_ADD_EVENT:
+      if (shared_.room.RoomLoaded) mouse_->AddNew(id);
+      return;
+    default: ToggleView(id); return;  // ids that are no view toggle are ignored there
+  }
+}
+
+void MainWindow::ToggleView(int id) {
+  for (const ViewToggle& toggle : kViewToggles) {
+    if (toggle.id != id) continue;
+    bool& setting = shared_.view.settings.*toggle.setting;
+    setting = !setting;
+    menu_->Modify(id, toggle.text, false, setting);
+    RedrawAll();
+    return;
+  }
+}
+
+void MainWindow::AfterLoad(int result) {
+  if (result != 0)
+    OnRoomLoaded();
+  else
+    OnLoadFailed();
+}
+
+void MainWindow::OpenFromRom() {
+  shared_.currentFileName.clear();
+  std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom);
+  if (!path) return;
+  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) return;
+  OpenRom(*path, shared_.room.source.roomNumber);
+}
+
+void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
+  shared_.currentFileName = romPath;
+  shared_.room.source.roomNumber = roomNumber;
+  if (shared_.room.map.present()) UnloadRoom(shared_.room);
+  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_));
+}
+
+void MainWindow::OpenFromMap() {
+  shared_.currentFileName.clear();
+  std::optional<std::string> path = chooser_->OpenFile(this, FileKind::MapDefinition);
+  if (!path) return;
+  shared_.currentFileName = *path;
+  if (shared_.room.map.present()) UnloadRoom(shared_.room);
+  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, *path, reporter(), *status_));
+}
+
+void MainWindow::SaveToRom() {
+  if (!shared_.room.RoomLoaded) return;
+  shared_.currentFileName.clear();
+  std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
+  if (!path) return;
+  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return;
+  shared_.currentFileName = *path;
+  const int result = SaveRoomToRom(shared_.room, shared_.saveOptions, *path, reporter(), *status_);
+  if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+}
+
+void MainWindow::SaveToMap() {
+  if (!shared_.room.RoomLoaded) return;
+  if (shared_.room.MapFileNameNeeded) {
+    shared_.currentFileName.clear();
+    std::optional<std::string> path = chooser_->SaveFile(this, FileKind::MapDefinition);
+    if (!path) return;
+    shared_.currentFileName = *path;
+    if (SaveMapDefinition(shared_.room, shared_.mapDefinition, *path, reporter()) == 0) return;
+  }
+  WriteStructureFiles(shared_.room, shared_.mapDefinition, reporter());
+}
+
+void MainWindow::ExportAsBitmap() {
+  if (!shared_.room.RoomLoaded) return;
+  shared_.currentFileName.clear();
+  std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Bitmap);
+  if (!path) return;
+  shared_.currentFileName = *path;
+  ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+}
+
+void MainWindow::OnRoomLoaded() {
+  CompactMap32(shared_.room);
+  for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, false);
+  for (const EditorSlot& slot : slots_)
+    if (!slot.shown) menu_->Modify(slot.commandId, slot.text, false, false);
+  RedrawAll();
+  if (slots_[0].shown && slots_[0].window) {
+    slots_[0].window->update();  // clear what the 8x8 editor showed of the last room
+    slots_[0].window->PostCommand(CMD_REDRAW);
+  }
+  for (int i : {1, 2})
+    if (slots_[i].window) slots_[i].window->PostCommand(CMD_REDRAW);
+}
+
+void MainWindow::OnLoadFailed() {
+  UnloadRoom(shared_.room);
+  view_->ClearWindowArea();
+  status_->SetStatus(0, "Failed...");
+  // 16x16, 8x8, background: each clears its flag as it closes.
+  for (int i : {1, 0, 2})
+    if (slots_[i].window) slots_[i].window->close();
+  for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, true);
+  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, slot.text, true);
+}
+
+void MainWindow::ToggleEditor(int commandId) {
+  EditorSlot* slot = SlotOf(commandId);
+  if (!slot || !slot->window) return;
+  if (slot->shown) {
+    slot->window->close();  // the editor hides itself; our filter clears the flag
+    slot->shown = false;
+    CheckEditorMenuItems();
+    return;
+  }
+  slot->shown = true;
+  ShowOpenEditors();
+}
+
+void MainWindow::ShowOpenEditors() {
+  for (EditorSlot& slot : slots_)
+    if (slot.shown && slot.window) slot.window->show();
+  CheckEditorMenuItems();
+}
+
+void MainWindow::CheckEditorMenuItems() {
+  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, slot.text, false, slot.shown);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // An editor that closes (its close box, the menu, a failed load) clears its own flag.
+  const bool closing = event->type() == QEvent::Close ||
+                       (event->type() == QEvent::Hide && !event->spontaneous());
+  if (closing) {
+    if (EditorSlot* slot = SlotOf(watched); slot && slot->shown) {
+      slot->shown = false;
+      CheckEditorMenuItems();
+    }
+  }
+  return CommandWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  switch (key) {
+    case Qt::Key_Left: view_->ScrollView(ScrollDirection::Left); return;
+    case Qt::Key_Up: view_->ScrollView(ScrollDirection::Up); return;
+    case Qt::Key_Right: view_->ScrollView(ScrollDirection::Right); return;
+    case Qt::Key_Down: view_->ScrollView(ScrollDirection::Down); return;
+    default: break;
+  }
+  if (keypad) return;  // the digits are those of the main keyboard only
+  if (key == Qt::Key_3) {
+    shared_.view.settings.PriorityView = !shared_.view.settings.PriorityView;
+    RedrawAll();
+    return;
+  }
+  for (const KeyCommand& k : kKeyCommands)
+    if (k.key == key) {
+      PostCommand(k.id);
+      return;
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  // Another window taking the input ends a drag, as losing the capture does.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) view_->SetCapture(false);
+  CommandWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  for (EditorSlot& slot : slots_)
+    if (slot.window) {
+      slot.window->removeEventFilter(this);
+      slot.window->hide();
+    }
+  UnloadRoom(shared_.room);
+  view_->ReleasePicture();
+  event->accept();
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,100 @@
+#pragma once
+// The main editor window "Varnel RPG Map Editor": menu bar, map view, two-part status bar, the
+// three tile editor windows it owns, and the commands of its menus and keys.
+
+#include <QPointer>
+#include <memory>
+
+#include "ui/chooser.h"
+#include "ui/editor_menu.h"
+#include "ui/editor_shared.h"
+#include "ui/map_view.h"
+#include "ui/message_box_reporter.h"
+#include "ui/status_line.h"
+#include "ui/tile_editors.h"
+
+class QAction;
+
+namespace varnel::ui {
+
+class MapMouse;
+
+class MainWindow final : public CommandWindow, public MapViewHooks {
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  void HandleCommand(int id) override;
+
+  // MapViewHooks
+  EditorShared& shared() override { return shared_; }
+  RenderContext& renderContext() override { return view_->context(); }
+  bool hasPicture() const override { return view_->hasPicture(); }
+  void PresentRect(const Rect& viewRect) override { view_->PresentRect(viewRect); }
+  void RedrawAll() override;
+  void SetPointerShape(Qt::CursorShape shape) override { view_->setCursor(shape); }
+  void CaptureMouse(bool on) override { view_->SetCapture(on); }
+  StatusSink& status() override { return *status_; }
+  Reporter& reporter() override { return reporter_ ? *reporter_ : defaultReporter_; }
+  QWidget* owner() override { return this; }
+  CommandWindow* editor8x8() override { return editors_.editor8x8; }
+  CommandWindow* editor16x16() override { return editors_.editor16x16; }
+  CommandWindow* editorBack() override { return editors_.editorBack; }
+
+  // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered.
+  void OpenRom(const std::string& romPath, uint32_t roomNumber);
+  void OnRoomLoaded();
+  void OnLoadFailed();
+  // Shows every editor whose flag is set, then CheckEditorMenuItems.
+  void ShowOpenEditors();
+  // Check marks of the three Tile Editors items from the editor flags (and enables them).
+  void CheckEditorMenuItems();
+
+  // Replaceable for tests: null restores the message boxes and the real dialogs.
+  void SetReporter(Reporter* reporter) { reporter_ = reporter; }
+  void SetChooser(EditorChooser* chooser) { chooser_ = chooser ? chooser : &defaultChooser_; }
+
+  QAction* menuItem(int id) const { return menu_->item(id); }
+  StatusLine* statusLine() const { return status_; }
+  MapView* mapView() const { return view_; }
+  // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
+  bool editorShown(int commandId) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct EditorSlot {
+    CommandWindow* window;
+    bool shown;
+    int commandId;
+    const char* text;
+  };
+  EditorSlot* SlotOf(int commandId);
+  EditorSlot* SlotOf(QObject* window);
+  void ToggleEditor(int commandId);
+  void ToggleView(int id);
+  void OpenFromRom();
+  void OpenFromMap();
+  void SaveToRom();
+  void SaveToMap();
+  void ExportAsBitmap();
+  void AfterLoad(int result);
+
+  EditorShared shared_;
+  MessageBoxReporter defaultReporter_;
+  Reporter* reporter_ = nullptr;
+  DialogChooser defaultChooser_;
+  EditorChooser* chooser_ = &defaultChooser_;
+  std::unique_ptr<EditorMenu> menu_;
+  StatusLine* status_ = nullptr;
+  MapView* view_ = nullptr;
+  std::unique_ptr<MapMouse> mouse_;
+  TileEditorWindows editors_;
+  EditorSlot slots_[3];
+};
+
+}  // namespace varnel::ui

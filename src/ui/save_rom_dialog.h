@@ -1,0 +1,52 @@
+#pragma once
+// "Insertion to ROM options": what to insert into the ROM and where.
+
+#include <QDialog>
+
+#include "room/save_rom.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace varnel::ui {
+
+class SaveRomDialog : public QDialog {
+ public:
+  // Shows the current options; OK stores every check box and both (clamped) addresses.
+  SaveRomDialog(QWidget* owner, SaveOptions& options);
+  void accept() override;
+
+  QLineEdit* insertEdit() const { return insert_; }
+  QLineEdit* continueEdit() const { return continue_; }
+  QCheckBox* insertRoom() const { return room_; }
+  QCheckBox* insertLinkedRoom() const { return linked_; }
+  QCheckBox* insertBackground() const { return background_; }
+  QCheckBox* insertGfx() const { return gfx_; }
+  QCheckBox* insertMap16() const { return map16_; }
+  QCheckBox* insertPalette() const { return palette_; }
+  QCheckBox* insertScratchpad() const { return scratchpad_; }
+  QCheckBox* optimalCompression() const { return optimal_; }
+  QPushButton* okButton() const { return ok_; }
+  QPushButton* cancelButton() const { return cancel_; }
+
+ private:
+  SaveOptions& options_;
+  QLineEdit* insert_;
+  QLineEdit* continue_;
+  QCheckBox* room_;
+  QCheckBox* linked_;
+  QCheckBox* background_;
+  QCheckBox* gfx_;
+  QCheckBox* map16_;
+  QCheckBox* palette_;
+  QCheckBox* scratchpad_;
+  QCheckBox* optimal_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
+};
+
+// Runs the dialog modally: 1 after OK (options updated), 2 after Cancel (unchanged).
+int RunSaveRomDialog(QWidget* owner, SaveOptions& options);
+
+}  // namespace varnel::ui
