@@ -49,11 +49,11 @@ class HeaderReader {
   }
 
   // Records of r bytes read from file offset `from` to index d, up to the terminator (one byte
-  // FF, or two bytes FF FF), which is copied too.
-  void CopyTerminatedList(uint32_t from, int d, int r, int w) {
+  // FF, or two bytes FF FF), which is copied too. Returns the index after the last byte copied.
+  int CopyTerminatedList(uint32_t from, int d, int r, int w) {
     if (d + r >= kHeaderLimit) {
       Warn(kOverflowProblem);
-      return;
+      return d;
     }
     for (;;) {
       bool first = rom_.ReadByte(from) == 0xFF;
@@ -71,6 +71,7 @@ class HeaderReader {
       }
     }
     Reach(d);
+    return d;
   }
 
   // Entries of 4 bytes from index p (two carried bytes, then the direct address of a sub-list in
@@ -80,6 +81,14 @@ class HeaderReader {
       Warn(kOverflowProblem);
       return;
     }
+    // The sub-list copied last. A header read from zeros (a pointer past the end of a short
+    // image) names the same sub-list in thousands of entries; copying it again would change only
+    // the bytes of the entry written since, so only those are copied again.
+    struct {
+      bool valid = false;
+      uint32_t from = 0;
+      int index = 0, end = 0;
+    } last;
     for (;;) {
       bool end = rom_.ReadWord(base_ + static_cast<uint32_t>(p)) == 0xFFFF;
       CopyWord(p);
@@ -88,14 +97,24 @@ class HeaderReader {
       uint16_t direct = CopyWord(p);
       p += 2;
       uint32_t from = DirectToFileOffset(direct, base_);
-      int64_t index = static_cast<int64_t>(from) - static_cast<int64_t>(base_);
-      if (index < kHeaderFixedSize) {
+      int64_t resolved = static_cast<int64_t>(from) - static_cast<int64_t>(base_);
+      if (resolved < kHeaderFixedSize) {
         Warn(kDirectAddressProblem);
-        index = kMisplacedSubListIndex;
+        resolved = kMisplacedSubListIndex;
       }
       // A direct address never lies more than 0xFFFF past the header; the copy's own overflow
       // test rejects anything at or beyond the buffer.
-      CopyTerminatedList(from, static_cast<int>(std::min<int64_t>(index, kHeaderLimit)), r, w);
+      int index = static_cast<int>(std::min<int64_t>(resolved, kHeaderLimit));
+      if (last.valid && last.from == from && last.index == index) {
+        for (int i = std::max(p - 4, index); i < std::min(p, last.end); ++i)
+          CopyByte(from + static_cast<uint32_t>(i - index), i);
+        // Its overflow, if any, was reported with the first copy.
+      } else {
+        last.end = CopyTerminatedList(from, index, r, w);
+        last.valid = true;
+        last.from = from;
+        last.index = index;
+      }
       if (p + 4 >= kHeaderLimit) {
         Warn(kOverflowProblem);
         break;
@@ -192,8 +211,9 @@ EntranceCursor OpenEntranceCursor(const RoomData& room) {
   int end = kFieldExits + ReadWord(room, kFieldExits);
   int size = end - cursor.start;
   size = size > 0 ? size / 16 * 16 : 0;
-  // Damaged offsets can make the list reach past the buffer: keep whole records inside it.
-  size = std::min(size, std::max(0, (kHeaderCapacity - cursor.start) / 16 * 16));
+  // Damaged offsets can make the list reach past what was read, even past the buffer: count only
+  // whole records inside the used length.
+  size = std::min(size, std::max(0, (room.header.length - cursor.start) / 16 * 16));
   cursor.size = size;
   cursor.hasEntries = size >= 16 && cursor.start + 16 < room.header.length;
   return cursor;

@@ -76,7 +76,7 @@ struct ListCursor {
 ListCursor OpenListCursor(const RoomData& room, int field, int recordSize);
 
 // The entrance list has no terminator: it runs from 7 + field 7 up to 9 + field 9, counted in
-// whole 16-byte records. `size` is clipped so that every record lies inside the header buffer;
+// whole 16-byte records. `size` is clipped so that every record lies inside the used length;
 // the list has entries when size >= 16 and start + 16 is below the used length. Nothing is
 // selected (selected -1, rectangle -1, mode scroll limits).
 EntranceCursor OpenEntranceCursor(const RoomData& room);

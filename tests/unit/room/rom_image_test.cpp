@@ -1,0 +1,100 @@
+#include "room/rom_image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "room/room_data.h"
+#include "test_rom.h"
+
+namespace varnel {
+namespace {
+
+using testing::Bytes;
+using testing::TestRom;
+
+TEST(RomAddressing, PointerTablesFollowOneAnother) {
+  EXPECT_EQ(RoomTableEntry(0x1BF) + 3, kMapDirTable);
+  EXPECT_EQ(MapDirTableEntry(kMap16Count), kMap16Table);
+  EXPECT_EQ(Map16TableEntry(kMap16Count), kGfxTable);
+  EXPECT_EQ(GfxTableEntry(kGfxCount), kPaletteTable);
+  EXPECT_EQ(PaletteTableEntry(kPaletteCount), kBackgroundTable);
+  EXPECT_EQ(BackgroundSelectorEntry(kRoomCount), kBackgroundTableEnd);
+  EXPECT_EQ(BackgroundPointerEntry(0x12), 0x1B5DAu + 4 * 0x12);
+}
+
+TEST(RomAddressing, AddressForms) {
+  EXPECT_EQ(FileOffsetToSnes(0x200), 0xC00000u);
+  EXPECT_EQ(SnesToFileOffset(0xC87E00), 0x88000u);
+  EXPECT_EQ(BankOffset(0x200), 0u);
+  EXPECT_EQ(BankOffset(0x101FF), 0xFFFFu);
+  EXPECT_EQ(NextBankStart(0x200), 0x10200u);
+  EXPECT_EQ(NextBankStart(0x101FF), 0x10200u);
+  EXPECT_EQ(NextBankStart(0x10200), 0x20200u);
+  // A direct address resolves into the header's bank whatever its value.
+  for (uint32_t header : {0x20200u, 0x2FFF0u, 0x301FFu}) {
+    for (uint32_t direct : {0x0000u, 0x1234u, 0xFFFFu}) {
+      uint32_t offset = DirectToFileOffset(direct, header);
+      EXPECT_EQ((offset - 0x200) >> 16, (header - 0x200) >> 16);
+      EXPECT_EQ(BankOffset(offset), direct);
+    }
+  }
+}
+
+TEST(RomImage, PointersRoundTrip) {
+  RomImage rom;
+  rom.OpenFromBytes(Bytes(0x20000, 0));
+  ASSERT_TRUE(WriteRomPointer(rom, 0x1AE86, 0x88000));
+  EXPECT_EQ(rom.bytes()[0x1AE86], 0x00);
+  EXPECT_EQ(rom.bytes()[0x1AE87], 0x7E);
+  EXPECT_EQ(rom.bytes()[0x1AE88], 0xC8);
+  EXPECT_EQ(ReadRomPointer(rom, 0x1AE86), 0x88000u);
+}
+
+// Pointers are taken as they are; whatever lies outside the file reads as zero.
+TEST(RomImage, ReadsOutsideTheFileDeliverZeros) {
+  RomImage rom;
+  rom.OpenFromBytes(Bytes{0x11, 0x22, 0x33});
+  EXPECT_EQ(rom.ReadWord(1), 0x3322);
+  EXPECT_EQ(rom.ReadWord(2), 0x0033);
+  EXPECT_EQ(rom.ReadByte(3), 0);
+  EXPECT_EQ(rom.ReadWord(0xFFFFFFFFu), 0) << "must not wrap to the first byte";
+  uint8_t buf[4] = {9, 9, 9, 9};
+  rom.Read(0xFFFFFFFEu, buf, 4);
+  EXPECT_EQ(Bytes(buf, buf + 4), Bytes(4, 0));
+  rom.Read(1, buf, 4);
+  EXPECT_EQ(Bytes(buf, buf + 4), (Bytes{0x22, 0x33, 0, 0}));
+  // A pointer below bank 0xC0 wraps to a huge offset: still a zero read.
+  TestRom t(0x20000);
+  t.Put(0x1AE86, {0x00, 0x80, 0x3F});
+  rom.OpenFromBytes(t.bytes);
+  uint32_t header = ReadRomPointer(rom, 0x1AE86);
+  EXPECT_GT(header, rom.size());
+  EXPECT_EQ(rom.ReadWord(header), 0);
+}
+
+TEST(RomImage, OpenForReadAndWriteInPlace) {
+  RomImage rom;
+  EXPECT_FALSE(rom.OpenForRead("/nonexistent/dir/rom.smc"));
+  EXPECT_FALSE(rom.OpenForRead(std::filesystem::temp_directory_path().string())) << "a folder is no image";
+
+  TestRom t(0x300);
+  t.Put(0x200, {1, 2, 3, 4});
+  std::string path = t.WriteFile("varnel_room_rom_image.smc");
+  ASSERT_TRUE(rom.OpenForRead(path));
+  EXPECT_EQ(rom.size(), 0x300u);
+  EXPECT_EQ(rom.ReadWord(0x202), 0x0403);
+
+  ASSERT_TRUE(rom.OpenForWrite(path));
+  ASSERT_TRUE(WriteRomPointer(rom, 0x201, 0x88000));
+  EXPECT_FALSE(rom.WriteByte(kRomEnd, 1)) << "nothing is written at or past the end of the largest image";
+  ASSERT_TRUE(rom.Close());
+  ASSERT_TRUE(rom.OpenForRead(path));
+  EXPECT_EQ(rom.size(), 0x300u) << "written in place, never truncated";
+  EXPECT_EQ(rom.ReadByte(0x200), 1);
+  EXPECT_EQ(ReadRomPointer(rom, 0x201), 0x88000u);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace varnel
