@@ -1,4 +1,103 @@
 #include "render/export_bitmap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "render/room_picture.h"
+#include "room/error_codes.h"
+#include "room/text_format.h"
+
 namespace varnel {
-int ExportBitmap(const RoomData&, const ViewSettings&, const std::string&, Reporter&, StatusSink&) { return 0; }
+
+namespace {
+
+constexpr size_t kStripPixels = static_cast<size_t>(kRoomPixels) * kExportStripRows;
+constexpr size_t kStripBytes = kStripPixels * 4;  // 4194304
+constexpr size_t kRowBytes = kRoomPixels * 4;     // 8192
+constexpr size_t kWritePiece = 16384;
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A pixel 0x00RRGGBB as the file stores it: blue, green, red, 0.
+void RowToFile(const uint32_t* row, uint8_t* out) {
+  for (int x = 0; x < kRoomPixels; ++x, out += 4) {
+    uint32_t p = row[x];
+    out[0] = static_cast<uint8_t>(p);
+    out[1] = static_cast<uint8_t>(p >> 8);
+    out[2] = static_cast<uint8_t>(p >> 16);
+    out[3] = 0;
+  }
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::array<uint8_t, kBmpHeaderSize> BmpHeader() {
+  std::array<uint8_t, kBmpHeaderSize> h{};
+  h[0] = 'B';
+  h[1] = 'M';
+  Put32(&h[2], kBmpFileSize);
+  Put32(&h[10], kBmpHeaderSize);  // offset of the pixel data
+  Put32(&h[14], 40);              // information header size
+  Put32(&h[18], kRoomPixels);     // width
+  Put32(&h[22], kRoomPixels);     // height, positive: bottom row first
+  Put16(&h[26], 1);               // planes
+  Put16(&h[28], 32);              // bits per pixel
+  Put32(&h[34], kBmpPixelBytes);  // image size; compression, resolutions and colour counts stay 0
+  return h;
+}
+
+int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::string& fileName, Reporter& reporter,
+                 StatusSink& status) {
+  std::unique_ptr<uint32_t[]> strip(new (std::nothrow) uint32_t[kStripPixels]);
+  if (!strip) {
+    ReportError(reporter, OutOfMemory, "");
+    return 0;
+  }
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStripBytes]);
+  if (!buffer) {
+    ReportError(reporter, OutOfMemory, "");
+    return OutOfMemory;
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
+  if (!file) {
+    ReportError(reporter, OpenFailed, fileName);
+    return OpenFailed;
+  }
+  auto writeFailed = [&] {
+    status.SetStatus(0, "");
+    ReportError(reporter, DiskFull, fileName);
+    return DiskFull;
+  };
+  const auto header = BmpHeader();
+  if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) return writeFailed();
+
+  RenderTarget target{strip.get(), kRoomPixels, kExportStripRows};
+  for (int k = 3; k >= 0; --k) {
+    status.SetStatus(0, Format("Bitmap at %i percent...", (3 - k) * 25));
+    RenderRoomRows(room, settings, target, k * kExportStripRows / 32);
+    // The file holds the room bottom row first.
+    for (int row = 0; row < kExportStripRows; ++row)
+      RowToFile(strip.get() + static_cast<size_t>(kExportStripRows - 1 - row) * kRoomPixels,
+                buffer.get() + row * kRowBytes);
+    for (size_t done = 0; done < kStripBytes; done += kWritePiece)
+      if (std::fwrite(buffer.get() + done, 1, kWritePiece, file.get()) != kWritePiece) return writeFailed();
+  }
+  if (std::fclose(file.release()) != 0) return writeFailed();
+  status.SetStatus(0, "");
+  ReportSuccess(reporter, BitmapSavedToFile, fileName);
+  return 1;
+}
+
 }  // namespace varnel

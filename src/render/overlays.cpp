@@ -1,0 +1,204 @@
+#include "render/overlays.h"
+
+#include <algorithm>
+
+#include "objects/object_lists.h"
+#include "objects/object_records.h"
+#include "render/chest_picture.h"
+#include "room/text_format.h"
+
+namespace varnel {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+Rect Offset(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+Rect Shrink(const Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+
+namespace {
+
+uint32_t* Pixel(RenderTarget& t, int x, int y) { return t.pixels + static_cast<ptrdiff_t>(y) * t.rowLength + x; }
+
+// A row y over columns [x0, x1), inside clip only (clip is already within the picture).
+void Row(RenderTarget& t, const Rect& clip, int y, int x0, int x1, uint32_t colour) {
+  if (y < clip.top || y >= clip.bottom) return;
+  x0 = std::max(x0, clip.left);
+  x1 = std::min(x1, clip.right);
+  if (x0 >= x1) return;
+  std::fill(Pixel(t, x0, y), Pixel(t, x1, y), colour);
+}
+
+void Column(RenderTarget& t, const Rect& clip, int x, int y0, int y1, uint32_t colour) {
+  if (x < clip.left || x >= clip.right) return;
+  y0 = std::max(y0, clip.top);
+  y1 = std::min(y1, clip.bottom);
+  for (int y = y0; y < y1; ++y) *Pixel(t, x, y) = colour;
+}
+
+inline uint32_t AddSaturated(uint32_t pixel, uint32_t colour) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    uint32_t sum = ((pixel >> shift) & 0xFF) + ((colour >> shift) & 0xFF);
+    out |= std::min<uint32_t>(sum, 0xFF) << shift;
+  }
+  return out;
+}
+
+bool Shown(const RenderTarget& t) { return t.pixels && t.rowLength > 0 && t.height > 0; }
+
+// One box overlay: tint inside the frame, the frame, the label.
+void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tint, uint32_t frame, const Rect& label,
+             const std::string& text, uint32_t textColour) {
+  TintRect(ctx.target, Shrink(box, kFrameWidth), clip, tint);
+  DrawFrame(ctx.target, box, clip, kBlack, frame);
+  DrawLabel(ctx, label, text, textColour, frame);
+}
+
+// Labels of exits, character starts and events sit right of the box's top-right corner.
+Rect SideLabel(const Rect& box) { return {box.right, box.top, box.right + kLabelReach, box.bottom + kLabelReach}; }
+
+void DrawChests(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+  ListCursor list = OpenObjectList(room, ChestRecord::kField, ChestRecord::kSize);
+  for (int i = 0; i < RecordCount(list); ++i) {
+    ChestRecord c = ChestRecord::Read(room, RecordIndex(list, i, ChestRecord::kSize));
+    int x = c.x - ox, y = c.y - oy;
+    // Only the top-left corner decides: a chest starting outside the area is skipped.
+    if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) DrawChest(ctx.target, x, y);
+  }
+}
+
+void DrawScrollLimits(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+  EntranceExtent list = GetEntranceExtent(room);
+  // Consecutive entrances with the same limits form one run, drawn once.
+  int runStart = 0;
+  for (int i = 0; i < list.count; ++i) {
+    Rect box = EntranceRecord::Read(room, list.RecordIndex(i)).ScrollLimitBox();
+    bool runEnds = i + 1 == list.count || EntranceRecord::Read(room, list.RecordIndex(i + 1)).ScrollLimitBox() != box;
+    if (!runEnds) continue;
+    Rect view = Offset(box, -ox, -oy);
+    std::string text = runStart == i ? Format("Screen Scroll %i   ", i) : Format("Screen Scroll %i-%i", runStart, i);
+    DrawBox(ctx, view, area, kScreenTint, kScreenColour, Shrink(view, kFrameWidth), text, kWhite);
+    runStart = i + 1;
+  }
+}
+
+void DrawScreenStarts(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+  EntranceExtent list = GetEntranceExtent(room);
+  for (int i = 0; i < list.count; ++i) {
+    Rect view = Offset(EntranceRecord::Read(room, list.RecordIndex(i)).ScreenStartBox(), -ox, -oy);
+    DrawBox(ctx, view, area, kScreenTint, kScreenColour, Shrink(view, kFrameWidth), Format("Screen Start %i    ", i),
+            kWhite);
+  }
+}
+
+void DrawCharacterStarts(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+  EntranceExtent list = GetEntranceExtent(room);
+  for (int i = 0; i < list.count; ++i) {
+    Rect view = Offset(EntranceRecord::Read(room, list.RecordIndex(i)).CharacterStartBox(), -ox, -oy);
+    DrawBox(ctx, view, area, kStartTint, kStartFrame, SideLabel(view), Format("Start %i", i), kWhite);
+  }
+}
+
+void DrawExits(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+  ListCursor list = OpenObjectList(room, ExitRecord::kField, ExitRecord::kSize);
+  for (int i = 0; i < RecordCount(list); ++i) {
+    Rect view = Offset(ExitRecord::Read(room, RecordIndex(list, i, ExitRecord::kSize)).Box(), -ox, -oy);
+    DrawBox(ctx, view, area, kExitTint, kExitFrame, SideLabel(view), Format("Exit %i", i), kWhite);
+  }
+}
+
+void DrawEvents(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+  ListCursor list = OpenObjectList(room, EventRecord::kField, EventRecord::kSize);
+  for (int i = 0; i < RecordCount(list); ++i) {
+    Rect view = Offset(EventRecord::Read(room, RecordIndex(list, i, EventRecord::kSize)).Box(), -ox, -oy);
+    DrawBox(ctx, view, area, kEventTint, kEventFrame, SideLabel(view), Format("Event %i", i), kBlack);
+  }
+}
+
+}  // namespace
+
+void TintRect(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t colour) {
+  if (!Shown(target)) return;
+  Rect r = Intersect(Intersect(rect, clip), PictureRect(target));
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint32_t* p = Pixel(target, 0, y);
+    for (int x = r.left; x < r.right; ++x) p[x] = AddSaturated(p[x], colour);
+  }
+}
+
+void DrawFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t outer, uint32_t inner) {
+  if (!Shown(target)) return;
+  const Rect c = Intersect(clip, PictureRect(target));
+  const auto [l, t, r, b] = rect;
+  for (int y : {t, t + 3, b - 1, b - 4}) Row(target, c, y, l, r, outer);
+  for (int x : {l, l + 3, r - 1, r - 4}) Column(target, c, x, t, b, outer);
+  // The band stops one pixel short of the rectangle's own edges.
+  for (int y : {t + 1, t + 2, b - 2, b - 3}) Row(target, c, y, l + 1, r - 1, inner);
+  for (int x : {l + 1, l + 2, r - 2, r - 3}) Column(target, c, x, t + 1, b - 1, inner);
+}
+
+void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t a, uint32_t b) {
+  if (!Shown(target)) return;
+  const Rect c = Intersect(clip, PictureRect(target));
+  auto dash = [&](int p) { return (p & 3) < 2 ? a : b; };  // positions inside the picture are >= 0
+  for (int y : {rect.top, rect.bottom - 1}) {
+    if (y < c.top || y >= c.bottom) continue;
+    for (int x = std::max(rect.left, c.left); x < std::min(rect.right, c.right); ++x) *Pixel(target, x, y) = dash(x);
+  }
+  for (int x : {rect.left, rect.right - 1}) {
+    if (x < c.left || x >= c.right) continue;
+    for (int y = std::max(rect.top, c.top); y < std::min(rect.bottom, c.bottom); ++y) *Pixel(target, x, y) = dash(y);
+  }
+}
+
+void DrawLabel(RenderContext& ctx, const Rect& rect, const std::string& text, uint32_t textColour, uint32_t background) {
+  if (!ctx.text) return;
+  // Text runs right and down from its corner: from past the picture's right or bottom edge
+  // nothing of it could show.
+  if (rect.left >= ctx.target.rowLength || rect.top >= ctx.target.height) return;
+  ctx.text->DrawText(rect.left, rect.top, text, textColour, background);
+}
+
+void DrawGrid(RenderTarget& target, const Rect& area) {
+  if (!Shown(target)) return;
+  const Rect a = Intersect(area, PictureRect(target));
+  for (int y = area.top; y < a.bottom; y += 16) {
+    Row(target, a, y, a.left, a.right, kWhite);
+    Row(target, a, y + 15, a.left, a.right, kWhite);
+  }
+  for (int x = area.left; x < a.right; x += 16) {
+    Column(target, a, x, a.top, a.bottom, kWhite);
+    Column(target, a, x + 15, a.top, a.bottom, kWhite);
+  }
+}
+
+void DrawChest(RenderTarget& target, int x, int y) {
+  if (!Shown(target)) return;
+  const ChestPictures& pic = GetChestPictures();
+  const Rect r = Intersect({x, y, x + kChestSide, y + kChestSide}, PictureRect(target));
+  for (int py = r.top; py < r.bottom; ++py) {
+    uint32_t* row = Pixel(target, 0, py);
+    const int base = (py - y) * kChestSide - x;
+    for (int px = r.left; px < r.right; ++px) row[px] = (row[px] & pic.mask[base + px]) | pic.chest[base + px];
+  }
+}
+
+void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area) {
+  const ViewSettings& s = view.settings;
+  const int ox = view.ScrollX * 32, oy = view.ScrollY * 32;  // room pixel of view pixel (0, 0)
+  if (s.ShowGrid) DrawGrid(ctx.target, area);
+  if (s.ShowChests && ctx.chestsLoaded) DrawChests(room, ctx, area, ox, oy);
+  if (s.ShowScrollLimits) DrawScrollLimits(room, ctx, area, ox, oy);
+  if (s.ShowScreenStart) DrawScreenStarts(room, ctx, area, ox, oy);
+  if (s.ShowExitAreas) DrawExits(room, ctx, area, ox, oy);
+  if (s.ShowCharacterStart) DrawCharacterStarts(room, ctx, area, ox, oy);
+  if (s.ShowEventAreas) DrawEvents(room, ctx, area, ox, oy);
+  if (view.pickedTile.shown) {
+    Rect tile{view.pickedTile.left - ox, view.pickedTile.top - oy, 0, 0};
+    tile.right = tile.left + 16;
+    tile.bottom = tile.top + 16;
+    DrawDashedFrame(ctx.target, tile, area, kBlack, kWhite);
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,51 @@
+#pragma once
+// The object overlays drawn over the view picture after its blocks: grid, chests, scroll limit
+// and screen start boxes, exit areas, character starts, event areas and the picked-tile frame.
+// All rectangles here are view pixels, half-open; `clip` is the area being rendered. Everything
+// is also clipped to the picture, so no write lands outside it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "render/renderer.h"
+
+namespace varnel {
+
+// Overlay colours (0x00RRGGBB).
+inline constexpr uint32_t kBlack = 0x000000;
+inline constexpr uint32_t kWhite = 0xFFFFFF;
+inline constexpr uint32_t kScreenTint = 0x000064;   // scroll limits and screen starts
+inline constexpr uint32_t kScreenColour = 0x0000FF;
+inline constexpr uint32_t kExitTint = 0x640000;
+inline constexpr uint32_t kExitFrame = 0xFF0000;
+inline constexpr uint32_t kStartTint = 0x006400;    // character starts
+inline constexpr uint32_t kStartFrame = 0x00FF00;
+inline constexpr uint32_t kEventTint = 0x646400;
+inline constexpr uint32_t kEventFrame = 0xFFFF00;
+
+inline constexpr int kFrameWidth = 4;     // DrawFrame's band; boxes are tinted inside it
+inline constexpr int kLabelReach = 200;   // labels beside a box reach this far right and down
+
+Rect Intersect(const Rect& a, const Rect& b);
+Rect Offset(const Rect& r, int dx, int dy);
+Rect Shrink(const Rect& r, int by);
+inline Rect PictureRect(const RenderTarget& t) { return {0, 0, t.rowLength, t.height}; }
+
+// Adds the colour's red, green and blue parts to every pixel of rect within clip, saturating.
+void TintRect(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t colour);
+// A 4-pixel frame on rect's edges: an outer line, a 2-pixel band of the inner colour, an inner line.
+void DrawFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t outer, uint32_t inner);
+// A 1-pixel frame alternating two pixels of a and two of b by view position (p mod 4 < 2: a).
+void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t a, uint32_t b);
+// The text at rect's top-left corner; not clipped to the area, only by the picture (the drawer).
+void DrawLabel(RenderContext& ctx, const Rect& rect, const std::string& text, uint32_t textColour, uint32_t background);
+// A white 1-pixel border on every 16 x 16 tile of the area.
+void DrawGrid(RenderTarget& target, const Rect& area);
+// The chest picture with its top-left corner at (x, y), combined with the mask.
+void DrawChest(RenderTarget& target, int x, int y);
+
+// Every overlay whose toggle is on, in drawing order, for the area being rendered.
+void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area);
+
+}  // namespace varnel
