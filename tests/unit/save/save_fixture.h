@@ -207,6 +207,8 @@ class TestRom {
     shared[n].map16 = map16Set.map16;
     shared[n].mapDir = map16Set.mapDir;
     shared[n + 1].gfx = Pattern(kGfxCapacity, n + 20);
+    // The scratchpad tiles 0x300..0x3FF are not kept in the ROM.
+    std::fill(shared[n + 1].gfx.begin() + 0x6000, shared[n + 1].gfx.end(), 0);
     Pointer(GfxTableEntry(n + 1), Put(Compress(shared[n + 1].gfx)));
     shared[n + 2].palette = Pattern(kPaletteCapacity, n + 30);
     for (size_t i = 1; i < shared[n + 2].palette.size(); i += 2) shared[n + 2].palette[i] &= 0x7F;
