@@ -1,29 +1,38 @@
 #include "ui/tile_editors.h"
 
+#include "ui/palette_dialog.h"
+#include "ui/tile_editor_window.h"
+
 namespace varnel::ui {
 
-namespace {
-class PlaceholderEditor : public CommandWindow {
- public:
-  using CommandWindow::CommandWindow;
-  void HandleCommand(int) override {}
-};
-
-CommandWindow* Make(CommandWindow* main, const char* title, const char* name, int w, int h) {
-  auto* win = new PlaceholderEditor(main, Qt::Tool);
-  win->setWindowTitle(title);
-  win->setObjectName(name);
-  win->resize(w, h);
-  return win;
-}
-}  // namespace
-
-TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks&) {
-  return {Make(main, "8x8 Tile Editor", "Window8x8", 265, 458),
-          Make(main, "16x16 Virtual Tile Editor", "Window16x16", 265, 375),
-          Make(main, "Tiled Background Editor", "WindowBack", 265, 375)};
+TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hooks) {
+  auto* hub = new TileEditorHub(main, hooks);
+  TileEditorWindows windows;
+  CommandWindow** out[3] = {&windows.editor8x8, &windows.editor16x16, &windows.editorBack};
+  for (TileEditor kind : {TileEditor::k8x8, TileEditor::k16x16, TileEditor::kBack}) {
+    auto* window = new TileEditorWindow(kind, *hub, main);
+    window->hide();
+    hub->SetWindow(kind, window);
+    *out[static_cast<size_t>(kind)] = window;
+  }
+  return windows;
 }
 
-int RunPaletteDialog(QWidget*, MapViewHooks&) { return 2; }
+int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
+  PaletteDialog dialog(owner, hooks.shared().room);
+  if (dialog.exec() != QDialog::Accepted) return 2;
+  if (auto* editor = dynamic_cast<TileEditorWindow*>(hooks.editor8x8())) {
+    PostPaletteRedraws(editor->hub());
+  } else {
+    for (CommandWindow* w : {hooks.editor8x8(), hooks.editor16x16(), hooks.editorBack(),
+                             dynamic_cast<CommandWindow*>(owner)})
+      if (w) w->PostCommand(CMD_REDRAW_LATER);
+  }
+  return 1;
+}
+
+void Tile16x16SelectionChanged(CommandWindow* editor16x16) {
+  if (auto* editor = dynamic_cast<TileEditorWindow*>(editor16x16)) editor->Sync16x16Selection();
+}
 
 }  // namespace varnel::ui

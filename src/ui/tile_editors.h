@@ -1,5 +1,20 @@
 #pragma once
 // The three tile editor windows and the dialogs the main window opens for the room's graphics.
+//
+// What the editors expect of the main window:
+// - Showing: show() the editor; its first paint creates its set-view picture and renders the
+//   current set.
+// - Hiding: close() the editor (the menu command of an open editor, a failed load). Its close
+//   box does the same. Closing hides the window, ends a pixel drag and frees the picture; the
+//   window is never deleted by closing, and the main window watches QEvent::Close to clear the
+//   editor's shown flag and its check mark.
+// - Redraws: CMD_REDRAW and CMD_REDRAW_LATER through CommandWindow; an editor without its
+//   picture (hidden, or not painted since shown) drops CMD_REDRAW.
+// - The editors post CMD_REDRAW to the main window after a write-back (F1), and the palette
+//   dialog posts CMD_REDRAW_LATER to it after OK.
+// - After Select16x16Tile from another window (the map's pick), call Tile16x16SelectionChanged
+//   so that the 16x16 editor shows the new previews and its status text when it is open.
+// - The main window deletes the editors before its hooks go away.
 
 #include "ui/editor_shared.h"
 
@@ -14,7 +29,11 @@ struct TileEditorWindows {
 // Creates the three windows hidden, as tool windows owned by `main`.
 TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hooks);
 
-// "Edit Map Palette": returns 1 for OK, 2 for Cancel.
+// "Edit Map Palette", modal over `owner`: returns 1 for OK, 2 for Cancel. After OK the room's
+// colours are stored and CMD_REDRAW_LATER is posted to the three editors and the main window.
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks);
+
+// The 16x16 selection in RoomData::selection was changed by another window.
+void Tile16x16SelectionChanged(CommandWindow* editor16x16);
 
 }  // namespace varnel::ui

@@ -1,0 +1,87 @@
+#include "ui/palette_dialog.h"
+
+#include <QColorDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <array>
+
+#include "ui/tile_dialog_units.h"
+
+namespace varnel::ui {
+
+namespace {
+
+// The custom colours of the chooser live for the run only; they are handed to the chooser each
+// time, so nothing a previous run left behind shows up.
+std::array<QRgb, 16> gCustomColours{};
+
+}  // namespace
+
+std::optional<QColor> ChooseColourWithCustomColours(QWidget* parent, const QColor& initial) {
+  gCustomColours[0] = initial.rgb();
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(gCustomColours[static_cast<size_t>(i)]));
+  QColorDialog dialog(initial, parent);
+  dialog.setObjectName("colourChooser");
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  int result = dialog.exec();
+  for (int i = 0; i < 16; ++i) gCustomColours[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
+  if (result != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedColor();
+}
+
+PaletteDialog::PaletteDialog(QWidget* owner, RoomData& room)
+    : QDialog(owner), room_(room), working_(room.PaletteColours), chooser_(ChooseColourWithCustomColours) {
+  setWindowTitle("Edit Map Palette");
+  setObjectName("PALETTEMAP");
+  setFixedSize(DialogUnits(0, 0, 240, 120).size());
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  setMouseTracking(true);
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("ok");
+  ok->setGeometry(DialogUnits(186, 6, 50, 14));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("cancel");
+  cancel->setGeometry(DialogUnits(186, 26, 50, 14));
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* note = new QLabel("Note that palette 0 is a default palette, and is not used by or saved to the ROM.", this);
+  note->setWordWrap(true);
+  note->setGeometry(DialogUnits(4, 86, 232, 18));
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setGeometry(DialogUnits(4, 104, 224, 14));
+}
+
+QString PaletteDialog::statusText() const { return status_->text(); }
+
+void PaletteDialog::accept() {
+  StorePaletteWorkingCopy(room_, working_);
+  QDialog::accept();
+}
+
+void PaletteDialog::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (int i = 0; i < 128; ++i)
+    painter.fillRect((i % 16) * 16, (i / 16) * 16, 16, 16, QColor::fromRgb(working_[static_cast<size_t>(i)]));
+}
+
+void PaletteDialog::mouseMoveEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  status_->setText(QString::fromStdString(PaletteHoverText(working_, p.x() & 0xFFFF, p.y() & 0xFFFF)));
+}
+
+void PaletteDialog::mousePressEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  int i = PaletteGridIndex(p.x() & 0xFFFF, p.y() & 0xFFFF);
+  if (event->button() != Qt::LeftButton || i < 0) return;
+  std::optional<QColor> chosen = chooser_(this, QColor::fromRgb(working_[static_cast<size_t>(i)]));
+  if (!chosen) return;
+  working_[static_cast<size_t>(i)] = SnapChosenColour(chosen->rgb() & 0xFFFFFF);
+  update(0, 0, kPaletteGridWidth, kPaletteGridHeight);
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,46 @@
+#pragma once
+// "Edit Map Palette": the 128 colours of the room as 8 rows of 16 squares; a click opens the
+// colour chooser on a square; OK stores the colours into the room and has every window redraw.
+
+#include <QColor>
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "editing/palette_rules.h"
+#include "room/room_data.h"
+
+class QLabel;
+
+namespace varnel::ui {
+
+class PaletteDialog : public QDialog {
+ public:
+  // Opens the chooser on `initial`; nothing when the user cancels it.
+  using ColourChooser = std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>;
+
+  PaletteDialog(QWidget* owner, RoomData& room);
+  // Replaces the system colour chooser (tests).
+  void SetColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+  const PaletteWorkingCopy& working() const { return working_; }
+  QString statusText() const;
+  // OK: the working copy becomes the room's colours (rows 1 to 7 also its Palette).
+  void accept() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  RoomData& room_;
+  PaletteWorkingCopy working_;
+  QLabel* status_;
+  ColourChooser chooser_;
+};
+
+// The system colour chooser with the 16 custom colours kept for the run (black at start);
+// custom colour 0 is set to `initial` each time it opens.
+std::optional<QColor> ChooseColourWithCustomColours(QWidget* parent, const QColor& initial);
+
+}  // namespace varnel::ui
