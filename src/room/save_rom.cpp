@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "codec/compress.h"
 #include "codec/encoder_state.h"  // complete type, so the saver can own one
@@ -235,8 +236,13 @@ int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Repo
 int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string& romPath, Reporter& reporter,
                   StatusSink& status, std::vector<SavedStructure>* placed) {
   status.SetStatus(1, Format("Compressing to ROM: %s...", romPath.c_str()));
-  RoomSaver saver(room, options, reporter, placed);
-  int r = saver.Run(romPath);
+  int r;
+  try {
+    RoomSaver saver(room, options, reporter, placed);
+    r = saver.Run(romPath);
+  } catch (const std::bad_alloc&) {
+    return kCompressorFailed;  // the encoder's chains or a stream buffer could not be created
+  }
   if (r != kSaved) return r;
   status.SetStatus(1, Format("Map saved to ROM: %s", romPath.c_str()));
   ReportSuccess(reporter, MapSavedToRom, romPath);

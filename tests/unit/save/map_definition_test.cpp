@@ -303,11 +303,13 @@ TEST_F(MapDefinitionTest, StructureFileProblemsOnOpen) {
   std::vector<uint8_t> gfx(0x8000, 0);
   std::fill(gfx.begin(), gfx.begin() + 16, 7);
   EXPECT_EQ(loaded.gfx.bytes, gfx);
-  // A definition that is not there.
-  reporter.boxes.clear();
-  defPath = dir / "none.vnm";
-  EXPECT_EQ(Open(loaded), 0);
-  ExpectOneBox("Couldn't open file: ", defPath);
+  // A definition that is not there, or not a file.
+  for (std::string path : {dir / "none.vnm", dir.path().string()}) {
+    reporter.boxes.clear();
+    defPath = path;
+    EXPECT_EQ(Open(loaded), 0);
+    ExpectOneBox("Couldn't open file: ", defPath);
+  }
 }
 
 TEST_F(MapDefinitionTest, WriteFailures) {
