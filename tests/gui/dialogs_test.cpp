@@ -1,0 +1,159 @@
+// The two option dialogs of the file commands: what they show, how they read their fields, and
+// that Cancel changes nothing. Also the command line of the editor.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ui/hex_field.h"
+#include "ui/room_number_dialog.h"
+#include "ui/run_editor.h"
+#include "ui/save_rom_dialog.h"
+
+using namespace varnel;
+using namespace varnel::ui;
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void hexFieldsReadLikeHexScanning() {
+    const struct { const char* text; uint32_t value; } cases[] = {
+        {"1BF", 0x1BF},       {"  3a", 0x3A},          {"0x1C0", 0x1C0},  {"0X10", 0x10},
+        {"12zz", 0x12},       {"zz", 0},               {"", 0},           {"0x", 0},
+        {"-1", 0xFFFFFFFFu},  {"+20", 0x20},           {"FFFFFFFF", 0xFFFFFFFFu},
+        {"123456789", 0xFFFFFFFFu},  // past 32 bits: saturates
+        {"0000000000000000001", 0},  // only the first 18 characters are read
+    };
+    for (const auto& c : cases) QCOMPARE(ParseHexField(c.text), c.value);
+  }
+
+  void roomNumberDialog() {
+    const struct { const char* typed; uint32_t room; } cases[] = {
+        {"1BF", 0x1BF}, {"1C0", 0x1BF}, {"FFFF", 0x1BF}, {"-5", 0x1BF}, {"hello", 0}, {"0", 0}, {"12", 0x12}};
+    for (const auto& c : cases) {
+      uint32_t room = 0x44;
+      RoomNumberDialog dialog(nullptr, room);
+      QCOMPARE(dialog.windowTitle(), QString("Enter Room Number"));
+      QCOMPARE(dialog.edit()->text(), QString("44"));
+      QVERIFY(dialog.findChild<QLabel*>()->text() == "Must be between 0 and 1BF");
+      dialog.edit()->setText(c.typed);
+      dialog.okButton()->click();
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(room, c.room);
+    }
+    uint32_t room = 0x21;
+    RoomNumberDialog dialog(nullptr, room);
+    dialog.edit()->setText("100");
+    dialog.cancelButton()->click();
+    QCOMPARE(room, 0x21u);
+  }
+
+  void roomNumberDialogRunsModally() {
+    uint32_t room = 7;
+    QTimer::singleShot(20, [] {
+      auto* d = dynamic_cast<RoomNumberDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      QTest::keyClicks(d->edit(), "1F");  // typed after the selected "7", which it replaces
+      QTest::keyClick(d->edit(), Qt::Key_Return);
+    });
+    QCOMPARE(RunRoomNumberDialog(nullptr, room), 1);
+    QCOMPARE(room, 0x1Fu);
+    QTimer::singleShot(20, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    QCOMPARE(RunRoomNumberDialog(nullptr, room), 2);
+    QCOMPARE(room, 0x1Fu);
+  }
+
+  void saveDialogShowsAndStoresOptions() {
+    SaveOptions options;
+    SaveRomDialog dialog(nullptr, options);
+    QCOMPARE(dialog.windowTitle(), QString("Insertion to ROM options"));
+    QCOMPARE(dialog.insertEdit()->text(), QString("88000"));
+    QCOMPARE(dialog.continueEdit()->text(), QString("90200"));
+    const struct { QCheckBox* box; const char* text; bool on; } boxes[] = {
+        {dialog.insertRoom(), "Insert Room/Map/Map32", true},
+        {dialog.insertLinkedRoom(), "Insert Linked Room", false},
+        {dialog.insertBackground(), "Insert Background", true},
+        {dialog.insertGfx(), "Insert GFX", true},
+        {dialog.insertMap16(), "Insert Map_16/Map_Dir", true},
+        {dialog.insertPalette(), "Insert Palette", true},
+        {dialog.insertScratchpad(), "Insert Scratchpad 8x8 Tileset 0x3", false},
+        {dialog.optimalCompression(), "Optimal compression (smaller, slower)", false},
+    };
+    for (const auto& b : boxes) {
+      QCOMPARE(b.box->text(), QString(b.text));
+      QCOMPARE(b.box->isChecked(), b.on);
+    }
+    QVERIFY(!dialog.insertLinkedRoom()->isEnabled());
+    // The new box sits below the designed ones.
+    dialog.layout()->activate();
+    QVERIFY(dialog.optimalCompression()->y() > dialog.insertScratchpad()->y());
+
+    for (const auto& b : boxes) b.box->setChecked(!b.on);
+    dialog.insertEdit()->setText("a0000");
+    dialog.continueEdit()->setText("b0200");
+    dialog.okButton()->click();
+    QVERIFY(!options.insertRoom && options.insertLinkedRoom && !options.insertBackground && !options.insertGfx &&
+            !options.insertMap16 && !options.insertPalette && options.insertScratchpad && options.optimalCompression);
+    QCOMPARE(options.insertAddress, 0xA0000u);
+    QCOMPARE(options.continueAddress, 0xB0200u);
+  }
+
+  void saveDialogClampsAddresses() {
+    const struct { const char* typed; uint32_t stored; } cases[] = {
+        {"3FFFFF", 0x3FFFFF}, {"400200", 0x3F0200}, {"400201", 0x3F0200}, {"7FFFFFFF", 0x3F0200},
+        {"80000000", 0x380200}, {"-1", 0x380200}, {"none", 0}, {"4001FF", 0x4001FF}};
+    for (const auto& c : cases) {
+      SaveOptions options;
+      SaveRomDialog dialog(nullptr, options);
+      dialog.insertEdit()->setText(c.typed);
+      dialog.continueEdit()->setText(c.typed);
+      dialog.okButton()->click();
+      QCOMPARE(options.insertAddress, c.stored);
+      QCOMPARE(options.continueAddress, c.stored);
+    }
+  }
+
+  void saveDialogCancelChangesNothing() {
+    SaveOptions options;
+    options.insertAddress = 0x123400;
+    SaveRomDialog dialog(nullptr, options);
+    dialog.insertEdit()->setText("200");
+    dialog.insertRoom()->setChecked(false);
+    dialog.optimalCompression()->setChecked(true);
+    dialog.cancelButton()->click();
+    QCOMPARE(options.insertAddress, 0x123400u);
+    QVERIFY(options.insertRoom);
+    QVERIFY(!options.optimalCompression);
+  }
+
+  void commandLine() {
+    const struct { QStringList args; bool ok; bool help; const char* rom; uint32_t room; } cases[] = {
+        {{"varnel-editor"}, true, false, "", 0},
+        {{"varnel-editor", "a.smc"}, true, false, "a.smc", 0},
+        {{"varnel-editor", "a.smc", "1b"}, true, false, "a.smc", 0x1B},
+        {{"varnel-editor", "a.smc", "0x1BF"}, true, false, "a.smc", 0x1BF},
+        {{"varnel-editor", "a.smc", "1C0"}, false, false, "a.smc", 0},
+        {{"varnel-editor", "a.smc", "room"}, false, false, "a.smc", 0},
+        {{"varnel-editor", "a.smc", "1", "2"}, false, false, "", 0},
+        {{"varnel-editor", "--help"}, true, true, "", 0},
+    };
+    for (const auto& c : cases) {
+      const EditorArguments a = ParseEditorArguments(c.args);
+      QCOMPARE(a.ok, c.ok);
+      QCOMPARE(a.help, c.help);
+      if (!c.ok || c.help) {
+        QVERIFY(a.message.find("Usage: varnel-editor") != std::string::npos);
+        continue;
+      }
+      QCOMPARE(a.rom, std::string(c.rom));
+      QCOMPARE(a.room, c.room);
+    }
+  }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

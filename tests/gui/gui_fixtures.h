@@ -1,0 +1,77 @@
+#pragma once
+// What the main window tests share: a chooser that answers the file dialogs from a script,
+// a way to answer a modal dialog from inside its own event loop, and a workspace that looks
+// loaded without a ROM.
+
+#include <QApplication>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "room/room_data.h"
+#include "ui/chooser.h"
+
+namespace varnel::ui::testing {
+
+class ScriptedChooser : public EditorChooser {
+ public:
+  struct Asked {
+    FileKind kind;
+    bool save;
+  };
+  // Answers of the file dialogs, in order; nullopt is a cancel, and so is an empty script.
+  std::deque<std::optional<std::string>> files;
+  // Answers of the two option dialogs; nullopt runs the real dialog.
+  std::optional<int> roomDialogResult = std::nullopt;
+  std::optional<int> saveDialogResult = std::nullopt;
+  std::vector<Asked> asked;
+  int roomDialogs = 0;
+  int saveDialogs = 0;
+
+  std::optional<std::string> OpenFile(QWidget*, FileKind kind) override { return Next(kind, false); }
+  std::optional<std::string> SaveFile(QWidget*, FileKind kind) override { return Next(kind, true); }
+  int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) override {
+    ++roomDialogs;
+    return roomDialogResult ? *roomDialogResult : real_.AskRoomNumber(owner, roomNumber);
+  }
+  int AskSaveOptions(QWidget* owner, SaveOptions& options) override {
+    ++saveDialogs;
+    return saveDialogResult ? *saveDialogResult : real_.AskSaveOptions(owner, options);
+  }
+
+ private:
+  std::optional<std::string> Next(FileKind kind, bool save) {
+    asked.push_back({kind, save});
+    if (files.empty()) return std::nullopt;
+    auto answer = files.front();
+    files.pop_front();
+    return answer;
+  }
+  DialogChooser real_;
+};
+
+// Runs `act` on the next modal dialog once it is up (call before the code that opens it).
+inline void WhenModal(std::function<void(QWidget*)> act, int triesLeft = 200) {
+  QTimer::singleShot(5, [act, triesLeft] {
+    if (QWidget* modal = QApplication::activeModalWidget())
+      act(modal);
+    else if (triesLeft > 0)
+      WhenModal(act, triesLeft - 1);
+  });
+}
+
+// A workspace with every buffer present and zero, flagged as loaded.
+inline void FakeLoadedRoom(RoomData& room) {
+  for (DataBlock* b : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir, &room.palette,
+                       &room.header})
+    b->Create();
+  room.map32.length = 8;
+  room.header.length = 0x20;
+  room.TilePixels.assign(0x10000, 0);
+  room.RoomLoaded = true;
+}
+
+}  // namespace varnel::ui::testing

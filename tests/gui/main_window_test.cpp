@@ -1,0 +1,510 @@
+// The main window as a user meets it: menus and their states, keys and toggles, the status bar,
+// the map view's picture, scrolling and resizing, and the file commands' cancel paths.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui/gui_fixtures.h"
+#include "room/reporter.h"
+#include "ui/about_dialog.h"
+#include "ui/main_window.h"
+
+using namespace varnel;
+using namespace varnel::ui;
+using varnel::ui::testing::FakeLoadedRoom;
+using varnel::ui::testing::ScriptedChooser;
+using varnel::ui::testing::WhenModal;
+
+namespace {
+
+struct ItemState {
+  int id;
+  const char* text;
+  bool enabled;
+  bool checked;
+};
+
+// Every item at start, in menu order.
+const ItemState kStartItems[] = {
+    {CMD_OPEN_ROM, "&Open from ROM...", true, false},
+    {CMD_OPEN_MAP, "Open from &Map...", true, false},
+    {CMD_SAVE_ROM, "&Save to ROM...", false, false},
+    {CMD_SAVE_MAP, "Sa&ve to Map", false, false},
+    {CMD_SAVE_MAP_AS, "Save to Map &as...", false, false},
+    {CMD_EXPORT_BITMAP, "Export as bitmap...", false, false},
+    {CMD_EXIT, "E&xit", true, false},
+    {CMD_VIEW_FOREGROUND, "&Foreground\t1", true, true},
+    {CMD_VIEW_BACKGROUND, "&Background\t2", true, true},
+    {CMD_VIEW_CHESTS, "&Treasure Chests\tF2", true, true},
+    {CMD_VIEW_EVENT_AREAS, "E&vent Area\tF3", true, false},
+    {CMD_VIEW_EVENT_TILES, "Event &Tiles\tF4", true, false},
+    {CMD_VIEW_CHARACTER_START, "&Character Start\tF5", true, false},
+    {CMD_VIEW_DIRECTION_TILES, "&Direction Tiles\tF6", true, false},
+    {CMD_VIEW_EXIT_AREAS, "Screen &Exit Area\tF7", true, false},
+    {CMD_VIEW_EXIT_TILES, "Screen E&xit Tiles\tF8", true, false},
+    {CMD_VIEW_GRID, "&Grid 16x16\tF9", true, false},
+    {CMD_VIEW_SCREEN_START, "Screen &Start\tF11", true, false},
+    {CMD_VIEW_SCROLL_LIMITS, "Scroll &Limits\tF12", true, false},
+    {CMD_VIEW_SPRITES, "S&prites", false, false},
+    {CMD_EDITOR_8X8, "&8x8 Tile Editor", false, false},
+    {CMD_EDITOR_16X16, "&16x16 Virtual Tile Editor", false, false},
+    {CMD_EDITOR_BACK, "&Background Virtual Tile Editor", false, false},
+    {CMD_ADD_CHARACTER_START, "&Character Start", false, false},
+    {CMD_ADD_EXIT, "Screen &Exit Area", false, false},
+    {CMD_ADD_CHEST, "&Treasure Chests", false, false},
+    {CMD_ADD_EVENT, "E&vent Area", false, false},
+    {CMD_ADD_SPRITE, "S&prites", false, false},
+    {CMD_MAP_PALETTE, "&Map Palette", false, false},
+    {CMD_ABOUT, "&About", true, false},
+};
+
+// Items whose state a load changes, with their texts afterwards.
+const ItemState kRoomItems[] = {
+    {CMD_SAVE_ROM, "&Save to ROM...", true, false},     {CMD_SAVE_MAP, "Sa&ve to Map", true, false},
+    {CMD_SAVE_MAP_AS, "Save to Map &as...", true, false}, {CMD_EXPORT_BITMAP, "&Export as bitmap...", true, false},
+    {CMD_ADD_CHARACTER_START, "&Character Start", true, false}, {CMD_ADD_EXIT, "&Screen Exit Area", true, false},
+    {CMD_ADD_CHEST, "&Treasure Chests", true, false},   {CMD_ADD_EVENT, "E&vent Area", true, false},
+    {CMD_MAP_PALETTE, "&Map Palette", true, false},     {CMD_EDITOR_8X8, "&8x8 Tile Editor", true, false},
+    {CMD_EDITOR_16X16, "&16x16 Virtual Tile Editor", true, false},
+    {CMD_EDITOR_BACK, "&Background Virtual Tile Editor", true, false},
+};
+
+void ExpectItem(MainWindow& w, const ItemState& s, bool enabled) {
+  QAction* a = w.menuItem(s.id);
+  QVERIFY2(a, qPrintable(QString::number(s.id)));
+  QCOMPARE(a->text(), QString(s.text));
+  QCOMPARE(a->isEnabled(), enabled);
+  QCOMPARE(a->isChecked(), s.checked && enabled);
+}
+
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<MainWindow> w;
+  RecordingReporter boxes;
+  ScriptedChooser chooser;
+
+  void LoadFake() {
+    FakeLoadedRoom(w->shared().room);
+    w->OnRoomLoaded();
+  }
+
+ private slots:
+  void init() {
+    boxes = {};
+    chooser = {};
+    w = std::make_unique<MainWindow>();
+    w->SetReporter(&boxes);
+    w->SetChooser(&chooser);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  }
+  void cleanup() { w.reset(); }
+
+  void windowSetAtStart() {
+    QCOMPARE(w->windowTitle(), QString("Varnel RPG Map Editor"));
+    QCOMPARE(w->objectName(), QString("VNRPGEditor"));
+    QCOMPARE(w->size(), QSize(400, 400));
+    const struct { CommandWindow* win; const char* title; const char* name; } tools[] = {
+        {w->editor8x8(), "8x8 Tile Editor", "Window8x8"},
+        {w->editor16x16(), "16x16 Virtual Tile Editor", "Window16x16"},
+        {w->editorBack(), "Tiled Background Editor", "WindowBack"}};
+    for (const auto& t : tools) {
+      QVERIFY(t.win);
+      QCOMPARE(t.win->windowTitle(), QString(t.title));
+      QCOMPARE(t.win->objectName(), QString(t.name));
+      QVERIFY(!t.win->isVisible());
+      QCOMPARE(t.win->parentWidget(), w.get());
+      QVERIFY((t.win->windowFlags() & Qt::WindowType_Mask) == Qt::Tool);
+    }
+  }
+
+  void menuAtStart() {
+    for (const ItemState& s : kStartItems) ExpectItem(*w, s, s.enabled);
+    // Ids are the actions' data; the key hints are text only, never shortcuts.
+    const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
+    QCOMPARE(popups.size(), 6);
+    QStringList titles;
+    int items = 0;
+    for (QAction* p : popups) {
+      titles << p->text();
+      for (QAction* a : p->menu()->actions()) {
+        QVERIFY(a->shortcut().isEmpty());
+        QCOMPARE(w->menuItem(a->data().toInt()), a);
+        QVERIFY(!a->isSeparator());
+        ++items;
+      }
+    }
+    QCOMPARE(titles, QStringList({"&File", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
+    QCOMPARE(items, int(std::size(kStartItems)));
+  }
+
+  void loadEnablesAndFailedLoadGrays() {
+    LoadFake();
+    for (const ItemState& s : kRoomItems) ExpectItem(*w, s, true);
+    QVERIFY(!w->menuItem(CMD_VIEW_SPRITES)->isEnabled());
+    QVERIFY(!w->menuItem(CMD_ADD_SPRITE)->isEnabled());
+
+    // Open an editor, then fail a load: it closes, and the room items gray with the new texts.
+    w->SendCommand(CMD_EDITOR_16X16);
+    QVERIFY(w->editor16x16()->isVisible());
+    chooser.files = {std::string("/nonexistent/dir/none.smc")};
+    chooser.roomDialogResult = 1;
+    w->SendCommand(CMD_OPEN_ROM);
+    QVERIFY(!w->shared().room.RoomLoaded);
+    QCOMPARE(w->statusLine()->text(0), QString("Failed..."));
+    QVERIFY(!w->editor16x16()->isVisible());
+    QVERIFY(!w->editorShown(CMD_EDITOR_16X16));
+    for (const ItemState& s : kRoomItems) ExpectItem(*w, s, false);
+    for (int id : {CMD_VIEW_FOREGROUND, CMD_VIEW_CHESTS, CMD_VIEW_GRID, CMD_VIEW_SCROLL_LIMITS})
+      QVERIFY(w->menuItem(id)->isEnabled());
+    QVERIFY(w->menuItem(CMD_OPEN_ROM)->isEnabled());
+    QVERIFY(w->menuItem(CMD_OPEN_MAP)->isEnabled());
+    QCOMPARE(w->shared().currentFileName, std::string("/nonexistent/dir/none.smc"));
+    QCOMPARE(int(boxes.boxes.size()), 1);
+    QCOMPARE(boxes.boxes[0].caption, std::string("Couldn't open file: "));
+    QCOMPARE(boxes.boxes[0].text, std::string("/nonexistent/dir/none.smc"));
+  }
+
+  void cancelledDialogsLeaveTheRoom() {
+    LoadFake();
+    const struct { int command; std::optional<std::string> file; int dialogResult; } cases[] = {
+        {CMD_OPEN_ROM, std::nullopt, 1},                      // file dialog cancelled
+        {CMD_OPEN_ROM, std::string("/tmp/some.smc"), 2},      // room number cancelled
+        {CMD_OPEN_MAP, std::nullopt, 1},
+        {CMD_SAVE_ROM, std::nullopt, 1},
+        {CMD_SAVE_ROM, std::string("/tmp/some.smc"), 2},      // options cancelled: nothing saved
+        {CMD_EXPORT_BITMAP, std::nullopt, 1},
+    };
+    w->shared().room.source.roomNumber = 0x12;
+    for (const auto& c : cases) {
+      chooser.files = {c.file};
+      chooser.roomDialogResult = c.dialogResult;
+      chooser.saveDialogResult = c.dialogResult;
+      w->SendCommand(c.command);
+      QVERIFY(w->shared().room.RoomLoaded);
+      QVERIFY(w->shared().room.map.present());
+      QVERIFY(w->shared().currentFileName.empty());
+      QVERIFY(w->menuItem(CMD_SAVE_ROM)->isEnabled());
+    }
+    QCOMPARE(w->shared().room.source.roomNumber, 0x12u);
+    QVERIFY(boxes.boxes.empty());
+    QCOMPARE(chooser.asked[0].kind, FileKind::Rom);
+    QCOMPARE(chooser.asked[2].kind, FileKind::MapDefinition);
+    QVERIFY(chooser.asked[3].save);
+    QCOMPARE(chooser.asked[5].kind, FileKind::Bitmap);
+  }
+
+  void roomDialogClampsThroughTheMenu() {
+    // The real dialog, typed into: 1C0 opens room 0x1BF; text without digits opens room 0.
+    const struct { const char* typed; uint32_t room; } cases[] = {{"1C0", 0x1BF}, {"zz", 0}, {"-1", 0x1BF}, {"3a", 0x3A}};
+    for (const auto& c : cases) {
+      chooser.files = {std::string("/nonexistent/room.smc")};
+      chooser.roomDialogResult = std::nullopt;
+      QString shown;
+      WhenModal([&shown, typed = c.typed](QWidget* d) {
+        auto* edit = d->findChild<QLineEdit*>("roomNumber");
+        shown = edit->text();
+        edit->setText(typed);
+        for (auto* b : d->findChildren<QPushButton*>())
+          if (b->text() == "OK") b->click();
+      });
+      w->SendCommand(CMD_OPEN_ROM);
+      QCOMPARE(w->shared().room.source.roomNumber, c.room);
+    }
+  }
+
+  void saveToMapAsAsksForAName() {
+    LoadFake();
+    w->shared().room.MapFileNameNeeded = false;
+    w->SendCommand(CMD_SAVE_MAP_AS);
+    QVERIFY(chooser.asked.empty());  // posted: the save runs after the command returns
+    QVERIFY(w->shared().room.MapFileNameNeeded);
+    Settle();
+    QCOMPARE(int(chooser.asked.size()), 1);
+    QCOMPARE(chooser.asked[0].kind, FileKind::MapDefinition);
+    QVERIFY(chooser.asked[0].save);
+  }
+
+  void saveOptionsAreKeptAndClamped() {
+    LoadFake();
+    // Typing an address past the ROM stores 0x3F0200; the next dialog shows what was stored.
+    chooser.files = {std::string("/nonexistent/save.smc"), std::string("/nonexistent/save.smc")};
+    QString shownSecond;
+    bool optimalAtStart = true;
+    WhenModal([&optimalAtStart](QWidget* d) {
+      optimalAtStart = d->findChild<QCheckBox*>("optimalCompression")->isChecked();
+      d->findChild<QLineEdit*>("insertAddress")->setText("400200");
+      d->findChild<QLineEdit*>("continueAddress")->setText("-10");
+      d->findChild<QCheckBox*>("insertGfx")->setChecked(false);
+      d->findChild<QCheckBox*>("optimalCompression")->setChecked(true);
+      for (auto* b : d->findChildren<QPushButton*>())
+        if (b->text() == "OK") b->click();
+    });
+    w->SendCommand(CMD_SAVE_ROM);
+    QVERIFY(!optimalAtStart);
+    const SaveOptions& o = w->shared().saveOptions;
+    QCOMPARE(o.continueAddress, 0x380200u);
+    QVERIFY(!o.insertGfx);
+    QVERIFY(o.optimalCompression);
+    QCOMPARE(boxes.boxes.front().caption, std::string("Couldn't open file: "));
+    QCOMPARE(o.insertAddress, 0x3F0200u);  // a failed open writes nothing and moves nothing
+
+    WhenModal([&shownSecond](QWidget* d) {
+      shownSecond = d->findChild<QLineEdit*>("insertAddress")->text();
+      QVERIFY(d->findChild<QCheckBox*>("optimalCompression")->isChecked());
+      for (auto* b : d->findChildren<QPushButton*>())
+        if (b->text() == "Cancel") b->click();
+    });
+    w->SendCommand(CMD_SAVE_ROM);
+    QCOMPARE(shownSecond, QString("3F0200"));
+  }
+
+  void viewTogglesFromKeysAndMenu() {
+    struct Toggle { int key; int id; bool ViewSettings::*setting; };
+    const Toggle toggles[] = {
+        {Qt::Key_1, CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground},
+        {Qt::Key_2, CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground},
+        {Qt::Key_F2, CMD_VIEW_CHESTS, &ViewSettings::ShowChests},
+        {Qt::Key_F3, CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas},
+        {Qt::Key_F4, CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles},
+        {Qt::Key_F5, CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart},
+        {Qt::Key_F6, CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles},
+        {Qt::Key_F7, CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas},
+        {Qt::Key_F8, CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles},
+        {Qt::Key_F9, CMD_VIEW_GRID, &ViewSettings::ShowGrid},
+        {Qt::Key_F11, CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart},
+        {Qt::Key_F12, CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits},
+    };
+    ViewSettings& s = w->shared().view.settings;
+    for (const Toggle& t : toggles) {
+      const bool before = s.*t.setting;
+      QTest::keyClick(w.get(), Qt::Key(t.key));
+      QCOMPARE(s.*t.setting, before);  // posted: runs after the key handler
+      Settle();
+      QCOMPARE(s.*t.setting, !before);
+      QCOMPARE(w->menuItem(t.id)->isChecked(), !before);
+      QVERIFY(w->menuItem(t.id)->isEnabled());
+      w->menuItem(t.id)->trigger();  // the menu item switches it back
+      QCOMPARE(s.*t.setting, before);
+      QCOMPARE(w->menuItem(t.id)->isChecked(), before);
+    }
+    QVERIFY(!w->menuItem(CMD_VIEW_SPRITES)->isEnabled());
+    QVERIFY(!w->menuItem(CMD_VIEW_SPRITES)->isChecked());
+    QCOMPARE(w->statusLine()->text(0), QString(""));  // the render text is cleared after it
+
+    // 3 switches the priority view at once, with no menu change; keypad digits and F10 do nothing.
+    const ViewSettings copy = s;
+    QTest::keyClick(w.get(), Qt::Key_3);
+    QVERIFY(s.PriorityView);
+    QTest::keyClick(w.get(), Qt::Key_3);
+    QVERIFY(!s.PriorityView);
+    QTest::keyClick(w.get(), Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(w.get(), Qt::Key_3, Qt::KeypadModifier);
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    Settle();
+    QCOMPARE(s.ShowForeground, copy.ShowForeground);
+    QCOMPARE(s.PriorityView, copy.PriorityView);
+    for (const ItemState& item : kStartItems)
+      if (item.id >= CMD_VIEW_FOREGROUND && item.id <= CMD_VIEW_SPRITES && item.id != CMD_EXPORT_BITMAP)
+        QCOMPARE(w->menuItem(item.id)->isChecked(), item.checked);
+  }
+
+  void editorItemsShowAndHideTheTools() {
+    LoadFake();
+    w->SendCommand(CMD_EDITOR_8X8);
+    QVERIFY(w->editor8x8()->isVisible());
+    QVERIFY(w->menuItem(CMD_EDITOR_8X8)->isChecked());
+    w->menuItem(CMD_EDITOR_BACK)->trigger();
+    QVERIFY(w->editorBack()->isVisible());
+    QVERIFY(w->menuItem(CMD_EDITOR_BACK)->isChecked());
+    w->SendCommand(CMD_EDITOR_8X8);
+    QVERIFY(!w->editor8x8()->isVisible());
+    QVERIFY(!w->menuItem(CMD_EDITOR_8X8)->isChecked());
+    // The close box clears the check mark too.
+    w->editorBack()->close();
+    QVERIFY(!w->editorShown(CMD_EDITOR_BACK));
+    QVERIFY(!w->menuItem(CMD_EDITOR_BACK)->isChecked());
+    QVERIFY(w->menuItem(CMD_EDITOR_BACK)->isEnabled());
+    // An editor open while another room loads keeps its check mark.
+    w->SendCommand(CMD_EDITOR_16X16);
+    LoadFake();
+    QVERIFY(w->menuItem(CMD_EDITOR_16X16)->isChecked());
+    QVERIFY(w->editor16x16()->isVisible());
+  }
+
+  void statusBarParts() {
+    StatusLine* bar = w->statusLine();
+    QCOMPARE(bar->part(0)->width(), 150);
+    QVERIFY(bar->part(1)->width() > 100);
+    bar->SetStatus(1, "Decompressing x.smc...");
+    QCOMPARE(bar->text(1), QString("Decompressing x.smc..."));
+    bar->PostStatus(0, "Copy 16x16 tile 1F.");
+    QCOMPARE(bar->text(0), QString(""));
+    Settle();
+    QCOMPARE(bar->text(0), QString("Copy 16x16 tile 1F."));
+  }
+
+  void pointerPositionText() {
+    MapView* view = w->mapView();
+    QTest::mouseMove(view, QPoint(40, 17));
+    QCOMPARE(w->statusLine()->text(0), QString(""));  // no room: not updated
+    LoadFake();
+    w->shared().view.ScrollX = 3;
+    w->shared().view.ScrollY = 1;
+    QTest::mouseMove(view, QPoint(41, 17));
+    QTest::mouseMove(view, QPoint(40, 17));
+    QCOMPARE(w->statusLine()->text(0), QString("X:8 Y:3 x:136 y:49"));
+
+    // While captured, positions outside the client area are kept at its edge.
+    view->SetCapture(true);
+    QMouseEvent outside(QEvent::MouseMove, QPointF(-20, 10), view->mapToGlobal(QPointF(-20, 10)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &outside);
+    QCOMPARE(w->statusLine()->text(0), QString("X:6 Y:2 x:96 y:42"));
+    view->SetCapture(false);
+    QMouseEvent uncaptured(QEvent::MouseMove, QPointF(-20, 10), view->mapToGlobal(QPointF(-20, 10)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &uncaptured);
+    QCOMPARE(w->statusLine()->text(0), QString("X:6 Y:2 x:96 y:42"));  // beyond the room: kept
+  }
+
+  void resizeRoundsUpToBlocks() {
+    MapView* view = w->mapView();
+    ViewState& v = w->shared().view;
+    const struct { int w, h, pw, ph; } cases[] = {
+        {100, 70, 128, 96}, {2100, 900, 2048, 928}, {64, 64, 64, 64}, {65, 2048, 96, 2048}};
+    for (const auto& c : cases) {
+      view->ResizeView(c.w, c.h);
+      QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), QSize(c.pw, c.ph));
+      QCOMPARE(view->picture().size(), QSize(c.pw, c.ph));
+      QCOMPARE(view->picture().format(), QImage::Format_RGB32);
+    }
+    view->ResizeView(32, 500);  // rounds to 32, below the smallest picture: the old one stays
+    QCOMPARE(view->picture().size(), QSize(96, 2048));
+    QCOMPARE(v.LabelTextHeight, QFontMetrics(view->labelFont()).height());
+    QVERIFY(v.LabelTextHeight > 0);
+
+    // The window's own resize follows its client area.
+    w->resize(700, 500);
+    QTRY_COMPARE(view->picture().width(), (view->width() + 31) / 32 * 32);
+    QCOMPARE(view->picture().height(), (view->height() + 31) / 32 * 32);
+
+    // Enlarging while scrolled to the right edge pulls the origin back.
+    view->ResizeView(320, 320);
+    v.ScrollX = 54;
+    v.ScrollY = 54;
+    view->ResizeView(640, 480);
+    QCOMPARE(v.ScrollX, 44);
+    QCOMPARE(v.ScrollY, 49);
+  }
+
+  void pictureFallbackAndOutOfMemory() {
+    MapView* view = w->mapView();
+    ViewState& v = w->shared().view;
+    view->SetPictureAllocator([](int pw, int ph) {
+      return pw <= 256 && ph <= 256 ? QImage(pw, ph, QImage::Format_RGB32) : QImage();
+    });
+    view->ResizeView(400, 300);  // 416 x 320 first, then smaller by 32 on both sides until one is made
+    QCOMPARE(view->picture().size(), QSize(256, 160));
+    QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), view->picture().size());
+    QVERIFY(boxes.boxes.empty());
+
+    view->SetPictureAllocator([](int, int) { return QImage(); });
+    view->ResizeView(500, 500);
+    QVERIFY(!view->hasPicture());
+    QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), QSize(512, 512));
+    view->ScrollView(ScrollDirection::Down);  // no picture: nothing happens
+    QCOMPARE(v.ScrollY, 0);
+    Settle();
+    QCOMPARE(int(boxes.boxes.size()), 1);
+    QCOMPARE(boxes.boxes[0].caption, std::string("Out of Memory!!!"));
+    QCOMPARE(boxes.boxes[0].text, std::string(""));
+  }
+
+  void scrollingMovesThePictureAndStopsAtEdges() {
+    MapView* view = w->mapView();
+    ViewState& v = w->shared().view;
+    view->ResizeView(320, 256);
+    // Mark every pixel with its position: a scroll must move the pixels, not redraw them.
+    QImage& pic = const_cast<QImage&>(view->picture());
+    for (int y = 0; y < pic.height(); ++y)
+      for (int x = 0; x < pic.width(); ++x) pic.setPixel(x, y, 0xFF000000u | uint32_t(y << 12 | x));
+    QTest::keyClick(w.get(), Qt::Key_Right);
+    QCOMPARE(v.ScrollX, 1);
+    QCOMPARE(pic.pixel(0, 5) & 0xFFFFFF, uint32_t(5 << 12 | 32));
+    QCOMPARE(pic.pixel(287, 9) & 0xFFFFFF, uint32_t(9 << 12 | 319));
+    QTest::keyClick(w.get(), Qt::Key_Down);
+    QCOMPARE(v.ScrollY, 1);
+    QCOMPARE(pic.pixel(3, 0) & 0xFFFFFF, uint32_t(32 << 12 | 35));
+    QTest::keyClick(w.get(), Qt::Key_Left);
+    QTest::keyClick(w.get(), Qt::Key_Up);
+    QCOMPARE(pic.pixel(40, 40) & 0xFFFFFF, uint32_t(40 << 12 | 40));
+
+    for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Right, Qt::NoModifier);
+    QCOMPARE(v.ScrollX, 64 - 320 / 32);
+    for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Down);
+    QCOMPARE(v.ScrollY, 64 - 256 / 32);
+    for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Left);
+    QCOMPARE(v.ScrollX, 0);
+    for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Up);
+    QCOMPARE(v.ScrollY, 0);
+  }
+
+  void chestsAreTakenAtTheFirstPaint() {
+    MainWindow fresh;
+    QVERIFY(!fresh.renderContext().chestsLoaded);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(fresh.renderContext().chestsLoaded);
+  }
+
+  void aboutBox() {
+    QStringList texts;
+    QString title;
+    WhenModal([&](QWidget* d) {
+      title = d->windowTitle();
+      for (auto* l : d->findChildren<QLabel*>()) texts << l->text();
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    w->SendCommand(CMD_ABOUT);
+    QCOMPARE(title, QString("About Varnel Map Editor"));
+    QVERIFY(texts.contains("Version 0.81 ALPHA"));
+    QVERIFY(texts.contains("Main Version"));
+    bool okClosed = false;
+    WhenModal([&](QWidget* d) {
+      for (auto* b : d->findChildren<QPushButton*>())
+        if (b->text() == "OK") b->click();
+      okClosed = true;
+    });
+    QCOMPARE(RunAboutDialog(w.get()), 1);
+    QVERIFY(okClosed);
+  }
+
+  void exitClosesEverything() {
+    LoadFake();
+    w->SendCommand(CMD_EDITOR_8X8);
+    w->SendCommand(CMD_EXIT);
+    QVERIFY(w->isVisible());  // posted
+    Settle();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->editor8x8()->isVisible());
+    QVERIFY(!w->shared().room.RoomLoaded);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
