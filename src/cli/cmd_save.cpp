@@ -37,7 +37,7 @@ struct InsertArgs {
 uint32_t ParseRomOffset(const std::string& text, const char* what) {
   uint32_t v = ParseHexOrThrow(text, what);
   if (v < kCopierHeaderSize || v >= kRomEnd)
-    throw CLI::ValidationError(what, "'" + text + "' is not a ROM file offset from 0x200 to 0x3FFFFF");
+    throw CLI::ValidationError(what, "'" + text + "' is not a ROM file offset from 200 to 4001FF");
   return v;
 }
 
