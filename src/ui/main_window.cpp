@@ -104,6 +104,7 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   view_->SetMouse(mouse_.get());
 
   editors_ = CreateTileEditorWindows(this, *this);
+  view_->SetAfterLeftPress([this] { Tile16x16SelectionChanged(editors_.editor16x16); });
   slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8, "&8x8 Tile Editor"};
   slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16, "&16x16 Virtual Tile Editor"};
   slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK, "&Background Virtual Tile Editor"};

@@ -235,7 +235,10 @@ void MapView::ShowPointerPosition(int x, int y) {
 void MapView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = ClientPoint(event->position());
   if (!mouse_) return;
-  if (event->button() == Qt::LeftButton) mouse_->LeftDown(p.x(), p.y());
+  if (event->button() == Qt::LeftButton) {
+    mouse_->LeftDown(p.x(), p.y());
+    if (afterLeftPress_) afterLeftPress_();
+  }
   if (event->button() == Qt::RightButton) mouse_->RightDown(p.x(), p.y());
 }
 

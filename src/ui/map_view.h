@@ -34,6 +34,8 @@ class MapView : public QWidget {
   MapView(EditorShared& shared, StatusSink& status, std::function<Reporter&()> reporter, QWidget* parent);
 
   void SetMouse(MapMouse* mouse) { mouse_ = mouse; }
+  // Runs after every left press has been handled (a press may pick a new 16x16 tile).
+  void SetAfterLeftPress(std::function<void()> after) { afterLeftPress_ = std::move(after); }
 
   // The picture at ViewWidth x ViewHeight; false when it could not be made.
   bool CreateViewPicture();
@@ -90,6 +92,7 @@ class MapView : public QWidget {
   bool captured_ = false;
   bool reportPending_ = false;
   std::function<QImage(int, int)> allocate_;
+  std::function<void()> afterLeftPress_;
 };
 
 }  // namespace varnel::ui
