@@ -154,6 +154,19 @@ TEST_F(MapDefinitionTest, OpensWhatWasSaved) {
   }
 }
 
+TEST_F(MapDefinitionTest, PathsLongerThan260Characters) {
+  fs::path deep = dir.path();
+  for (int i = 0; i < 4; ++i) deep /= std::string(80, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  defPath = (deep / "room.vnm").string();
+  ASSERT_GT(defPath.size(), 330u);
+  SaveAll();
+  RoomData loaded;
+  ASSERT_EQ(Open(loaded), 1);
+  EXPECT_EQ(lastOpened.folder, deep.string() + "/");
+  EXPECT_EQ(loaded.gfx.bytes, room.gfx.bytes);
+}
+
 TEST_F(MapDefinitionTest, SaveToMapAfterOpenRewritesOnlyTheNamedFiles) {
   // A definition whose files carry names of the user's choosing.
   std::string text = ExpectedText();
