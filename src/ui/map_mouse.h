@@ -1,25 +1,41 @@
 #pragma once
 // Mouse editing on the map: object picking, dragging and dialogs, tile pick and paste, and the
-// Add New commands. The main window forwards its mouse events and those commands here.
+// Add New commands. The main window forwards its mouse events and those commands here; the
+// rules themselves live in editing/ and this class only carries out what they return: capture,
+// pointer shapes, re-rendering of the touched rectangles, status texts and dialogs.
 
+#include "editing/object_drag.h"
 #include "ui/editor_shared.h"
+#include "ui/object_dialogs.h"
 
 namespace varnel::ui {
 
 class MapMouse {
  public:
-  explicit MapMouse(MapViewHooks& hooks) : hooks_(hooks) {}
+  explicit MapMouse(MapViewHooks& hooks);
   // Client coordinates of the map view, as unsigned 16-bit values.
   void LeftDown(int x, int y);
   void LeftUp(int x, int y);
   void RightDown(int x, int y);
   void Move(int x, int y, bool leftHeld);
+  // The capture ended (button released, dialog, another application): the drag is over.
   void CaptureLost();
   // CMD_ADD_CHARACTER_START, CMD_ADD_EXIT, CMD_ADD_CHEST, CMD_ADD_EVENT.
   void AddNew(int commandId);
 
+  // Tests open dialogs without a modal loop; null restores the real dialogs.
+  void SetDialogRunner(ObjectDialogRunner runner);
+  const DragState& drag() const { return drag_; }
+
  private:
+  void Refresh(const MoveRefresh& refresh);
+  void RenderAndPresent(const Rect& viewRect);
+  void SelectionChanged();
+  int RunDialog(ObjectKind kind, int index);
+
   MapViewHooks& hooks_;
+  DragState drag_;
+  ObjectDialogRunner runner_;
 };
 
 }  // namespace varnel::ui
