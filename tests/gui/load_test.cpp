@@ -1,0 +1,212 @@
+// The main window with a real room from the sample ROM: loading through the menu, what the view
+// then shows, scrolling that matches a full render, and the save and export commands.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "demo/demo_rom.h"
+#include "gui/gui_fixtures.h"
+#include "ui/main_window.h"
+
+using namespace varnel;
+using namespace varnel::ui;
+using varnel::ui::testing::ScriptedChooser;
+using varnel::ui::testing::WhenModal;
+
+namespace {
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+void TypeRoomAndConfirm(const char* typed) {
+  WhenModal([typed](QWidget* d) {
+    d->findChild<QLineEdit*>("roomNumber")->setText(typed);
+    for (auto* b : d->findChildren<QPushButton*>())
+      if (b->text() == "OK") b->click();
+  });
+}
+
+int DistinctColours(const QImage& image) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) seen.insert(image.pixel(x, y));
+  return int(seen.size());
+}
+}  // namespace
+
+class LoadTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir;
+  std::string rom;
+  std::unique_ptr<MainWindow> w;
+  RecordingReporter boxes;
+  ScriptedChooser chooser;
+
+  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
+
+  void OpenRoom(const char* typed) {
+    chooser.files = {rom};
+    chooser.roomDialogResult = std::nullopt;
+    TypeRoomAndConfirm(typed);
+    w->SendCommand(CMD_OPEN_ROM);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    const std::vector<uint8_t> image = demo::BuildDemoRom();
+    QVERIFY(!image.empty());
+    rom = Path("sample.smc");
+    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  }
+
+  void init() {
+    boxes = {};
+    chooser = {};
+    w = std::make_unique<MainWindow>();
+    w->SetReporter(&boxes);
+    w->SetChooser(&chooser);
+    w->resize(640, 480);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  }
+  void cleanup() { w.reset(); }
+
+  void openFromRomShowsTheRoom() {
+    OpenRoom("1C0");  // clamped to the last room
+    QVERIFY2(boxes.boxes.empty(), boxes.boxes.empty() ? "" : boxes.boxes[0].caption.c_str());
+    const RoomData& room = w->shared().room;
+    QVERIFY(room.RoomLoaded);
+    QCOMPARE(room.source.roomNumber, 0x1BFu);
+    QCOMPARE(w->shared().currentFileName, rom);
+    for (int id : {CMD_SAVE_ROM, CMD_SAVE_MAP, CMD_SAVE_MAP_AS, CMD_EXPORT_BITMAP, CMD_EDITOR_8X8, CMD_EDITOR_16X16,
+                   CMD_EDITOR_BACK, CMD_ADD_CHARACTER_START, CMD_ADD_EXIT, CMD_ADD_CHEST, CMD_ADD_EVENT,
+                   CMD_MAP_PALETTE})
+      QVERIFY(w->menuItem(id)->isEnabled());
+    QCOMPARE(w->menuItem(CMD_EXPORT_BITMAP)->text(), QString("&Export as bitmap..."));
+    QCOMPARE(w->menuItem(CMD_ADD_EXIT)->text(), QString("&Screen Exit Area"));
+    QCOMPARE(w->statusLine()->text(0), QString(""));  // the render text is cleared after the render
+    QVERIFY(w->statusLine()->text(1).startsWith("Decompressing "));
+    const ViewState& v = w->shared().view;
+    QVERIFY(v.ScrollX >= 0 && v.ScrollX + v.ViewWidth / 32 <= 64);
+    QVERIFY(v.ScrollY >= 0 && v.ScrollY + v.ViewHeight / 32 <= 64);
+    QVERIFY(DistinctColours(w->mapView()->picture()) > 4);
+
+    // The screen shows the picture.
+    const QImage shown = w->mapView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& pic = w->mapView()->picture();
+    int same = 0, total = 0;
+    for (int y = 0; y < std::min(shown.height(), pic.height()); y += 7)
+      for (int x = 0; x < std::min(shown.width(), pic.width()); x += 7, ++total)
+        same += (shown.pixel(x, y) & 0xFFFFFF) == (pic.pixel(x, y) & 0xFFFFFF);
+    QCOMPARE(same, total);
+  }
+
+  void overlaysChangeThePicture() {
+    OpenRoom("0");
+    const QImage plain = w->mapView()->picture().copy();
+    QTest::keyClick(w.get(), Qt::Key_F9);  // grid
+    Settle();
+    QVERIFY(w->mapView()->picture() != plain);
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    Settle();
+    QCOMPARE(w->mapView()->picture(), plain);
+    QTest::keyClick(w.get(), Qt::Key_1);  // foreground off
+    Settle();
+    QVERIFY(w->mapView()->picture() != plain);
+  }
+
+  void scrollingMatchesAFullRender() {
+    OpenRoom("0");
+    w->shared().view.settings.ShowGrid = true;
+    w->shared().view.settings.ShowExitAreas = true;
+    w->shared().view.ScrollX = w->shared().view.ScrollY = 10;
+    w->SendCommand(CMD_REDRAW);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}) {
+      QTest::keyClick(w.get(), key);
+      const QImage scrolled = w->mapView()->picture().copy();
+      w->SendCommand(CMD_REDRAW);
+      QCOMPARE(scrolled, w->mapView()->picture());
+    }
+    QCOMPARE(w->shared().view.ScrollX, 12);
+    QCOMPARE(w->shared().view.ScrollY, 10);
+  }
+
+  void failedLoadAfterAGoodOne() {
+    OpenRoom("2");
+    w->SendCommand(CMD_EDITOR_8X8);
+    QVERIFY(w->editor8x8()->isVisible());
+    chooser.files = {Path("missing.smc")};
+    chooser.roomDialogResult = 1;
+    w->SendCommand(CMD_OPEN_ROM);
+    QVERIFY(!w->shared().room.RoomLoaded);
+    QVERIFY(!w->editor8x8()->isVisible());
+    QVERIFY(!w->menuItem(CMD_EDITOR_8X8)->isEnabled());
+    QVERIFY(!w->menuItem(CMD_EDITOR_8X8)->isChecked());
+    QCOMPARE(w->statusLine()->text(0), QString("Failed..."));
+    // Nothing of the old room is painted any more.
+    const QImage shown = w->mapView()->grab().toImage();
+    QCOMPARE(shown.pixel(5, 5), w->mapView()->palette().color(QPalette::Button).rgb());
+  }
+
+  void saveAndExportCommands() {
+    OpenRoom("1");
+    // Export as bitmap.
+    chooser.files = {Path("room.bmp")};
+    w->SendCommand(CMD_EXPORT_BITMAP);
+    QCOMPARE(boxes.boxes.back().caption, std::string("Bitmap saved to file"));
+    QVERIFY(QFile(dir.filePath("room.bmp")).size() > 2048 * 2048 * 4);
+
+    // Save to Map asks once, then writes again under the same names.
+    chooser.files = {Path("room.vnm")};
+    w->SendCommand(CMD_SAVE_MAP);
+    QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to file"));
+    const size_t asked = chooser.asked.size();
+    w->SendCommand(CMD_SAVE_MAP);
+    QCOMPARE(chooser.asked.size(), asked);
+    QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to file"));
+
+    // Save to ROM into a copy, then open the room again from that copy.
+    const std::string copy = Path("copy.smc");
+    QVERIFY(QFile::copy(QString::fromStdString(rom), QString::fromStdString(copy)));
+    chooser.files = {copy};
+    chooser.saveDialogResult = 1;
+    w->SendCommand(CMD_SAVE_ROM);
+    QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to ROM"));
+    QVERIFY(w->shared().saveOptions.insertAddress > 0x88000u);
+    const size_t before = boxes.boxes.size();
+    chooser.files = {copy};
+    chooser.roomDialogResult = 1;
+    w->SendCommand(CMD_OPEN_ROM);
+    QCOMPARE(boxes.boxes.size(), before);
+    QVERIFY(w->shared().room.RoomLoaded);
+    QVERIFY(w->shared().room.source.headerAddress >= 0x88000u);  // the header now lives where it was inserted
+
+    // Open from Map reads the definition back.
+    chooser.files = {Path("room.vnm")};
+    w->SendCommand(CMD_OPEN_MAP);
+    QVERIFY(w->shared().room.RoomLoaded);
+    QCOMPARE(w->shared().room.source.roomNumber, 1u);
+  }
+
+  void commandLineOpen() {
+    w->OpenRom(rom, 3);
+    QVERIFY(w->shared().room.RoomLoaded);
+    QCOMPARE(w->shared().room.source.roomNumber, 3u);
+    w->OpenRom(Path("nothing.smc"), 0);
+    QCOMPARE(boxes.boxes.back().caption, std::string("Couldn't open file: "));
+    QVERIFY(!w->shared().room.RoomLoaded);
+  }
+};
+
+QTEST_MAIN(LoadTest)
+#include "load_test.moc"
