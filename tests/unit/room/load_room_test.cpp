@@ -225,6 +225,24 @@ TEST_F(LoadRoomTest, TruncatedStructureKeepsItsLengthAndFirstBytes) {
   EXPECT_EQ(l.room.map16.bytes.back(), 0x11);
 }
 
+TEST_F(LoadRoomTest, AStreamWithoutEndStopsAtTheImageLimit) {
+  // GFX points at 0xFF bytes up to the end of the largest image: literals only, never an end.
+  RoomRom r;
+  Write(r, "varnel_load_endless.smc");
+  r.rom.bytes.resize(0x48000);
+  r.rom.bytes.resize(kRomEnd, 0xFF);
+  r.rom.PutPointer(GfxTableEntry(r.gfxNumber), 0x48000);
+  std::string path = r.rom.WriteFile("varnel_load_endless.smc");
+  Load l;
+  ASSERT_EQ(l.Run(path), 1);
+  ASSERT_EQ(l.reporter.boxes.size(), 1u);
+  EXPECT_EQ(l.reporter.boxes[0].caption, "Structure too large, will be truncated");
+  EXPECT_EQ(l.reporter.boxes[0].text, "Pixel Data");
+  EXPECT_GT(l.room.gfx.length, 0x300000);
+  EXPECT_EQ(l.room.gfx.bytes.size(), 0x8000u);
+  EXPECT_EQ(l.room.TilePixels[0], 15);
+}
+
 // Numbers past their tables read the entries that follow; the first problem shows, once per load.
 TEST_F(LoadRoomTest, HeaderProblemsShowOneBoxPerLoad) {
   RoomRom r;
