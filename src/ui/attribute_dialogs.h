@@ -16,6 +16,8 @@ class QListWidget;
 namespace varnel::ui {
 
 class Attributes8x8Dialog : public QDialog {
+  Q_OBJECT
+
  public:
   Attributes8x8Dialog(QWidget* owner, uint16_t word);
   uint16_t word() const { return word_; }  // the edited word once accepted
@@ -31,6 +33,8 @@ class Attributes8x8Dialog : public QDialog {
 };
 
 class Attributes16x16Dialog : public QDialog {
+  Q_OBJECT
+
  public:
   Attributes16x16Dialog(QWidget* owner, const std::array<uint8_t, 4>& attributes);
   const std::array<uint8_t, 4>& attributes() const { return attributes_; }  // once accepted

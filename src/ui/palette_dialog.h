@@ -15,6 +15,8 @@ class QLabel;
 namespace varnel::ui {
 
 class PaletteDialog : public QDialog {
+  Q_OBJECT
+
  public:
   // Opens the chooser on `initial`; nothing when the user cancels it.
   using ColourChooser = std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>;

@@ -15,6 +15,9 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
     hub->SetWindow(kind, window);
     *out[static_cast<size_t>(kind)] = window;
   }
+  // Children are deleted in order: the hub goes after the windows that refer to it.
+  hub->setParent(nullptr);
+  hub->setParent(main);
   return windows;
 }
 
