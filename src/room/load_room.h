@@ -19,11 +19,17 @@ inline constexpr const char* kMapDirName = "Map_Dir Data";
 inline constexpr const char* kPaletteName = "Palette Data";
 
 // Loads room room.source.roomNumber from the image at romPath. Returns 1, or 0 after reporting.
-// Each structure's `length` is the loader's result for it (before truncation).
+// Each structure's `length` is the loader's result for it (before truncation). Status: part 1
+// "Decompressing <path>..." at the start, part 0 "Converting..." before the conversion. A header
+// or TilePixels buffer that cannot be created fails the load with "Out of Memory!!!" (subject
+// the header's file name, or "Pixel Data"), so nothing later draws from an absent buffer.
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
 
-// Puts the view origin on the first entrance's scroll limits (or at 0, 0).
+// Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limits, kept
+// so that the view's blocks stay inside the room, and selects that entrance in scroll-limit mode
+// with its box in view pixels for the origin (0, 0). Without entrances: origin (0, 0), nothing
+// selected.
 void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view);
 
 }  // namespace varnel
