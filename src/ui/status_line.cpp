@@ -1,7 +1,9 @@
 #include "ui/status_line.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSizeGrip>
 
 namespace varnel::ui {
 
@@ -9,18 +11,27 @@ namespace {
 constexpr int kPart0Width = 150;
 }
 
-StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
+StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
   setObjectName("StatusBar");
   part0_ = new QLabel(this);
   part1_ = new QLabel(this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 2, 0, 0);
+  layout->setSpacing(2);
   for (QLabel* label : {part0_, part1_}) {
     label->setTextFormat(Qt::PlainText);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
     label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setFixedHeight(label->fontMetrics().height() + 6);
+    label->setContentsMargins(3, 0, 3, 0);
   }
+  part0_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   part0_->setFixedWidth(kPart0Width);
-  addWidget(part0_);
-  addWidget(part1_, 1);
+  layout->addWidget(part0_);
+  layout->addWidget(part1_, 1);
+  layout->addWidget(new QSizeGrip(this), 0, Qt::AlignBottom | Qt::AlignRight);
 }
 
 void StatusLine::SetStatus(int part, const std::string& text) {

@@ -2,7 +2,7 @@
 // The main window's two-part status bar: part 0 is 150 pixels wide (pointer position, render
 // progress, "Failed..."), part 1 takes the rest (file progress, copy and paste texts).
 
-#include <QStatusBar>
+#include <QWidget>
 
 #include "room/reporter.h"
 
@@ -10,7 +10,7 @@ class QLabel;
 
 namespace varnel::ui {
 
-class StatusLine : public QStatusBar, public StatusSink {
+class StatusLine : public QWidget, public StatusSink {
  public:
   explicit StatusLine(QWidget* parent);
   void SetStatus(int part, const std::string& text) override;

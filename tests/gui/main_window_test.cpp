@@ -350,6 +350,7 @@ class MainWindowTest : public QObject {
     StatusLine* bar = w->statusLine();
     QCOMPARE(bar->part(0)->width(), 150);
     QVERIFY(bar->part(1)->width() > 100);
+    QVERIFY(bar->part(1)->x() > bar->part(0)->geometry().right());  // side by side, not stacked
     bar->SetStatus(1, "Decompressing x.smc...");
     QCOMPARE(bar->text(1), QString("Decompressing x.smc..."));
     bar->PostStatus(0, "Copy 16x16 tile 1F.");
