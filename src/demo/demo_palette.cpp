@@ -39,7 +39,7 @@ uint32_t Colour(int row, int index) {
 
 int Clamp(double v) { return std::clamp(static_cast<int>(v + 0.5), 0, 255); }
 
-uint32_t Light(uint32_t rgb, Lighting lighting) {
+uint32_t Light(uint32_t rgb, Lighting lighting, int row, int index) {
   double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
   switch (lighting) {
     case Lighting::Day:
@@ -54,12 +54,16 @@ uint32_t Light(uint32_t rgb, Lighting lighting) {
       g = g * 0.46 + 10;
       b = b * 0.68 + 34;
       break;
-    case Lighting::Autumn:  // greens turn to gold and rust
-      if (g > r && g > b) {
-        double ng = g * 0.78, nr = std::min(255.0, g * 1.12 + 10), nb = b * 0.55;
+    case Lighting::Autumn:
+      if (row == kRowNature && index >= 6 && index <= 8) {  // leaves turn to rust and gold
+        double nr = std::min(255.0, g * 1.25 + 30), ng = g * 0.62, nb = b * 0.4;
         r = nr;
         g = ng;
         b = nb;
+      } else if (index >= 1 && index <= 4 && row != kRowInterior && row != kRowCave) {  // grass dries
+        r = std::min(255.0, r * 1.25 + 28);
+        g = g * 0.95;
+        b = b * 0.7;
       }
       break;
   }
@@ -72,7 +76,7 @@ std::vector<uint8_t> BuildPalette(Lighting lighting) {
   std::vector<uint8_t> out(kPaletteCapacity, 0);
   for (int row = 1; row <= 7; ++row)
     for (int i = 0; i < 16; ++i) {
-      uint32_t rgb = Light(Colour(row, i), lighting);
+      uint32_t rgb = Light(Colour(row, i), lighting, row, i);
       uint16_t word = static_cast<uint16_t>(((rgb >> 19) & 0x1F) | (((rgb >> 11) & 0x1F) << 5) |
                                             (((rgb >> 3) & 0x1F) << 10));
       size_t at = static_cast<size_t>((row - 1) * 16 + i) * 2;

@@ -129,18 +129,37 @@ TileAttr FenceAttr(int neighbours) {
   return kSolid;
 }
 
+// Rows of cabbages in furrowed soil.
+uint8_t Crops(int variant, int x, int y) {
+  int ly = y % 8, lx = (x + variant * 4) % 8;
+  double dx = lx - 3.5, dy = ly - 3.0;
+  double d = dx * dx + dy * dy;
+  if (d < 5.5) return d > 3.5 ? kGrassShadow : (dx + dy < -1 ? kGrassTip : kGrassLight);
+  if (ly == 6 && d < 9) return kDirtDark;  // the plant's shadow
+  if (ly == 7) return kDirtDark;           // furrow
+  return Hash01(x, y, 141 + variant) < 0.12 ? kDirtLight : kDirt;
+}
+
 void PaintGrass(Canvas& c, int variant) {
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) c.Set(x, y, GrassAt(x % 16, y % 16, variant + (x / 16 + y / 16) % 2));
 }
 
 void PaintFlower(Canvas& c, int x, int y, uint8_t petal) {
-  c.Set(x, y - 1, petal);
-  c.Set(x - 1, y, petal);
-  c.Set(x + 1, y, petal);
-  c.Set(x, y + 1, petal);
+  // A blossom of four 2x2 petals round a yellow heart, with a leaf and a shadow.
+  static constexpr int kPetals[4][2] = {{0, -2}, {-2, 0}, {2, 0}, {0, 2}};
+  c.Set(x - 2, y + 3, kLeaf);
+  c.Set(x - 1, y + 3, kLeaf);
+  c.Set(x + 2, y + 3, kLeafLight);
+  for (const auto& p : kPetals)
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) c.Set(x + p[0] + dx, y + p[1] + dy, petal);
   c.Set(x, y, kFlowerYellow);
-  c.Set(x + 1, y + 1, kGrassShadow);
+  c.Set(x + 1, y, kFlowerYellow);
+  c.Set(x, y + 1, kFlowerYellow);
+  c.Set(x + 1, y + 1, kBarkDark);
+  for (int dx = -2; dx <= 3; ++dx)
+    if (c.Get(x + dx, y + 4) < kLeafDark) c.Set(x + dx, y + 4, kGrassShadow);
 }
 
 void PaintTree(Canvas& c) {
@@ -159,12 +178,12 @@ void PaintTree(Canvas& c) {
     }
   c.Set(12, 29, kBarkDark);
   c.Set(19, 29, kBarkDark);
-  for (int y = 0; y < 26; ++y)
+  for (int y = 0; y < 28; ++y)
     for (int x = 0; x < 32; ++x) {
-      double dx = x + 0.5 - 16, dy = y + 0.5 - 12.5;
+      double dx = x + 0.5 - 16, dy = y + 0.5 - 13.5;
       double d = std::sqrt(dx * dx + dy * dy);
       double angle = std::atan2(dy, dx);
-      double r = 12.2 + 1.1 * std::sin(7 * angle) + 0.5 * std::sin(3 * angle + 1);
+      double r = 13.6 + 1.0 * std::sin(7 * angle) + 0.4 * std::sin(3 * angle + 1);
       if (d > r) continue;
       if (d > r - 1.2) {
         c.Set(x, y, kOutline);
@@ -340,12 +359,21 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
     Canvas c(16, 16, kRowNature);
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) c.Set(x, y, GrassAt(x, y, v));
+    // Two or three blossoms, spread over the tile's quarters so they never touch.
+    static constexpr int kSpots[4][2] = {{3, 3}, {10, 4}, {4, 10}, {11, 10}};
     int n = 2 + v % 2;
     for (int f = 0; f < n; ++f) {
-      int fx = 2 + static_cast<int>(Hash(f, v, 101) % 12), fy = 2 + static_cast<int>(Hash(f, v, 102) % 12);
+      const int* s = kSpots[(f + v) % 4];
+      int fx = s[0] + static_cast<int>(Hash(f, v, 101) % 2), fy = s[1] + static_cast<int>(Hash(f, v, 102) % 2);
       PaintFlower(c, fx, fy, f == 2 ? kFlowerYellow : kPetals[(v + f) % 4]);
     }
     t.flowers[v] = set.Add(sheet, c, 0, 0, kOpen);
+  }
+  for (int v = 0; v < 2; ++v) {
+    Canvas c(16, 16, kRowPath);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) c.Set(x, y, Crops(v, x, y));
+    t.crops[v] = set.Add(sheet, c, 0, 0, kOpen);
   }
   t.shore = CornerSet(sheet, set, kRowShore, Shore,
                       [](int m) { return Quadrants(m) >= 2 ? kSolid : kOpen; }, true);

@@ -22,6 +22,7 @@ inline constexpr int kMaxHouseCells = 7 * 5;
 struct OverworldTiles {
   std::array<uint16_t, 4> grass{};      // plain grass variants
   std::array<uint16_t, 4> flowers{};    // grass with flowers
+  std::array<uint16_t, 2> crops{};      // a vegetable field
   std::array<uint16_t, 16> shore{};     // by water corners (demo_paint.h corner bits); 15 is open water
   std::array<uint16_t, 16> path{};      // by dirt corners
   std::array<uint16_t, 16> wall{};      // by stone wall corners

@@ -316,7 +316,7 @@ DemoRoom BuildCave(const CaveTiles& caves) {
   };
   o.chests = {
       {2, 0x0150, Px(38), Px(70), 0x00C0, 0x00C1},
-      {2, 0x0151, Px(100), Px(70), 0x00C2, 0x00C3},
+      {2, 0x0151, Px(97), Px(67), 0x00C2, 0x00C3},
       {2, 0x0152, Px(101), Px(35), 0x00C4, 0x00C5},
       {4, 0x0153, Px(97), Px(39), 0x00C6, 0x00C7},
   };

@@ -38,8 +38,19 @@ void Island(RoomLayout& L, double cx, double cy, double rx, double ry, uint32_t 
 // Plants trees on a staggered 2-tile grid where density(x, y) (0 to 1) says so.
 void Forest(RoomLayout& L, const OverworldTiles& t, uint32_t seed, const std::function<double(int, int)>& density) {
   for (int y = 0; y + 1 < kRoomTiles; y += 2)
-    for (int x = (y / 2) % 2; x + 1 < kRoomTiles; x += 2)
-      if (Hash01(x, y, seed) < density(x, y)) L.PlaceTree(t, x, y);
+    for (int x = (y / 2) % 2; x + 1 < kRoomTiles; x += 2) {
+      // Thickets and clearings, and a little disorder in the rows.
+      double p = density(x, y) * (0.75 + 0.45 * RoomNoise(x, y, 7, seed + 1));
+      int ty = y + static_cast<int>(Hash(x, y, seed + 2) % 3 == 0);
+      if (Hash01(x, y, seed) < p) L.PlaceTree(t, x, ty);
+    }
+}
+
+// A fenced vegetable field on tiles [x0, x1] x [y0, y1], its gate in the bottom side.
+void Field(RoomLayout& L, const OverworldTiles& t, int x0, int y0, int x1, int y1, int gateX) {
+  L.FenceRect(x0, y0, x1, y1, gateX, gateX + 1);
+  for (int y = y0 + 1; y < y1; ++y)
+    for (int x = x0 + 1; x < x1; ++x) L.Place(x, y, t.crops[(y / 2) % 2]);
 }
 
 void Boulders(RoomLayout& L, const OverworldTiles& t, uint32_t seed, double chance, int x0, int y0, int x1, int y1) {
@@ -104,6 +115,8 @@ DemoRoom Village(const OverworldTiles& t) {
   L.FlowerBed(85, 47, 97, 55);
   L.CornerRect(90, 57, 92, 63, T::kDirt);
 
+  Field(L, t, 26, 68, 36, 80, 30);
+  Field(L, t, 84, 68, 98, 80, 90);
   L.Place(66, 76, t.sign);
   L.Place(66, 27, t.sign);
   L.Place(63, 24, t.exitNorth);
@@ -115,7 +128,7 @@ DemoRoom Village(const OverworldTiles& t) {
 
   Forest(L, t, 9, [](int x, int y) {
     double d = IslandMetric(x + 1, y + 1, 64, 64, 50, 48, 7);
-    if (x >= 30 && x <= 100 && y >= 38 && y <= 92) return 0.015;
+    if (x >= 30 && x <= 100 && y >= 38 && y <= 92) return 0.05;
     if (std::hypot(x - 64, y - 100) < 6) return 0.0;  // clearing at the end of the south road
     return d > 0.62 ? 0.92 : d > 0.45 ? 0.2 : 0.04;
   });
@@ -166,13 +179,13 @@ DemoRoom Coast(const OverworldTiles& t) {
   using T = RoomLayout::Terrain;
   // The river, from the north shore to the south shore, with a bridge for the road.
   for (int y = 0; y < kCorners; ++y) {
-    double mid = 102 + 3.5 * std::sin(y / 9.0);
-    for (int x = static_cast<int>(mid - 2); x <= mid + 2; ++x) L.SetCorner(x, y, T::kWater);
+    double mid = 94 + 3 * std::sin(y / 9.0);
+    for (int x = static_cast<int>(std::ceil(mid - 1.5)); x <= mid + 1.5; ++x) L.SetCorner(x, y, T::kWater);
   }
   L.CornerRect(63, 60, 65, 105, T::kDirt);  // the road from the village
-  L.CornerRect(39, 60, 98, 62, T::kDirt);   // west to the ruins, east to the river
-  L.CornerRect(105, 60, 116, 62, T::kDirt);
-  Bridge(L, t.bridgeAcross, 96, 60, 110, 61);
+  L.CornerRect(39, 60, 92, 62, T::kDirt);   // west to the ruins, east to the river
+  L.CornerRect(98, 60, 116, 62, T::kDirt);
+  Bridge(L, t.bridgeAcross, 88, 60, 102, 61);
   L.Place(63, 104, t.exitSouth);
   L.Place(64, 104, t.exitSouth);
 
@@ -188,24 +201,26 @@ DemoRoom Coast(const OverworldTiles& t) {
   L.Place(37, 58, t.sign);
 
   // The cave under the rocks.
-  L.CornerRect(80, 36, 96, 38, T::kStone);
-  for (int q = 0; q < 6; ++q) L.Place(86 + q % 3, 40 + q / 3, t.caveMouth[q]);
-  L.CornerRect(87, 42, 88, 60, T::kDirt);
-  L.Place(84, 41, t.boulder);
-  L.Place(90, 41, t.boulder);
-  L.Place(85, 40, t.boulder);
+  L.CornerDisc(83, 34, 3.2, T::kStone);  // the crag over the cave
+  L.CornerDisc(88, 32, 4.2, T::kStone);
+  L.CornerDisc(92, 35, 2.6, T::kStone);
+  L.CornerRect(84, 34, 90, 37, T::kStone);
+  for (int q = 0; q < 6; ++q) L.Place(86 + q % 3, 37 + q / 3, t.caveMouth[q]);
+  L.CornerRect(87, 39, 88, 60, T::kDirt);
+  L.Place(84, 39, t.boulder);
+  L.Place(90, 38, t.boulder);
 
-  L.FlowerBed(106, 50, 116, 58);
-  L.Place(106, 63, t.sign);
+  L.FlowerBed(100, 50, 116, 58);
+  L.Place(104, 63, t.sign);
 
   Forest(L, t, 23, [](int x, int y) {
     if (x >= 28 && x <= 52 && y >= 34 && y <= 58) return 0.0;
-    if (x >= 104 && x <= 118 && y >= 48 && y <= 66) return 0.0;
-    if (x >= 78 && x <= 98 && y >= 36 && y <= 46) return 0.0;
+    if (x >= 98 && x <= 118 && y >= 48 && y <= 66) return 0.0;
+    if (x >= 78 && x <= 92 && y >= 28 && y <= 44) return 0.0;
     double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 21);
     return d > 0.88 ? 0.5 : 0.72;
   });
-  Boulders(L, t, 24, 0.06, 29, 35, 51, 55);
+  Boulders(L, t, 24, 0.015, 29, 35, 51, 55);
   BeachRocks(L, t, 25);
 
   DemoRoom room;
@@ -217,17 +232,17 @@ DemoRoom Coast(const OverworldTiles& t) {
   o.entrances = {
       MakeEntrance(Px(63), Px(102), l, tp, r, b),  // up the road from the village
       MakeEntrance(Px(40), Px(58), l, tp, r, b),   // at the ruins' gate
-      MakeEntrance(Px(87), Px(43), l, tp, r, b),   // out of the cave
+      MakeEntrance(Px(87), Px(40), l, tp, r, b),   // out of the cave
   };
   o.exits = {
       MakeExit(63, 104, 2, 1, kVillage, 1, kFaceDown),
-      MakeExit(87, 41, 1, 1, kCave, 0, kFaceUp),
+      MakeExit(87, 38, 1, 1, kCave, 0, kFaceUp),
   };
   o.events = {
       MakeEvent(37, 59, 1, 1, 0x0001, 0x0030),   // the sign at the ruins
       MakeEvent(29, 35, 23, 21, 0x0004, 0x0031),  // inside the ruins
-      MakeEvent(98, 59, 10, 4, 0x0002, 0x0032),   // the bridge
-      MakeEvent(106, 64, 1, 1, 0x0001, 0x0033),   // the sign in the meadow
+      MakeEvent(90, 59, 10, 4, 0x0002, 0x0032),   // the bridge
+      MakeEvent(104, 64, 1, 1, 0x0001, 0x0033),   // the sign in the meadow
   };
   o.chests = {
       MakeChest(31, 37, 0x0110, 0x0040),
@@ -313,6 +328,8 @@ DemoRoom Fort(const OverworldTiles& t) {
   RoomLayout L;
   Island(L, 64, 64, 56, 54, 41);
   using T = RoomLayout::Terrain;
+  for (int y = 101; y <= 112; ++y)  // the shore road needs land under it
+    for (int x = 56; x <= 100; ++x) L.ClearCorner(x, y, T::kWater);
   L.CornerRect(28, 24, 100, 104, T::kWater);  // the moat
   for (int y = 28; y <= 100; ++y)
     for (int x = 32; x <= 96; ++x) L.ClearCorner(x, y, T::kWater);
@@ -339,9 +356,9 @@ DemoRoom Fort(const OverworldTiles& t) {
   L.Place(67, 102, t.sign);
 
   // Outside: the road east along the shore.
-  L.CornerRect(62, 106, 112, 108, T::kDirt);
-  L.Place(111, 106, t.exitEast);
-  L.Place(111, 107, t.exitEast);
+  L.CornerRect(62, 106, 98, 108, T::kDirt);
+  L.Place(97, 106, t.exitEast);
+  L.Place(97, 107, t.exitEast);
 
   Forest(L, t, 43, [](int x, int y) {
     if (x >= 34 && x <= 94 && y >= 30 && y <= 98) {
@@ -360,12 +377,12 @@ DemoRoom Fort(const OverworldTiles& t) {
   RoomObjects& o = room.objects;
   const int l = 8 * 16, tp = 10 * 16, r = 120 * 16, b = 118 * 16;
   o.entrances = {
-      MakeEntrance(Px(109), Px(106), l, tp, r, b),  // from the village, along the shore road
+      MakeEntrance(Px(95), Px(106), l, tp, r, b),  // from the village, along the shore road
       MakeEntrance(Px(63), Px(58), l, tp, r, b),    // in the courtyard (from the warp circle)
       MakeEntrance(Px(63), Px(42), l, tp, r, b),    // out of the keep
   };
   o.exits = {
-      MakeExit(111, 106, 1, 2, kVillage, 3, kFaceRight), MakeExit(63, 40, 1, 1, kInterior, 0, kFaceUp),
+      MakeExit(97, 106, 1, 2, kVillage, 3, kFaceRight), MakeExit(63, 40, 1, 1, kInterior, 0, kFaceUp),
       MakeExit(44, 51, 1, 1, kInterior, 0, kFaceUp),     MakeExit(80, 51, 1, 1, kInterior, 0, kFaceUp),
       MakeExit(44, 71, 1, 1, kInterior, 0, kFaceUp),     MakeExit(80, 71, 1, 1, kInterior, 0, kFaceUp),
   };
