@@ -218,6 +218,26 @@ TEST(ReadRoomHeader, SubListBeforeTheFixedPartGoesToIndex0x500) {
   EXPECT_EQ(l.room.header.length, 0x500 + static_cast<int>(sub.size()));
 }
 
+// Entries naming one sub-list that lands on the entries themselves: each copy overwrites the
+// entries copied so far, and each entry read afterwards overwrites the copy.
+TEST(ReadRoomHeader, RepeatedSubListsOverEntriesEndAsIfEachWereCopied) {
+  SampleHeader s;
+  s.h.Field(kFieldSprites, kMisplacedSubListIndex);
+  s.h.bytes.resize(kMisplacedSubListIndex, 0);
+  for (int i = 0; i < 4; ++i) s.h.Append(Cat({Le16(static_cast<uint16_t>(0x1100 + i)), Le16(s.Direct(-0x100))}));
+  s.h.Append({0xFF, 0xFF});
+  TestRom t = s.Rom();
+  Bytes sub = Cat({Bytes(11, 0x41), Bytes(11, 0x42), Bytes(11, 0x43), Bytes{0xFF, 0xFF}});
+  t.Put(s.address - 0x100, sub);
+  Loaded l;
+  Read(l, t, s.address);
+  EXPECT_EQ(l.FirstProblem(), Problem("Direct to indirect address conversion problem..."));
+  Bytes expected = sub;
+  expected[16] = expected[17] = 0xFF;  // the terminating entry, read after the last copy
+  EXPECT_EQ(HeaderBytes(l.room, kMisplacedSubListIndex, static_cast<int>(sub.size())), expected);
+  EXPECT_EQ(l.room.header.length, kMisplacedSubListIndex + static_cast<int>(sub.size()));
+}
+
 TEST(ReadRoomHeader, AListThatNeverEndsIsCutBeforeTheBufferEnd) {
   // The chest list is the last thing in a ROM that ends with the header: reads past the file
   // deliver zeros, which never form a terminator.
