@@ -135,6 +135,11 @@ int RoomSaver::SaveRoomBlock() {
   uint32_t used = static_cast<uint32_t>(std::clamp(room_.header.length, static_cast<int32_t>(kBlockCopiedFrom),
                                                    kHeaderCapacity));
   uint32_t total = used + static_cast<uint32_t>(map32Size) + static_cast<uint32_t>(mapSize);
+  // Too large for a bank: reported before the streams (which may not all be stored) are used.
+  if (total > kBankSize) {
+    FitInBank(options_, total, kSaveRoomBlockName, reporter_);  // reports the bank sentence and halts
+    return kHalted;
+  }
   std::vector<uint8_t> block(total, 0);
   std::copy(room_.header.bytes.begin(), room_.header.bytes.begin() + used, block.begin());
   uint32_t mapOffset = used + static_cast<uint32_t>(map32Size);

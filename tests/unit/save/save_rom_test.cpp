@@ -246,6 +246,18 @@ TEST_F(SaveRoomTest, OutOfRoomHaltsAfterKeepingWhatWasWritten) {
   EXPECT_EQ(WordAt(image, MapDirTableEntry(5)), 0);
 }
 
+TEST_F(SaveRoomTest, RoomBlockLargerThanABankHalts) {
+  room.header.length = kHeaderCapacity;  // a full header leaves no room for its streams
+  options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
+  options.insertAddress = 0x10200;
+  std::vector<uint8_t> before = Image();
+  EXPECT_EQ(Save(), -1);
+  ExpectOnlyHalt(
+      "Size of room header, compressed Map_32, and compressed Map is larger than an SNES HiROM bank!  Saving to ROM "
+      "halted.");
+  EXPECT_TRUE(Image() == before);
+}
+
 TEST_F(SaveRoomTest, FailedWritesHaltWithoutSuccess) {
   struct Case {
     const char* what;
