@@ -134,8 +134,12 @@ uint8_t Crops(int variant, int x, int y) {
   int ly = y % 8, lx = (x + variant * 4) % 8;
   double dx = lx - 3.5, dy = ly - 3.0;
   double d = dx * dx + dy * dy;
-  if (d < 5.5) return d > 3.5 ? kGrassShadow : (dx + dy < -1 ? kGrassTip : kGrassLight);
-  if (ly == 6 && d < 9) return kDirtDark;  // the plant's shadow
+  if (d < 9.5) {
+    if (d > 6.0) return kGrassShadow;
+    if (dx + dy < -1.5) return kGrassTip;
+    return (lx + ly) % 3 == 0 ? kGrass : kGrassLight;
+  }
+  if (ly == 6 && d < 13) return kOutline;  // the plant's shadow
   if (ly == 7) return kDirtDark;           // furrow
   return Hash01(x, y, 141 + variant) < 0.12 ? kDirtLight : kDirt;
 }

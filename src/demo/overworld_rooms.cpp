@@ -40,9 +40,9 @@ void Forest(RoomLayout& L, const OverworldTiles& t, uint32_t seed, const std::fu
   for (int y = 0; y + 1 < kRoomTiles; y += 2)
     for (int x = (y / 2) % 2; x + 1 < kRoomTiles; x += 2) {
       // Thickets and clearings, and a little disorder in the rows.
-      double p = density(x, y) * (0.75 + 0.45 * RoomNoise(x, y, 7, seed + 1));
-      int ty = y + static_cast<int>(Hash(x, y, seed + 2) % 3 == 0);
-      if (Hash01(x, y, seed) < p) L.PlaceTree(t, x, ty);
+      double p = density(x, y) * (0.92 + 0.35 * RoomNoise(x, y, 7, seed + 1));
+      int ty = y + static_cast<int>(Hash(x, y, seed + 2) % 4 == 0);
+      if (Hash01(x, y, seed) < p && !L.PlaceTree(t, x, ty)) L.PlaceTree(t, x, y);
     }
 }
 
@@ -111,6 +111,10 @@ DemoRoom Village(const OverworldTiles& t) {
   L.CornerRect(48, 80, 49, 87, T::kDirt);
   L.CornerRect(48, 86, 65, 87, T::kDirt);
 
+  for (auto [hx, hy] : {std::pair{50, 44}, std::pair{74, 44}, std::pair{76, 74}, std::pair{46, 76}}) {
+    L.FlowerBed(hx, hy + 4, hx + 1, hy + 4);  // beds either side of the door
+    L.FlowerBed(hx + 3, hy + 4, hx + 4, hy + 4);
+  }
   L.FenceRect(84, 46, 98, 56, 90, 91);  // the flower garden, gate at the bottom
   L.FlowerBed(85, 47, 97, 55);
   L.CornerRect(90, 57, 92, 63, T::kDirt);
@@ -128,15 +132,15 @@ DemoRoom Village(const OverworldTiles& t) {
 
   Forest(L, t, 9, [](int x, int y) {
     double d = IslandMetric(x + 1, y + 1, 64, 64, 50, 48, 7);
-    if (x >= 30 && x <= 100 && y >= 38 && y <= 92) return 0.05;
+    if (x >= 30 && x <= 100 && y >= 38 && y <= 92) return 0.07;
     if (std::hypot(x - 64, y - 100) < 6) return 0.0;  // clearing at the end of the south road
-    return d > 0.62 ? 0.92 : d > 0.45 ? 0.2 : 0.04;
+    return d > 0.62 ? 1.0 : d > 0.45 ? 0.25 : 0.06;
   });
   BeachRocks(L, t, 8);
   Boulders(L, t, 10, 0.2, 60, 97, 68, 104);
 
   DemoRoom room;
-  room.tiles = L.Resolve(t, 0.035, 11);
+  room.tiles = L.Resolve(t, 0.05, 11);
   room.map16Number = kOverworldSet;
   room.gfxNumber = 0;
   room.paletteNumber = kPaletteDay;
@@ -203,12 +207,11 @@ DemoRoom Coast(const OverworldTiles& t) {
   // The cave under the rocks.
   L.CornerDisc(83, 34, 3.2, T::kStone);  // the crag over the cave
   L.CornerDisc(88, 32, 4.2, T::kStone);
-  L.CornerDisc(92, 35, 2.6, T::kStone);
+  L.CornerDisc(80, 36, 2.4, T::kStone);
   L.CornerRect(84, 34, 90, 37, T::kStone);
   for (int q = 0; q < 6; ++q) L.Place(86 + q % 3, 37 + q / 3, t.caveMouth[q]);
   L.CornerRect(87, 39, 88, 60, T::kDirt);
   L.Place(84, 39, t.boulder);
-  L.Place(90, 38, t.boulder);
 
   L.FlowerBed(100, 50, 116, 58);
   L.Place(104, 63, t.sign);
@@ -218,7 +221,7 @@ DemoRoom Coast(const OverworldTiles& t) {
     if (x >= 98 && x <= 118 && y >= 48 && y <= 66) return 0.0;
     if (x >= 78 && x <= 92 && y >= 28 && y <= 44) return 0.0;
     double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 21);
-    return d > 0.88 ? 0.5 : 0.72;
+    return d > 0.88 ? 0.6 : 0.95;
   });
   Boulders(L, t, 24, 0.015, 29, 35, 51, 55);
   BeachRocks(L, t, 25);
@@ -333,12 +336,20 @@ DemoRoom Fort(const OverworldTiles& t) {
   L.CornerRect(28, 24, 100, 104, T::kWater);  // the moat
   for (int y = 28; y <= 100; ++y)
     for (int x = 32; x <= 96; ++x) L.ClearCorner(x, y, T::kWater);
-  L.WallRing(34, 30, 94, 98, 61, 66);
+  L.WallRing(34, 30, 94, 98, 61, 66);  // two corners thick, with towers at the corners and the gate
+  L.WallRing(35, 31, 93, 97, 61, 66);
+  for (auto [tx, ty] : {std::pair{35, 31}, std::pair{93, 31}, std::pair{35, 97}, std::pair{93, 97},
+                        std::pair{60, 97}, std::pair{67, 97}})
+    L.CornerDisc(tx, ty, 2.3, T::kStone);
 
   L.PlaceHouse(t.hall, kHall, 60, 36);  // door (63, 40)
   L.CornerRect(62, 41, 65, 108, T::kDirt);
   Bridge(L, t.bridgeAlong, 62, 98, 65, 106);
-  L.CornerRect(40, 62, 88, 65, T::kDirt);
+  L.CornerRect(40, 62, 90, 65, T::kDirt);
+  L.PlaceHouse(t.hall, kHall, 37, 54);  // barracks, doors (40, 58) and (88, 58)
+  L.CornerRect(40, 59, 41, 62, T::kDirt);
+  L.PlaceHouse(t.hall, kHall, 85, 54);
+  L.CornerRect(88, 59, 89, 62, T::kDirt);
   L.PlaceHouse(t.cottage, kCottage, 42, 48);  // door (44, 51)
   L.CornerRect(44, 52, 45, 62, T::kDirt);
   L.PlaceHouse(t.cottage, kCottage, 78, 48);  // door (80, 51)
@@ -354,6 +365,10 @@ DemoRoom Fort(const OverworldTiles& t) {
   L.FenceRect(48, 84, 58, 94, 52, 54);
   L.FenceRect(70, 84, 80, 94, 74, 76);
   L.Place(67, 102, t.sign);
+  for (int y = 44; y <= 58; y += 2) {  // an avenue up to the keep
+    L.PlaceTree(t, 58, y);
+    L.PlaceTree(t, 67, y);
+  }
 
   // Outside: the road east along the shore.
   L.CornerRect(62, 106, 98, 108, T::kDirt);
@@ -385,6 +400,7 @@ DemoRoom Fort(const OverworldTiles& t) {
       MakeExit(97, 106, 1, 2, kVillage, 3, kFaceRight), MakeExit(63, 40, 1, 1, kInterior, 0, kFaceUp),
       MakeExit(44, 51, 1, 1, kInterior, 0, kFaceUp),     MakeExit(80, 51, 1, 1, kInterior, 0, kFaceUp),
       MakeExit(44, 71, 1, 1, kInterior, 0, kFaceUp),     MakeExit(80, 71, 1, 1, kInterior, 0, kFaceUp),
+      MakeExit(40, 58, 1, 1, kInterior, 0, kFaceUp),     MakeExit(88, 58, 1, 1, kInterior, 0, kFaceUp),
   };
   o.events = {
       MakeEvent(61, 96, 6, 4, 0x0002, 0x0070),    // the guards at the gate
@@ -392,10 +408,10 @@ DemoRoom Fort(const OverworldTiles& t) {
       MakeEvent(56, 56, 16, 12, 0x0006, 0x0072),  // the courtyard at night
   };
   o.chests = {
-      MakeChest(36, 32, 0x0130, 0x0080),
-      MakeChest(91, 32, 0x0131, 0x0082),
+      MakeChest(42, 34, 0x0130, 0x0080),
+      MakeChest(86, 34, 0x0131, 0x0082),
       MakeChest(53, 89, 0x0132, 0x0084),
-      MakeChest(36, 96, 0x0133, 0x0086, false),
+      MakeChest(42, 94, 0x0133, 0x0086, false),
   };
   AddLiveliness(o, 3);
   return room;

@@ -147,7 +147,7 @@ std::vector<uint16_t> RoomLayout::Resolve(const OverworldTiles& t, double flower
       } else {
         double chance = flowerChance;
         for (const auto& b : beds_)
-          if (x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3]) chance = 0.55;
+          if (x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3]) chance = 0.7;
         uint32_t h = Hash(x, y, seed);
         if ((h >> 8) / 16777216.0 < chance) out = t.flowers[h % 4];
         else out = t.grass[h % 4];
