@@ -9,22 +9,34 @@ namespace varnel {
 
 inline constexpr int kPairCount = 65536;  // one chain or tree per byte pair: first + 256 * second
 
-// Chains, trees and buffers of the encoders (about 512 KiB plus a few bytes per input byte);
+// Chains, trees and buffers of the encoders (about 768 KiB plus some 30 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
-  // Greedy: chains of positions per byte pair, oldest first. Only entries of pairs present in
-  // the current input are meaningful.
-  std::vector<int32_t> chainHead = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> chainTail = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> chainNext;  // per input position: the next position of the same pair, or -1
-
-  // Optimal: binary trees of suffixes per byte pair (newest at the root), one node per position.
-  std::vector<int32_t> treeLeft, treeRight;
-  // Per position: the longest match and, for short copies, the longest one within 256 bytes.
+  // One tree of suffixes per byte pair (its newest position); only pairs present in the current
+  // input are meaningful.
+  std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
+  std::vector<int32_t> treeLeft, treeRight;  // per input position: older positions sorting below, above
+  // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<uint16_t> farLength, farDistance, nearLength, nearDistance;
-  std::vector<uint32_t> cost;    // bits to code input[p, n)
-  std::vector<uint16_t> choice;  // token chosen at p: 1 literal, else copy length; high bit: short
-  std::vector<uint8_t> scratch;  // greedy stream when it has to be compared
+
+  // Greedy: every pair's positions, linked both ways. A pair's entry is valid only when its
+  // stamp is the current run's, which spares clearing the table for every input.
+  struct PairChain {
+    uint32_t stamp = 0;
+    int32_t head = -1;  // the oldest position not yet known to be behind the window
+    int32_t tail = -1;  // the newest position
+    int32_t unused = 0;
+  };
+  std::vector<PairChain> chains = std::vector<PairChain>(kPairCount);
+  uint32_t stamp = 0;
+  std::vector<int32_t> chainPrev;  // per input position: the previous position of the same pair, or -1
+  std::vector<int32_t> chainNext;  // per input position: the next one, or -1 (built when needed)
+  bool chainNextBuilt = false;
+
+  // Optimal: bits to code input[p, n), the token chosen at p, and minima of the costs per block.
+  std::vector<uint32_t> cost;
+  std::vector<uint16_t> choice;  // 1 literal, else the copy length; kShortChoice marks a short copy
+  std::vector<uint32_t> blockLeast;
 };
 std::unique_ptr<EncoderState> MakeEncoderState();
 

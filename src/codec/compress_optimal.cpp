@@ -1,13 +1,12 @@
 // Smallest stream by dynamic programming over input positions.
 //
-// Every copy form has a fixed cost, so the cheapest coding of input[p, n) depends only on p:
-// cost[p] = min over the tokens t that fit at p of bits(t) + cost[p + length(t)]. The tokens at
-// p need only two facts: the longest match within 8192 bytes (any shorter length at the same
-// distance is a match too) and the longest match within 256 bytes (for short copies). Both come
-// exactly from a binary tree of suffixes per byte pair, newest at the root: the descent meets
-// the nearest match of every length.
+// Every token form has a fixed cost in bits, so the cheapest coding of input[p, n) depends only
+// on p: cost[p] = min over the tokens t that fit at p of bits(t) + cost[p + length(t)]. The
+// tokens at p need only two facts: the longest match within 8192 bytes (every shorter length at
+// the same distance is a match too) and the longest within 256 bytes, for short copies.
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "codec/compress.h"
@@ -20,102 +19,51 @@ namespace {
 constexpr uint32_t kLiteralBits = 1 + 8;
 constexpr uint32_t kShortBits = 4 + 8;       // 2..5 bytes within 256
 constexpr uint32_t kLongBits = 2 + 16;       // 3..9 bytes within 8192
-constexpr uint32_t kLongThreeBits = 2 + 24;  // up to 256 bytes within 8192
-constexpr int kShortMax = 5;
+constexpr uint32_t kLongThreeBits = 2 + 24;  // 10..256 bytes within 8192 (shorter never pays)
 constexpr int kLongMax = 9;
 constexpr uint16_t kShortChoice = 0x8000;
+constexpr int kBlock = 16;  // cost minima are kept per block of positions
 
-inline int CommonLength(const uint8_t* a, const uint8_t* b, int from, int limit) {
-  int length = from;
-  while (length < limit && a[length] == b[length]) ++length;
-  return length;
-}
+// Least cost[q] for q in [from, to], and the largest q that has it; every cost[q] with q > p is
+// final, and so is least[b] for every block b lying wholly above p.
+struct RangeLeast {
+  const uint32_t* cost;
+  const uint32_t* least;
 
-bool Allocate(EncoderState& s, int n) {
-  try {
-    size_t size = static_cast<size_t>(n) + 1;
-    s.treeLeft.resize(size);
-    s.treeRight.resize(size);
-    s.farLength.resize(size);
-    s.farDistance.resize(size);
-    s.nearLength.resize(size);
-    s.nearDistance.resize(size);
-    s.cost.resize(size);
-    s.choice.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-// For every position: the longest match within 8192 bytes and the longest within 256 (capped at
-// a short copy's 5 bytes), with their distances.
-void FindMatches(EncoderState& s, const uint8_t* input, int n) {
-  int32_t* head = s.chainHead.data();
-  int32_t* left = s.treeLeft.data();
-  int32_t* right = s.treeRight.data();
-  for (int i = 0; i + 1 < n; ++i) head[PairAt(input, i)] = -1;
-
-  for (int p = 0; p < n; ++p) {
-    s.farLength[p] = 0;
-    s.nearLength[p] = 0;
-    if (p + 1 >= n) continue;
-    const int limit = std::min(kMaxCopy, n - p);
-    const uint8_t* here = input + p;
-    uint32_t pair = PairAt(input, p);
-    int node = head[pair];
-    head[pair] = p;
-    // p becomes the root; older nodes are split into those below and above it.
-    int32_t* below = &left[p];
-    int32_t* above = &right[p];
-    int belowLength = 0, aboveLength = 0;  // common prefix with the nearest node on each side
-    int best = 1;
-    for (;;) {
-      if (node < 0 || p - node > kLongReach) {
-        *below = -1;
-        *above = -1;
-        break;
-      }
-      const uint8_t* there = input + node;
-      int length = std::min(belowLength, aboveLength);
-      if (there[length] == here[length]) {
-        length = CommonLength(there, here, length + 1, limit);
-        if (length > best) {
-          best = length;
-          int distance = p - node;
-          s.farLength[p] = static_cast<uint16_t>(length);
-          s.farDistance[p] = static_cast<uint16_t>(distance);
-          if (distance <= kShortReach) {
-            s.nearLength[p] = static_cast<uint16_t>(std::min(length, kShortMax));
-            s.nearDistance[p] = static_cast<uint16_t>(distance);
+  uint32_t Find(int from, int to, int* at) const {
+    uint32_t best = UINT32_MAX;
+    int where = to;
+    int q = to;
+    // Partial block at the top, whole blocks, then the partial block at the bottom, each
+    // scanned downwards so that ties keep the longest copy.
+    for (; q >= from && (q + 1) % kBlock != 0; --q) {
+      if (cost[q] < best) best = cost[q], where = q;
+    }
+    for (; q - kBlock + 1 >= from; q -= kBlock) {
+      if (least[q / kBlock] < best) {
+        best = least[q / kBlock];
+        for (int r = q; r > q - kBlock; --r)
+          if (cost[r] == best) {
+            where = r;
+            break;
           }
-        }
-        if (length == limit) {
-          // Equal as far as any copy reaches: p replaces the older node.
-          *below = left[node];
-          *above = right[node];
-          break;
-        }
-      }
-      if (there[length] < here[length]) {
-        *below = node;
-        below = &right[node];
-        node = *below;
-        belowLength = length;
-      } else {
-        *above = node;
-        above = &left[node];
-        node = *above;
-        aboveLength = length;
       }
     }
+    for (; q >= from; --q) {
+      if (cost[q] < best) best = cost[q], where = q;
+    }
+    *at = where;
+    return best;
   }
-}
+};
 
-// cost[p] and the token that achieves it, from the end backwards.
 void ChooseTokens(EncoderState& s, int n) {
   uint32_t* cost = s.cost.data();
+  uint32_t* least = s.blockLeast.data();
+  std::fill(s.blockLeast.begin(), s.blockLeast.end(), UINT32_MAX);
+  const RangeLeast range{cost, least};
   cost[n] = 0;
+  least[n / kBlock] = 0;
   for (int p = n - 1; p >= 1; --p) {
     uint32_t best = kLiteralBits + cost[p + 1];
     uint16_t choice = 1;
@@ -135,21 +83,15 @@ void ChooseTokens(EncoderState& s, int n) {
       }
     }
     if (far > kLongMax) {
-      // The three-byte form costs the same for every length: find the cheapest end first.
-      const uint32_t* ends = cost + p;
-      uint32_t least = ends[kLongMax + 1];
-      for (int length = kLongMax + 2; length <= far; ++length) least = std::min(least, ends[length]);
-      if (kLongThreeBits + least < best) {
-        best = kLongThreeBits + least;
-        for (int length = far; length > kLongMax; --length) {
-          if (ends[length] == least) {
-            choice = static_cast<uint16_t>(length);
-            break;
-          }
-        }
+      int end;
+      uint32_t c = kLongThreeBits + range.Find(p + kLongMax + 1, p + far, &end);
+      if (c < best) {
+        best = c;
+        choice = static_cast<uint16_t>(end - p);
       }
     }
     cost[p] = best;
+    least[p / kBlock] = std::min(least[p / kBlock], best);
     s.choice[p] = choice;
   }
 }
@@ -159,15 +101,23 @@ void ChooseTokens(EncoderState& s, int n) {
 int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
   if (n < 0) return 0;
   if (n < 2) return CompressTiny(input, n, output, capacity);
-  if (!Allocate(s, n)) return 0;
-  FindMatches(s, input, n);
+  // The greedy stream's size is the one to beat.
+  const int greedy = CompressStructure(s, input, n, nullptr, 0);
+  if (greedy == 0 || !FindMatches(s, input, n)) return 0;
+  try {
+    s.cost.resize(static_cast<size_t>(n) + 1);
+    s.choice.resize(static_cast<size_t>(n) + 1);
+    s.blockLeast.resize(static_cast<size_t>(n) / kBlock + 1);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   ChooseTokens(s, n);
 
   StreamWriter w(output, capacity);
   w.Literal(input[0]);  // nothing precedes the first byte
   for (int p = 1; p < n;) {
-    uint16_t choice = s.choice[p];
-    int length = choice & 0x1FF;
+    const uint16_t choice = s.choice[p];
+    const int length = choice & 0x1FF;
     if (choice == 1) {
       w.Literal(input[p]);
     } else if (choice & kShortChoice) {
@@ -180,14 +130,10 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
     p += length;
   }
   w.End();
-  const int64_t size = w.size();
-
-  // The costs count bits; control words round them up to 16, so by a byte or two the greedy
-  // stream can come out smaller. Keep whichever is smaller.
-  int greedy = CompressStructure(s, input, n, nullptr, 0);
-  if (greedy == 0) return 0;
-  if (greedy < size) return CompressStructure(s, input, n, output, capacity);
-  return static_cast<int>(size);
+  // The costs count bits, but control words round them up to whole words: by a byte or two the
+  // greedy stream can come out smaller. Keep whichever is smaller.
+  if (greedy < w.size()) return CompressStructure(s, input, n, output, capacity);
+  return static_cast<int>(w.size());
 }
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 // Internals shared by the greedy and the optimal encoder.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "codec/compress.h"
@@ -12,11 +13,29 @@ inline constexpr int kMaxCopy = 256;      // longest copy of the format
 inline constexpr int kShortReach = 256;   // farthest distance of a short copy
 inline constexpr int kLongReach = 8192;   // farthest distance of a long copy
 
-
-
 inline uint32_t PairAt(const uint8_t* input, int position) {
   return input[position] | (static_cast<uint32_t>(input[position + 1]) << 8);
 }
+
+// Length of the common prefix of a and b, given that the first `from` bytes match, up to `limit`.
+inline int MatchLength(const uint8_t* a, const uint8_t* b, int from, int limit) {
+  int length = from;
+  while (length + 8 <= limit) {
+    uint64_t x, y;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    if (x != y) return length + (__builtin_ctzll(x ^ y) >> 3);
+    length += 8;
+  }
+  while (length < limit && a[length] == b[length]) ++length;
+  return length;
+}
+
+// For every input position p in [0, n): farLength/farDistance, the longest match with an earlier
+// position at most 8192 back (0 when none; capped at 256 and at n - p) and the nearest position
+// with that length; nearLength/nearDistance, the same within 256 bytes, capped at 5 (a short
+// copy). False when the buffers cannot be created.
+bool FindMatches(EncoderState& state, const uint8_t* input, int n);
 
 // Flag bits and data bytes in the order the decoder takes them: flags collect into a control
 // word and data bytes into a group; the flag that completes a word writes the word and the
@@ -85,9 +104,16 @@ class StreamWriter {
     ++size_;
   }
   void Flush() {
-    Store(static_cast<uint8_t>(word_ & 0xFF));
-    Store(static_cast<uint8_t>(word_ >> 8));
-    for (int i = 0; i < groupLength_; ++i) Store(group_[i]);
+    if (size_ + 2 + groupLength_ <= capacity_) {
+      out_[size_] = static_cast<uint8_t>(word_ & 0xFF);
+      out_[size_ + 1] = static_cast<uint8_t>(word_ >> 8);
+      std::memcpy(out_ + size_ + 2, group_, static_cast<size_t>(groupLength_));
+      size_ += 2 + groupLength_;
+    } else {
+      Store(static_cast<uint8_t>(word_ & 0xFF));
+      Store(static_cast<uint8_t>(word_ >> 8));
+      for (int i = 0; i < groupLength_; ++i) Store(group_[i]);
+    }
     groupLength_ = 0;
     word_ = 0;
     mask_ = 1;
