@@ -168,7 +168,6 @@ void PaintFlower(Canvas& c, int x, int y, uint8_t petal) {
 
 void PaintTree(Canvas& c) {
   PaintGrass(c, 0);
-  const double pi = 3.14159265358979323846;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       double sx = (x - 16.0) / 11.5, sy = (y - 28.0) / 3.5;
@@ -201,7 +200,6 @@ void PaintTree(Canvas& c) {
         ink = ink == kLeafLight ? kLeaf : kLeafDark;
       if (Hash01(x, y, 43) < 0.03 && light > 0) ink = kGrassTip;
       c.Set(x, y, ink);
-      (void)pi;
     }
 }
 
@@ -459,7 +457,18 @@ uint8_t CaveFloor(int x, int y, int variant) {
   return kCaveFloor;
 }
 
-uint8_t CaveRock(int mask, int x, int y) {
+// Lumpy rock: 4-pixel boulders lit from the top left. Variants shift the lumps so that large
+// rock masses do not show a repeating pattern.
+uint8_t RockLumps(int x, int y, int variant) {
+  int gx = (x + variant * 5) / 4, gy = (y + variant * 3) / 4;
+  int lx = (x + variant * 5) % 4, ly = (y + variant * 3) % 4;
+  double h = Hash01(gx, gy, 125 + variant);
+  if (h < 0.35) return (lx == 3 || ly == 3) ? kRockDeep : (lx + ly == 0 ? kCaveRockLight : kCaveRock);
+  if (h < 0.45) return (lx == 0 && ly < 2) ? kCaveRockLight : kCaveRock;
+  return Hash01(x, y, 126) < 0.04 ? kCaveRock : kRockDeep;
+}
+
+uint8_t CaveRock(int mask, int x, int y, int variant) {
   auto rock = [mask](int px, int py) {
     return CornerField(mask, std::clamp(px, 0, 15), std::clamp(py, 0, 15), 121, 0.22) > 0.5;
   };
@@ -473,16 +482,16 @@ uint8_t CaveRock(int mask, int x, int y) {
       below = k;
       break;
     }
-  if (below) {
+  if (below) {  // the wall face, striated
     if (below == 1) return kOutline;
-    return ((x * 3 + y) % 7 == 0 || Hash01(x, y, 122) < 0.15) ? kRockDeep : kCaveRock;
+    if (below == 2) return kRockDeep;
+    return ((x * 3 + y) % 7 == 0 || Hash01(x, y, 122) < 0.12) ? kRockDeep : kCaveRock;
   }
   if (!rock(x, y - 1) || !rock(x - 1, y) || !rock(x + 1, y)) return kOutline;
   if (!rock(x, y - 2)) return kCaveRockTop;
-  double h = Hash01(x / 2, y / 2, 123);
-  if (h < 0.15) return kCaveRockLight;
-  if (h > 0.9) return kRockDeep;
-  return Hash01(x, y, 124) < 0.03 ? kCaveMoss : kCaveRock;
+  if (!rock(x, y - 3)) return kCaveRockLight;
+  uint8_t ink = RockLumps(x, y, variant);
+  return (ink == kRockDeep && Hash01(x, y, 124) < 0.02) ? kCaveMoss : ink;
 }
 
 uint8_t CavePool(int mask, int x, int y) {
@@ -536,8 +545,14 @@ CaveTiles BuildCaveTiles(TileSheet& sheet, Map16Set& set) {
       for (int x = 0; x < 16; ++x) c.Set(x, y, CaveFloor(x, y, v));
     t.floor[v] = set.Add(sheet, c, 0, 0, kOpen);
   }
-  t.rock = CornerSet(sheet, set, kRowCave, CaveRock,
+  t.rock = CornerSet(sheet, set, kRowCave, [](int m, int x, int y) { return CaveRock(m, x, y, 0); },
                      [](int m) { return Quadrants(m) >= 2 ? kSolid : kOpen; }, false);
+  for (int v = 0; v < 4; ++v) {
+    Canvas c(16, 16, kRowCave);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) c.Set(x, y, RockLumps(x, y, v));
+    t.solidRock[v] = set.Add(sheet, c, 0, 0, kSolid);
+  }
   t.pool = CornerSet(sheet, set, kRowCave, CavePool,
                      [](int m) { return Quadrants(m) >= 2 ? kSolid : kOpen; }, true);
   for (int v = 0; v < 3; ++v) {

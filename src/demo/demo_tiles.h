@@ -40,6 +40,7 @@ struct OverworldTiles {
 struct CaveTiles {
   std::array<uint16_t, 4> floor{};
   std::array<uint16_t, 16> rock{};     // by rock corners; 15 is solid rock
+  std::array<uint16_t, 4> solidRock{};  // variants of solid rock for the inside of rock masses
   std::array<uint16_t, 16> pool{};     // by water corners; 15 is open water
   std::array<uint16_t, 3> crystal{};   // crystal clusters on the floor (event tiles)
   uint16_t stairsUp = 0;               // leaves the cave northwards

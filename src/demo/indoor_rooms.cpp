@@ -56,7 +56,8 @@ struct Interior {
   void Cap(int tx0, int ty0, int tx1, int ty1) {
     int x0 = tx0 * 16, y0 = ty0 * 16, x1 = (tx1 + 1) * 16, y1 = (ty1 + 1) * 16;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) c.Set(x, y, ((x / 4 + y / 4) % 2) ? kPlasterDark : kFurnDark);
+      for (int x = x0; x < x1; ++x) c.Set(x, y, (x % 16 == 15 || y % 16 == 15) ? kFurnDark : kFurn);
+    Frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kPlasterDark);
     Frame(x0, y0, x1, y1, kOutline);
     Block(tx0, ty0, tx1, ty1);
   }

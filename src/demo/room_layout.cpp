@@ -164,7 +164,7 @@ std::vector<uint16_t> RoomLayout::ResolveCave(const CaveTiles& t, uint32_t seed)
       int32_t object = objects_[static_cast<size_t>(y) * kRoomTiles + x];
       if (object >= 0) out = static_cast<uint16_t>(object);
       else if (int m = Mask(x, y, kWater)) out = t.pool[m];
-      else if (int m2 = Mask(x, y, kStone)) out = t.rock[m2];
+      else if (int m2 = Mask(x, y, kStone)) out = m2 == 15 ? t.solidRock[Hash(x, y, seed + 1) % 4] : t.rock[m2];
       else out = t.floor[Hash(x, y, seed) % 4];
     }
   return tiles;
