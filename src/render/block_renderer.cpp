@@ -1,9 +1,16 @@
 #include "render/block_renderer.h"
 
 #include <bit>
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "render/tile_markers.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VARNEL_VECTOR_CELLS 1
+#include <immintrin.h>
+#endif
 
 namespace varnel {
 
@@ -16,14 +23,25 @@ const uint8_t* Checked(const std::vector<uint8_t>& bytes, size_t needed) {
   return bytes.size() >= needed ? bytes.data() : kZeros;
 }
 
+// A little-endian entry; offsets are even and masked inside the structure.
 inline uint16_t Word(const uint8_t* p, uint32_t offset) {
-  return static_cast<uint16_t>(p[offset] | (p[offset + 1] << 8));
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t v;
+    std::memcpy(&v, p + offset, 2);
+    return v;
+  } else {
+    return static_cast<uint16_t>(p[offset] | (p[offset + 1] << 8));
+  }
 }
+
+// A colour index is 4 bits; a larger value in TilePixels (an edited pixel not yet packed) must
+// not reach past its palette row.
+constexpr uint8_t kIndexMask = 0x0F;
 
 // How one 8 x 8 cell is composed from its two layers.
 enum class Compose { Black, FgOnly, BgOnly, FgOverBg, BgOverFg };
 
-Compose ChooseComposition(const ViewSettings& s, uint16_t fg, uint16_t bg) {
+inline Compose ChooseComposition(const ViewSettings& s, uint16_t fg, uint16_t bg) {
   bool fgPriority = fg & kTilePriority, bgPriority = bg & kTilePriority;
   if (s.PriorityView) return fgPriority ? Compose::FgOverBg : Compose::BgOnly;
   if (!s.ShowForeground && !s.ShowBackground) return Compose::Black;
@@ -33,15 +51,23 @@ Compose ChooseComposition(const ViewSettings& s, uint16_t fg, uint16_t bg) {
   return Compose::FgOverBg;
 }
 
-// The eight rows of colour indices of a tile word as drawn, flips applied: byte c of row r is the
-// index of cell pixel (c, r).
+inline const uint8_t* TileOf(const BlockSources& src, uint16_t word) {
+  return src.tilePixels + static_cast<size_t>(word & kTileNumberMask) * 64;
+}
+
+void CellBlack(uint32_t* out, int stride) {
+  for (int r = 0; r < 8; ++r, out += stride) std::memset(out, 0, 8 * sizeof(uint32_t));
+}
+
+// ---- Portable cells: one tile word's rows as 64-bit values, flips applied once per cell. ----
+
 struct CellRows {
-  uint64_t row[8];
+  uint64_t row[8];          // byte c of row r: the index of cell pixel (c, r)
   const uint32_t* colours;  // the 16 colours of the word's palette row
 };
 
 inline void LoadCell(const BlockSources& src, uint16_t word, CellRows& out) {
-  const uint8_t* tile = src.tilePixels + static_cast<size_t>(word & kTileNumberMask) * 64;
+  const uint8_t* tile = TileOf(src, word);
   out.colours = src.colours + TilePaletteRow(word) * 16;
   const bool flipY = word & kTileFlipY;
   for (int r = 0; r < 8; ++r) {
@@ -54,13 +80,7 @@ inline void LoadCell(const BlockSources& src, uint16_t word, CellRows& out) {
     for (uint64_t& v : out.row) v = __builtin_bswap64(v);  // reverses the eight pixels of the row
 }
 
-inline uint32_t Index(uint64_t row, int c) { return static_cast<uint32_t>(row >> (8 * c)) & 0xFF; }
-
-// One loop per composition case.
-void CellBlack(uint32_t* out, int stride) {
-  for (int r = 0; r < 8; ++r, out += stride)
-    for (int c = 0; c < 8; ++c) out[c] = 0;
-}
+inline uint32_t Index(uint64_t row, int c) { return static_cast<uint32_t>(row >> (8 * c)) & kIndexMask; }
 
 // Colour 0 of every row of RenderColours is black, so a transparent pixel shows black.
 void CellSingle(uint32_t* out, int stride, const CellRows& a) {
@@ -75,9 +95,193 @@ void CellOver(uint32_t* out, int stride, const CellRows& top, const CellRows& un
     uint64_t t = top.row[r], u = under.row[r];
     for (int c = 0; c < 8; ++c) {
       uint32_t i = Index(t, c);
-      out[c] = i ? top.colours[i] : under.colours[Index(u, c)];
+      uint32_t keep = 0u - (i != 0);  // all ones where the top pixel is opaque
+      out[c] = (top.colours[i] & keep) | (under.colours[Index(u, c)] & ~keep);
     }
   }
+}
+
+void DrawCellPortable(const BlockSources& src, Compose mode, uint16_t fgWord, uint16_t bgWord, uint32_t* out,
+                      int stride) {
+  CellRows fg, bg;
+  switch (mode) {
+    case Compose::Black: CellBlack(out, stride); break;
+    case Compose::FgOnly: LoadCell(src, fgWord, fg); CellSingle(out, stride, fg); break;
+    case Compose::BgOnly: LoadCell(src, bgWord, bg); CellSingle(out, stride, bg); break;
+    case Compose::FgOverBg:
+      LoadCell(src, fgWord, fg);
+      LoadCell(src, bgWord, bg);
+      CellOver(out, stride, fg, bg);
+      break;
+    case Compose::BgOverFg:
+      LoadCell(src, fgWord, fg);
+      LoadCell(src, bgWord, bg);
+      CellOver(out, stride, bg, fg);
+      break;
+  }
+}
+
+#ifdef VARNEL_VECTOR_CELLS
+// ---- Vector cells (AVX2): four rows of indices per register, colours looked up per byte
+// plane (blue, green, red) with byte shuffles, 32 pixels at a time. The flips are chosen once
+// per cell as a row step and a shuffle order, so the pixel code never branches. ----
+
+#define VARNEL_VECTOR __attribute__((target("avx2"), always_inline)) inline
+
+struct CellIndices {
+  __m256i rows[2];  // rows 0-3 and 4-7 as drawn (two rows per 128-bit lane), 4-bit indices
+};
+
+alignas(32) constexpr uint8_t kRowOrder[2][32] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+    {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8},
+};  // as stored; each row reversed ("Flip X")
+
+VARNEL_VECTOR __m128i TwoRows(const uint8_t* row, ptrdiff_t step) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + step)));
+}
+
+VARNEL_VECTOR void LoadIndices(const BlockSources& src, uint16_t word, CellIndices& out) {
+  const int flipY = word >> 15;
+  const uint8_t* row = TileOf(src, word) + flipY * 56;
+  const ptrdiff_t step = 8 - flipY * 16;  // "Flip Y": rows bottom first
+  const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kRowOrder[(word >> 14) & 1]));
+  const __m256i mask = _mm256_set1_epi8(kIndexMask);
+#pragma GCC unroll 2
+  for (int k = 0; k < 2; ++k, row += 4 * step) {
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(TwoRows(row, step)), TwoRows(row + 2 * step, step), 1);
+    out.rows[k] = _mm256_and_si256(_mm256_shuffle_epi8(v, order), mask);
+  }
+}
+
+struct Planes {
+  __m256i b, g, r;
+};
+
+VARNEL_VECTOR Planes LoadPaletteRow(const BlockSources& src, uint16_t word) {
+  const int row = TilePaletteRow(word);
+  return {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(src.blue[row]))),
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(src.green[row]))),
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(src.red[row])))};
+}
+
+VARNEL_VECTOR Planes LookUp(const Planes& palette, __m256i index) {
+  return {_mm256_shuffle_epi8(palette.b, index), _mm256_shuffle_epi8(palette.g, index),
+          _mm256_shuffle_epi8(palette.r, index)};
+}
+
+// Interleaves the planes of four rows (lane 0: rows 0 and 1, lane 1: rows 2 and 3) into pixels
+// 0x00RRGGBB (bytes B, G, R, 0) and stores the rows.
+VARNEL_VECTOR void StoreRows(uint32_t* out, int stride, const Planes& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bgEven = _mm256_unpacklo_epi8(p.b, p.g), bgOdd = _mm256_unpackhi_epi8(p.b, p.g);
+  const __m256i r0Even = _mm256_unpacklo_epi8(p.r, zero), r0Odd = _mm256_unpackhi_epi8(p.r, zero);
+  // Lane 0 then holds row 0 (or 1), lane 1 row 2 (or 3): pixels 0-3 in the low, 4-7 in the high.
+  const __m256i evenLo = _mm256_unpacklo_epi16(bgEven, r0Even), evenHi = _mm256_unpackhi_epi16(bgEven, r0Even);
+  const __m256i oddLo = _mm256_unpacklo_epi16(bgOdd, r0Odd), oddHi = _mm256_unpackhi_epi16(bgOdd, r0Odd);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(evenLo, evenHi, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_permute2x128_si256(oddLo, oddHi, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * stride), _mm256_permute2x128_si256(evenLo, evenHi, 0x31));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * stride), _mm256_permute2x128_si256(oddLo, oddHi, 0x31));
+}
+
+VARNEL_VECTOR void CellSingleVector(const BlockSources& src, uint16_t word, uint32_t* out, int stride) {
+  CellIndices a;
+  LoadIndices(src, word, a);
+  const Planes palette = LoadPaletteRow(src, word);
+  StoreRows(out, stride, LookUp(palette, a.rows[0]));
+  StoreRows(out + 4 * stride, stride, LookUp(palette, a.rows[1]));
+}
+
+// top over under: the top's colour, the under's where the top's index is 0.
+VARNEL_VECTOR void CellOverVector(const BlockSources& src, uint16_t topWord, uint16_t underWord, uint32_t* out,
+                                  int stride) {
+  CellIndices top, under;
+  LoadIndices(src, topWord, top);
+  LoadIndices(src, underWord, under);
+  const Planes pt = LoadPaletteRow(src, topWord), pu = LoadPaletteRow(src, underWord);
+#pragma GCC unroll 2
+  for (int k = 0; k < 2; ++k, out += 4 * stride) {
+    const __m256i transparent = _mm256_cmpeq_epi8(top.rows[k], _mm256_setzero_si256());
+    const Planes t = LookUp(pt, top.rows[k]), u = LookUp(pu, under.rows[k]);
+    StoreRows(out, stride,
+              {_mm256_blendv_epi8(t.b, u.b, transparent), _mm256_blendv_epi8(t.g, u.g, transparent),
+               _mm256_blendv_epi8(t.r, u.r, transparent)});
+  }
+}
+
+bool VectorCells() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+#endif
+
+// ---- Rows of cells ----
+
+// The composition of a cell by the priority bits of its two words, fixed per call.
+struct Compositions {
+  Compose byPriority[4];  // index: fg priority x 2 + bg priority
+  explicit Compositions(const ViewSettings& s) {
+    for (int i = 0; i < 4; ++i)
+      byPriority[i] = ChooseComposition(s, (i & 2) ? kTilePriority : 0, (i & 1) ? kTilePriority : 0);
+  }
+  Compose For(uint16_t fg, uint16_t bg) const { return byPriority[((fg >> 12) & 2) | ((bg >> 13) & 1)]; }
+};
+
+// The words of one 8-pixel row of cells across `count` blocks: cell column j of the row.
+struct CellRow {
+  uint16_t fg[kRoomBlocks * 4];
+  uint16_t bg[kRoomBlocks * 4];
+};
+
+inline void GatherCellRow(const BlockSources& src, const uint16_t (*m16)[2], int bx, int by, int qy, int ty, int count,
+                          CellRow& row) {
+  const int cellY = (by * 4 + qy * 2 + ty) & 31;
+  for (int i = 0, j = 0; i < count; ++i)
+    for (int qx = 0; qx < 2; ++qx)
+      for (int tx = 0; tx < 2; ++tx, ++j) {
+        row.fg[j] = Word(src.map16, Map16EntryOffset(m16[i][qx], ty * 2 + tx));
+        // Page 0 of the background repeats every 32 cells (256 pixels).
+        row.bg[j] = Word(src.background, BackgroundEntryOffset(0, ((bx + i) * 4 + qx * 2 + tx) & 31, cellY));
+      }
+}
+
+void DrawCellRowPortable(const BlockSources& src, const Compositions& modes, const CellRow& row, int cells,
+                         uint32_t* out, int stride) {
+  for (int j = 0; j < cells; ++j, out += 8)
+    DrawCellPortable(src, modes.For(row.fg[j], row.bg[j]), row.fg[j], row.bg[j], out, stride);
+}
+
+#ifdef VARNEL_VECTOR_CELLS
+__attribute__((target("avx2"))) void DrawCellRowVector(const BlockSources& src, const Compositions& modes,
+                                                       const CellRow& row, int cells, uint32_t* out, int stride) {
+  for (int j = 0; j < cells; ++j, out += 8) {
+    const uint16_t fg = row.fg[j], bg = row.bg[j];
+    switch (modes.For(fg, bg)) {
+      case Compose::Black: CellBlack(out, stride); break;
+      case Compose::FgOnly: CellSingleVector(src, fg, out, stride); break;
+      case Compose::BgOnly: CellSingleVector(src, bg, out, stride); break;
+      case Compose::FgOverBg: CellOverVector(src, fg, bg, out, stride); break;
+      case Compose::BgOverFg: CellOverVector(src, bg, fg, out, stride); break;
+    }
+  }
+}
+#endif
+
+using CellRowFn = void (*)(const BlockSources&, const Compositions&, const CellRow&, int, uint32_t*, int);
+
+CellRowFn ChooseCellRowFn(bool vector) {
+#ifdef VARNEL_VECTOR_CELLS
+  if (vector && VectorCells()) return DrawCellRowVector;
+#endif
+  (void)vector;
+  return DrawCellRowPortable;
+}
+
+CellRowFn& DrawCells() {
+  static CellRowFn fn = ChooseCellRowFn(true);
+  return fn;
 }
 
 }  // namespace
@@ -91,45 +295,52 @@ BlockSources GetBlockSources(const RoomData& room) {
   s.mapDir = Checked(room.mapDir.bytes, kMapDirCapacity);
   s.tilePixels = Checked(room.TilePixels, static_cast<size_t>(kTileCount) * 64);
   s.colours = room.RenderColours.data();
+  for (int row = 0; row < 8; ++row)
+    for (int i = 0; i < 16; ++i) {
+      uint32_t c = room.RenderColours[row * 16 + i];
+      s.blue[row][i] = static_cast<uint8_t>(c);
+      s.green[row][i] = static_cast<uint8_t>(c >> 8);
+      s.red[row][i] = static_cast<uint8_t>(c >> 16);
+    }
   return s;
+}
+
+bool UseVectorCells(bool on) {
+  DrawCells() = ChooseCellRowFn(on);
+  return DrawCells() != DrawCellRowPortable;
 }
 
 void DrawBlockFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py, int bx,
                    int by) {
-  const int stride = target.rowLength;
-  const uint16_t m32 = Word(src.map, MapEntryOffset(bx, by));
+  DrawBlockRowFrom(src, settings, target, px, py, bx, by, 1);
+}
+
+void DrawBlockRowFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py,
+                      int bx, int by, int count) {
+  const CellRowFn drawCells = DrawCells();
+  const Compositions modes(settings);
   const bool markers = AnyMarkersShown(settings);
-  CellRows fg, bg;
-  for (int q = 0; q < 4; ++q) {
-    const int qx = q & 1, qy = q >> 1;
-    const uint16_t m16 = Word(src.map32, Map32EntryOffset(m32, q));
-    const int tileX = px + qx * 16, tileY = py + qy * 16;
-    for (int t = 0; t < 4; ++t) {
-      const int tx = t & 1, ty = t >> 1;
-      const uint16_t fgWord = Word(src.map16, Map16EntryOffset(m16, t));
-      // Page 0 of the background repeats every 32 cells (256 pixels).
-      const int cellX = (bx * 4 + qx * 2 + tx) & 31, cellY = (by * 4 + qy * 2 + ty) & 31;
-      const uint16_t bgWord = Word(src.background, BackgroundEntryOffset(0, cellX, cellY));
-      uint32_t* out = target.pixels + static_cast<ptrdiff_t>(tileY + ty * 8) * stride + tileX + tx * 8;
-      switch (ChooseComposition(settings, fgWord, bgWord)) {
-        case Compose::Black: CellBlack(out, stride); break;
-        case Compose::FgOnly: LoadCell(src, fgWord, fg); CellSingle(out, stride, fg); break;
-        case Compose::BgOnly: LoadCell(src, bgWord, bg); CellSingle(out, stride, bg); break;
-        case Compose::FgOverBg:
-          LoadCell(src, fgWord, fg);
-          LoadCell(src, bgWord, bg);
-          CellOver(out, stride, fg, bg);
-          break;
-        case Compose::BgOverFg:
-          LoadCell(src, fgWord, fg);
-          LoadCell(src, bgWord, bg);
-          CellOver(out, stride, bg, fg);
-          break;
-      }
+  const int stride = target.rowLength;
+  uint16_t m32[kRoomBlocks];
+  for (int i = 0; i < count; ++i) m32[i] = Word(src.map, MapEntryOffset(bx + i, by));
+  CellRow row;
+  for (int qy = 0; qy < 2; ++qy) {
+    uint16_t m16[kRoomBlocks][2];
+    for (int i = 0; i < count; ++i)
+      for (int qx = 0; qx < 2; ++qx) m16[i][qx] = Word(src.map32, Map32EntryOffset(m32[i], qy * 2 + qx));
+    for (int ty = 0; ty < 2; ++ty) {
+      GatherCellRow(src, m16, bx, by, qy, ty, count, row);
+      drawCells(src, modes, row, count * 4, target.pixels + static_cast<ptrdiff_t>(py + qy * 16 + ty * 8) * stride + px,
+                stride);
     }
+    // Each 16 x 16 tile's markers go over its four finished cells.
     if (markers) {
-      const uint32_t dir = MapDirRecordOffset(m16);
-      DrawTileMarkers(target, tileX, tileY, src.mapDir[dir], src.mapDir[(dir + 1) & kMapDirMask], settings);
+      for (int i = 0; i < count; ++i)
+        for (int qx = 0; qx < 2; ++qx) {
+          const uint32_t dir = MapDirRecordOffset(m16[i][qx]);
+          DrawTileMarkers(target, px + i * 32 + qx * 16, py + qy * 16, src.mapDir[dir],
+                          src.mapDir[(dir + 1) & kMapDirMask], settings);
+        }
     }
   }
 }

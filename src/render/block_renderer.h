@@ -21,6 +21,11 @@ struct BlockSources {
   const uint8_t* mapDir;      // kMapDirCapacity
   const uint8_t* tilePixels;  // kTileCount * 64
   const uint32_t* colours;    // RenderColours, 128 entries
+  // RenderColours split into byte planes, palette row r at [r]: what the vector path looks
+  // colours up in, 16 pixels at a time.
+  alignas(16) uint8_t blue[8][16];
+  alignas(16) uint8_t green[8][16];
+  alignas(16) uint8_t red[8][16];
 };
 
 BlockSources GetBlockSources(const RoomData& room);
@@ -29,5 +34,16 @@ BlockSources GetBlockSources(const RoomData& room);
 // caller guarantees the 32 x 32 square lies inside the target.
 void DrawBlockFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py, int bx,
                    int by);
+
+// The same pixels as DrawBlockFrom for `count` neighbouring blocks (bx, by), (bx + 1, by), ...
+// drawn from picture pixel (px, py) rightwards, one 8-pixel row of cells across all of them at
+// a time so that the picture is written row by row.
+void DrawBlockRowFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py,
+                      int bx, int by, int count);
+
+// Cells are drawn with vector instructions where the processor has them (AVX2), else with
+// portable code; both give the same pixels. Turning the vector cells off lets tests and
+// benchmarks check the portable ones. Returns whether vector cells are now in use.
+bool UseVectorCells(bool on);
 
 }  // namespace varnel

@@ -58,30 +58,13 @@ std::array<uint8_t, kBmpHeaderSize> BmpHeader() {
   return h;
 }
 
-int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::string& fileName, Reporter& reporter,
-                 StatusSink& status) {
+int EncodeBitmap(const RoomData& room, const ViewSettings& settings, StatusSink& status, const BitmapWriter& write) {
   std::unique_ptr<uint32_t[]> strip(new (std::nothrow) uint32_t[kStripPixels]);
-  if (!strip) {
-    ReportError(reporter, OutOfMemory, "");
-    return 0;
-  }
+  if (!strip) return 0;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStripBytes]);
-  if (!buffer) {
-    ReportError(reporter, OutOfMemory, "");
-    return OutOfMemory;
-  }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
-  if (!file) {
-    ReportError(reporter, OpenFailed, fileName);
-    return OpenFailed;
-  }
-  auto writeFailed = [&] {
-    status.SetStatus(0, "");
-    ReportError(reporter, DiskFull, fileName);
-    return DiskFull;
-  };
+  if (!buffer) return OutOfMemory;
   const auto header = BmpHeader();
-  if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) return writeFailed();
+  if (!write(header.data(), header.size())) return DiskFull;
 
   RenderTarget target{strip.get(), kRoomPixels, kExportStripRows};
   for (int k = 3; k >= 0; --k) {
@@ -91,13 +74,45 @@ int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::
     for (int row = 0; row < kExportStripRows; ++row)
       RowToFile(strip.get() + static_cast<size_t>(kExportStripRows - 1 - row) * kRoomPixels,
                 buffer.get() + row * kRowBytes);
-    for (size_t done = 0; done < kStripBytes; done += kWritePiece)
-      if (std::fwrite(buffer.get() + done, 1, kWritePiece, file.get()) != kWritePiece) return writeFailed();
+    for (size_t done = 0; done < kStripBytes; done += kWritePiece) {
+      if (!write(buffer.get() + done, kWritePiece)) {
+        status.SetStatus(0, "");
+        return DiskFull;
+      }
+    }
   }
-  if (std::fclose(file.release()) != 0) return writeFailed();
   status.SetStatus(0, "");
-  ReportSuccess(reporter, BitmapSavedToFile, fileName);
   return 1;
+}
+
+int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::string& fileName, Reporter& reporter,
+                 StatusSink& status) {
+  // The file is created with the first piece, once the strip memory exists: when the picture
+  // cannot be created the file is not touched.
+  std::unique_ptr<std::FILE, FileCloser> file;
+  bool openFailed = false;
+  int result = EncodeBitmap(room, settings, status, [&](const uint8_t* bytes, size_t size) {
+    if (!file) {
+      file.reset(std::fopen(fileName.c_str(), "wb"));
+      if (!file) {
+        openFailed = true;
+        return false;
+      }
+    }
+    return std::fwrite(bytes, 1, size, file.get()) == size;
+  });
+  if (result == 1 && std::fclose(file.release()) != 0) result = DiskFull;
+  if (openFailed) {
+    ReportError(reporter, OpenFailed, fileName);
+    return OpenFailed;
+  }
+  switch (result) {
+    case 1: ReportSuccess(reporter, BitmapSavedToFile, fileName); break;
+    case 0:
+    case OutOfMemory: ReportError(reporter, OutOfMemory, ""); break;
+    default: ReportError(reporter, result, fileName); break;
+  }
+  return result;
 }
 
 }  // namespace varnel

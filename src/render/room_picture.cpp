@@ -8,7 +8,7 @@ void RenderRoomRows(const RoomData& room, const ViewSettings& settings, RenderTa
   if (!target.pixels || target.rowLength < kRoomPixels || firstBlockRow < 0) return;
   const BlockSources src = GetBlockSources(room);
   for (int row = 0; row < target.height / 32 && firstBlockRow + row < kRoomBlocks; ++row)
-    for (int bx = 0; bx < kRoomBlocks; ++bx) DrawBlockFrom(src, settings, target, bx * 32, row * 32, bx, firstBlockRow + row);
+    DrawBlockRowFrom(src, settings, target, 0, row * 32, 0, firstBlockRow + row, kRoomBlocks);
 }
 
 void RenderRoomPicture(const RoomData& room, const ViewSettings& settings, uint32_t* pixels) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/renderer.h"
+#include "render/block_renderer.h"
+#include "render/room_picture.h"
 #include "render/tile_markers.h"
 #include "unit/render/room_fixture.h"
 
@@ -155,6 +157,50 @@ TEST(DrawBlock, AbsentStructuresAndOutOfPictureBlocksAreSafe) {
   DrawBlock(t.room, s, pic.target, 32, 32, 64, 0);
   EXPECT_EQ(pic.At(48, 0), 0x123456u);
   EXPECT_EQ(pic.At(32, 32), 0x123456u);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// A room of random structures: every flip, palette row, priority and attribute combination.
+TestRoom RandomRoom(uint32_t seed) {
+  TestRoom t;
+  uint32_t x = seed;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  for (uint8_t& p : t.room.TilePixels) p = next() % 5 == 0 ? 0 : static_cast<uint8_t>(next() % 16);
+  t.room.TilePixels[5] = 0x3A;  // an edited pixel above 15: only its 4 index bits count
+  for (DataBlock* b : {&t.room.map, &t.room.map32, &t.room.map16, &t.room.background, &t.room.mapDir})
+    for (uint8_t& v : b->bytes) v = static_cast<uint8_t>(next());
+  return t;
+}
+
+TEST(DrawBlock, RoomPictureVectorAndPortableCellsAgree) {
+  TestRoom t = RandomRoom(2024);
+  for (int variant = 0; variant < 4; ++variant) {
+    ViewSettings s;
+    s.ShowDirectionTiles = s.ShowExitTiles = s.ShowEventTiles = variant == 0;
+    s.PriorityView = variant == 1;
+    s.ShowBackground = variant != 2;
+    s.ShowForeground = variant != 3;
+    std::vector<uint32_t> rows(2048 * 2048), blocks(2048 * 2048, 0xABCDEF);
+    UseVectorCells(true);
+    RenderRoomPicture(t.room, s, rows.data());
+    // Block by block, with the portable cells.
+    UseVectorCells(false);
+    RenderTarget target{blocks.data(), 2048, 2048};
+    for (int by = 0; by < 64; ++by)
+      for (int bx = 0; bx < 64; ++bx) DrawBlock(t.room, s, target, bx * 32, by * 32, bx, by);
+    UseVectorCells(true);
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], blocks[i]) << "variant " << variant << " pixel " << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// Rendering speed: the whole 2048 x 2048 room beside a memset and a memcpy of the same 16 MiB,
+// the bitmap export into memory, and the 32-pixel strip of one scroll step.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "objects/object_records.h"
+#include "render/export_bitmap.h"
+#include "render/renderer.h"
+#include "render/room_picture.h"
+#include "room/room_header.h"
+
+namespace varnel {
+namespace {
+
+constexpr size_t kPictureBytes = static_cast<size_t>(kRoomPixels) * kRoomPixels * 4;
+
+// A loaded room with random but valid structures: varied tiles with transparent pixels, flips,
+// palette rows and priorities in both layers, attributes, and a few objects of each kind.
+RoomData MakeRoom() {
+  RoomData room;
+  std::mt19937 rng(12345);
+  auto fill = [&](DataBlock& b) {
+    b.Create();
+    b.length = b.capacity;
+  };
+  for (DataBlock* b : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir, &room.palette})
+    fill(*b);
+  room.TilePixels.resize(static_cast<size_t>(kTileCount) * 64);
+  for (uint8_t& p : room.TilePixels) p = (rng() % 4 == 0) ? 0 : static_cast<uint8_t>(rng() % 16);
+  for (int i = 0; i < 128; ++i) room.RenderColours[i] = (i % 16) ? (rng() & 0xF8F8F8) : 0;
+  for (int i = 0; i < 4096; ++i) room.map.WriteWord(i * 2, static_cast<uint16_t>(rng() % 600));
+  for (int i = 0; i < 0x2000; ++i) room.map32.WriteWord(i * 2, static_cast<uint16_t>(rng() % 1024));
+  for (int i = 0; i < 0x1000; ++i) room.map16.WriteWord(i * 2, static_cast<uint16_t>(rng()));
+  for (int i = 0; i < 0x800; ++i) room.background.WriteWord(i * 2, static_cast<uint16_t>(rng()));
+  for (int i = 0; i < 0x1000; ++i) room.mapDir.WriteByte(i, static_cast<uint8_t>(rng()));
+
+  // Header: 6 entrances, 8 exits, empty middle lists, 8 events, 12 chests.
+  DataBlock& h = room.header;
+  h.Create();
+  int at = kHeaderFixedSize;
+  auto field = [&](int f) { h.WriteWord(f, static_cast<uint16_t>(at - f)); };
+  auto term = [&](int n) {
+    for (int i = 0; i < n; ++i) h.WriteByte(at++, 0xFF);
+  };
+  auto pos = [&](int max) { return static_cast<uint16_t>(rng() % (max / 16) * 16); };
+  field(kFieldEntrances);
+  for (int i = 0; i < 6; ++i, at += 16) {
+    EntranceRecord e;
+    e.screenStartX = pos(1792);
+    e.screenStartY = pos(1824);
+    e.characterStartX = pos(2032);
+    e.characterStartY = pos(2032);
+    e.scrollMinX = e.scrollMaxX = pos(1792);
+    e.scrollMinY = e.scrollMaxY = pos(1824);
+    e.Write(room, at);
+  }
+  field(kFieldExits);
+  for (int i = 0; i < 8; ++i, at += 10) ExitRecord{pos(2000), pos(2000), 1, 2, 0, 0, 0}.Write(room, at);
+  term(2);
+  for (int f : {kFieldUnknown1, kFieldSprites, kFieldUnknown2}) {
+    field(f);
+    term(2);
+  }
+  field(kFieldSpritePalettes);
+  term(1);
+  field(kFieldEvents);
+  for (int i = 0; i < 8; ++i, at += 10) EventRecord{pos(2000), pos(2000), 3, 1, 0, 0}.Write(room, at);
+  term(2);
+  field(kFieldChests);
+  for (int i = 0; i < 12; ++i, at += 12) ChestRecord{2, 0, pos(2032), pos(2032), 0, 0}.Write(room, at);
+  term(2);
+  h.length = at;
+  room.RoomLoaded = true;
+  return room;
+}
+
+const RoomData& Room() {
+  static const RoomData room = MakeRoom();
+  return room;
+}
+
+void BM_Memset16MiB(benchmark::State& state) {
+  std::vector<uint32_t> picture(kPictureBytes / 4);
+  int v = 0;
+  for (auto _ : state) {
+    std::memset(picture.data(), ++v & 0xFF, kPictureBytes);
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
+}
+BENCHMARK(BM_Memset16MiB)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy16MiB(benchmark::State& state) {
+  std::vector<uint32_t> from(kPictureBytes / 4, 1), to(kPictureBytes / 4);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kPictureBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
+}
+BENCHMARK(BM_Memcpy16MiB)->Unit(benchmark::kMillisecond);
+
+// Arg 0: the start-up settings; 1: priority view; 2: all three tile markers on.
+void BM_FullRender(benchmark::State& state) {
+  std::vector<uint32_t> picture(kPictureBytes / 4);
+  ViewSettings s;
+  if (state.range(0) == 1) s.PriorityView = true;
+  if (state.range(0) == 2) s.ShowDirectionTiles = s.ShowExitTiles = s.ShowEventTiles = true;
+  for (auto _ : state) {
+    RenderRoomPicture(Room(), s, picture.data());
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
+}
+BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_ExportIntoMemory(benchmark::State& state) {
+  std::vector<uint8_t> file;
+  file.reserve(kBmpFileSize);
+  NullStatus status;
+  for (auto _ : state) {
+    file.clear();
+    EncodeBitmap(Room(), ViewSettings{}, status, [&](const uint8_t* bytes, size_t size) {
+      file.insert(file.end(), bytes, bytes + size);
+      return true;
+    });
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBmpFileSize);
+}
+BENCHMARK(BM_ExportIntoMemory)->Unit(benchmark::kMillisecond);
+
+// One scroll step of the 416 x 416 start-up view: the bottom 32-pixel strip, with the start-up
+// overlays (arg 0) or every overlay and marker on (arg 1).
+void BM_ScrollStrip(benchmark::State& state) {
+  ViewState view;
+  view.ScrollX = 10;
+  view.ScrollY = 20;
+  if (state.range(0) == 1) {
+    ViewSettings& s = view.settings;
+    s.ShowEventAreas = s.ShowEventTiles = s.ShowCharacterStart = s.ShowDirectionTiles = s.ShowExitAreas =
+        s.ShowExitTiles = s.ShowGrid = s.ShowScreenStart = s.ShowScrollLimits = true;
+    view.pickedTile = {true, 400, 700};
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(view.ViewWidth) * view.ViewHeight);
+  RenderContext ctx{{pixels.data(), view.ViewWidth, view.ViewHeight}, nullptr, true};
+  for (auto _ : state) {
+    RenderArea(Room(), view, ctx, 0, view.ViewHeight - 32, view.ViewWidth, view.ViewHeight);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScrollStrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace varnel
+
+BENCHMARK_MAIN();
