@@ -60,7 +60,10 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
     return;
   }
   // A release that never reached us (the button let go elsewhere) ends the drag like a lost capture.
-  if (drag_.dragMode != DragMode::None && !leftHeld) CaptureLost();
+  if (drag_.dragMode != DragMode::None && !leftHeld) {
+    hooks_.CaptureMouse(false);
+    CaptureLost();
+  }
   if (drag_.dragMode == DragMode::None) {
     hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, x, y)));
     return;

@@ -192,6 +192,13 @@ class MouseEditingTest : public QObject {
     const auto before = HeaderBytes(room());
     mouse->Move(300, 300, false);
     QCOMPARE(HeaderBytes(room()), before);
+    // A move without the button after a press whose release never arrived ends the drag.
+    mouse->LeftDown(140, 100);
+    QVERIFY(view->captured);
+    mouse->Move(300, 300, false);
+    QCOMPARE(mouse->drag().dragMode, DragMode::None);
+    QVERIFY(!view->captured);
+    QCOMPARE(HeaderBytes(room()), before);
   }
 
   void rightClicksOpenDialogs() {
