@@ -5,7 +5,6 @@
 #include <new>
 
 #include "codec/compress.h"
-#include "codec/encoder_state.h"  // complete type, so the saver can own one
 #include "room/error_codes.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"

@@ -16,7 +16,6 @@
 
 #include "codec/compress.h"
 #include "codec/decompress.h"
-#include "codec/encoder_state.h"
 #include "room/rom_image.h"
 #include "room/room_data.h"
 #include "room/room_header.h"
