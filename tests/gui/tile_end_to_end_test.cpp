@@ -222,6 +222,15 @@ class TileEndToEndTest : public QObject {
     w->SendCommand(CMD_REDRAW);
     QVERIFY(now == w->mapView()->picture());
     QVERIFY(boxes.boxes.empty());
+
+    // Closing an editor by its close box removes its check mark; the menu shows it again, freshly
+    // rendered in the new colours.
+    e8->close();
+    QVERIFY(!e8->isVisible());
+    QVERIFY(!e8->hasBackBuffer());
+    QVERIFY(!w->menuItem(CMD_EDITOR_8X8)->isChecked());
+    ShowEditor(CMD_EDITOR_8X8, e8);
+    QVERIFY(e8->hasBackBuffer());
   }
 };
 
