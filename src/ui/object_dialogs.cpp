@@ -47,7 +47,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index)
     : QDialog(owner), room_(room), kind_(kind), index_(index) {
   const DialogFrame frame = FrameOf(kind);
-  dialogWidth_ = frame.width;
   setObjectName(frame.name);
   setWindowTitle(frame.title);
   setFixedSize(DialogUnits(0, 0, frame.width, frame.height).size());
@@ -148,9 +147,11 @@ QLineEdit* ObjectDialog::AddField(int id, const char* label, int labelId, int x,
   edit->setGeometry(DialogUnits(x, y, w, h));
   auto* text = new QLabel(QString::fromUtf8(label), this);
   text->setObjectName(QString("label%1").arg(labelId));
-  // Labels stand right of their field and end inside the dialog.
-  const int labelX = x + w + 4;
-  text->setGeometry(DialogUnits(labelX, y, std::min(72, dialogWidth_ - labelX - 2), h));
+  // Labels stand right of their field; the dialog widens when the font needs more room.
+  const QRect cell = DialogUnits(x + w + 4, y, 72, h);
+  text->setGeometry(cell.x(), cell.y(), std::max(cell.width(), text->sizeHint().width()), cell.height());
+  const int needed = text->geometry().right() + DialogUnits(4, 0, 0, 0).x();
+  if (needed > width()) setFixedWidth(needed);
   text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   text->setBuddy(edit);
   fields_[id] = edit;

@@ -49,7 +49,6 @@ class ObjectDialog : public QDialog {
   int index_;
   bool found_ = false;
   int deleteId_ = 0;
-  int dialogWidth_ = 0;  // dialog units
   std::map<int, QLineEdit*> fields_;
   std::map<int, QPushButton*> buttons_;
   QCheckBox* visible_ = nullptr;
