@@ -52,12 +52,12 @@ std::array<uint16_t, 16> CornerSet(TileSheet& sheet, Map16Set& set, int row, con
 uint8_t Shore(int mask, int x, int y) {
   double v = CornerField(mask, x, y, 11, 0.16);
   if (v > 0.60) return (v < 0.66 && Hash01(x, y, 12) < 0.55) ? kFoam : 0;  // open water shows the layer below
-  if (v > 0.54) return kSandDark;
-  if (v > 0.40) {
+  if (v > 0.55) return kSandDark;  // wet sand
+  if (v > 0.24) {
     double h = Hash01(x, y, 13);
     return h < 0.10 ? kSandLight : h < 0.15 ? kSandDark : kSand;
   }
-  if (v > 0.35) return kGrassShadow;
+  if (v > 0.19) return kGrassShadow;
   return GrassAt(x, y, 0);
 }
 

@@ -132,7 +132,8 @@ DemoRoom Village(const OverworldTiles& t) {
 
   Forest(L, t, 9, [](int x, int y) {
     double d = IslandMetric(x + 1, y + 1, 64, 64, 50, 48, 7);
-    if (x >= 30 && x <= 100 && y >= 38 && y <= 92) return 0.07;
+    double vx = (x - 65) / 38.0, vy = (y - 65) / 29.0;  // the village's clearing, a soft oval
+    if (vx * vx + vy * vy + 0.25 * RoomNoise(x, y, 6, 12) < 1.0) return 0.07;
     if (std::hypot(x - 64, y - 100) < 6) return 0.0;  // clearing at the end of the south road
     return d > 0.62 ? 1.0 : d > 0.45 ? 0.25 : 0.06;
   });
@@ -282,17 +283,17 @@ DemoRoom Meadow(const OverworldTiles& t) {
   L.CornerRect(62, 98, 87, 100, T::kDirt);
 
   // The shrine and its warp circle.
-  L.WallRing(80, 18, 98, 32, 87, 91);
-  for (int q = 0; q < 4; ++q) L.Place(88 + (q & 1), 24 + (q >> 1), t.magicCircle[q]);
-  L.CornerRect(88, 32, 90, 46, T::kDirt);
-  L.CornerRect(62, 44, 90, 46, T::kDirt);
-  L.FlowerBed(82, 20, 96, 30);
-  L.Place(83, 20, t.boulder);
-  L.Place(95, 20, t.boulder);
+  L.WallRing(76, 18, 94, 32, 83, 87);
+  for (int q = 0; q < 4; ++q) L.Place(84 + (q & 1), 24 + (q >> 1), t.magicCircle[q]);
+  L.CornerRect(84, 32, 86, 46, T::kDirt);
+  L.CornerRect(62, 44, 86, 46, T::kDirt);
+  L.FlowerBed(78, 20, 92, 30);
+  L.Place(79, 20, t.boulder);
+  L.Place(91, 20, t.boulder);
 
   Forest(L, t, 33, [](int x, int y) {
     if (x >= 22 && x <= 46 && y >= 28 && y <= 48) return 0.0;
-    if (x >= 74 && x <= 100 && y >= 16 && y <= 34) return 0.0;
+    if (x >= 70 && x <= 96 && y >= 16 && y <= 34) return 0.0;
     double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 31);
     return d > 0.7 ? 0.85 : 0.12;
   });
@@ -306,21 +307,21 @@ DemoRoom Meadow(const OverworldTiles& t) {
   const int l = 10 * 16, tp = 12 * 16, r = 118 * 16, b = 112 * 16;
   o.entrances = {
       MakeEntrance(Px(24), Px(86), l, tp, r, b),  // from the village
-      MakeEntrance(Px(88), Px(28), l, tp, r, b),  // at the warp circle
+      MakeEntrance(Px(84), Px(28), l, tp, r, b),  // at the warp circle
       MakeEntrance(Px(60), Px(82), l, tp, r, b),  // south of the lake
   };
   o.exits = {
       MakeExit(22, 86, 1, 2, kVillage, 2, kFaceLeft),
-      MakeExit(88, 24, 2, 2, kFort, 1, kFaceDown),
+      MakeExit(84, 24, 2, 2, kFort, 1, kFaceDown),
   };
   o.events = {
-      MakeEvent(88, 24, 2, 2, 0x0005, 0x0050),    // the circle hums
+      MakeEvent(84, 24, 2, 2, 0x0005, 0x0050),    // the circle hums
       MakeEvent(64, 25, 1, 1, 0x0001, 0x0051),    // sign
       MakeEvent(25, 31, 19, 15, 0x0002, 0x0052),  // the pasture
   };
   o.chests = {
       MakeChest(42, 32, 0x0120, 0x0060),
-      MakeChest(94, 22, 0x0121, 0x0062),
+      MakeChest(90, 22, 0x0121, 0x0062),
       MakeChest(94, 92, 0x0122, 0x0064, false),
   };
   AddLiveliness(o, 2);
