@@ -53,6 +53,14 @@ void Field(RoomLayout& L, const OverworldTiles& t, int x0, int y0, int x1, int y
     for (int x = x0 + 1; x < x1; ++x) L.Place(x, y, t.crops[(y / 2) % 2]);
 }
 
+// Keeps the tiles under character starts and chests open: nothing is planted there later.
+void KeepClear(RoomLayout& L, const OverworldTiles& t, const RoomObjects& o) {
+  for (const Entrance& e : o.entrances)
+    if (L.Free(e.characterX / 16, e.characterY / 16)) L.Place(e.characterX / 16, e.characterY / 16, t.grass[0]);
+  for (const Chest& c : o.chests)
+    if (L.Free(c.x / 16, c.y / 16)) L.Place(c.x / 16, c.y / 16, t.grass[0]);
+}
+
 void Boulders(RoomLayout& L, const OverworldTiles& t, uint32_t seed, double chance, int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
@@ -130,18 +138,7 @@ DemoRoom Village(const OverworldTiles& t) {
   L.Place(24, 63, t.exitWest);
   L.Place(24, 64, t.exitWest);
 
-  Forest(L, t, 9, [](int x, int y) {
-    double d = IslandMetric(x + 1, y + 1, 64, 64, 50, 48, 7);
-    double vx = (x - 65) / 38.0, vy = (y - 65) / 29.0;  // the village's clearing, a soft oval
-    if (vx * vx + vy * vy + 0.25 * RoomNoise(x, y, 6, 12) < 1.0) return 0.07;
-    if (std::hypot(x - 64, y - 100) < 6) return 0.0;  // clearing at the end of the south road
-    return d > 0.62 ? 1.0 : d > 0.45 ? 0.25 : 0.06;
-  });
-  BeachRocks(L, t, 8);
-  Boulders(L, t, 10, 0.2, 60, 97, 68, 104);
-
   DemoRoom room;
-  room.tiles = L.Resolve(t, 0.05, 11);
   room.map16Number = kOverworldSet;
   room.gfxNumber = 0;
   room.paletteNumber = kPaletteDay;
@@ -175,6 +172,18 @@ DemoRoom Village(const OverworldTiles& t) {
       MakeChest(64, 102, 0x0103, 0x0026, false),
   };
   AddLiveliness(o, 0);
+  KeepClear(L, t, o);
+  Forest(L, t, 9, [](int x, int y) {
+    double d = IslandMetric(x + 1, y + 1, 64, 64, 50, 48, 7);
+    double vx = (x - 65) / 38.0, vy = (y - 65) / 29.0;  // the village's clearing, a soft oval
+    if (vx * vx + vy * vy + 0.25 * RoomNoise(x, y, 6, 12) < 1.0) return 0.07;
+    if (std::hypot(x - 64, y - 100) < 6) return 0.0;  // clearing at the end of the south road
+    return d > 0.62 ? 1.0 : d > 0.45 ? 0.25 : 0.06;
+  });
+  BeachRocks(L, t, 8);
+  Boulders(L, t, 10, 0.2, 60, 97, 68, 104);
+
+  room.tiles = L.Resolve(t, 0.05, 11);
   return room;
 }
 
@@ -217,18 +226,7 @@ DemoRoom Coast(const OverworldTiles& t) {
   L.FlowerBed(100, 50, 116, 58);
   L.Place(104, 63, t.sign);
 
-  Forest(L, t, 23, [](int x, int y) {
-    if (x >= 28 && x <= 52 && y >= 34 && y <= 58) return 0.0;
-    if (x >= 98 && x <= 118 && y >= 48 && y <= 66) return 0.0;
-    if (x >= 78 && x <= 92 && y >= 28 && y <= 44) return 0.0;
-    double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 21);
-    return d > 0.88 ? 0.6 : 0.95;
-  });
-  Boulders(L, t, 24, 0.015, 29, 35, 51, 55);
-  BeachRocks(L, t, 25);
-
   DemoRoom room;
-  room.tiles = L.Resolve(t, 0.05, 26);
   room.map16Number = kOverworldSet;
   room.paletteNumber = kPaletteDay;
   RoomObjects& o = room.objects;
@@ -254,6 +252,18 @@ DemoRoom Coast(const OverworldTiles& t) {
       MakeChest(112, 54, 0x0112, 0x0044),
   };
   AddLiveliness(o, 1);
+  KeepClear(L, t, o);
+  Forest(L, t, 23, [](int x, int y) {
+    if (x >= 28 && x <= 52 && y >= 34 && y <= 58) return 0.0;
+    if (x >= 98 && x <= 118 && y >= 48 && y <= 66) return 0.0;
+    if (x >= 78 && x <= 92 && y >= 28 && y <= 44) return 0.0;
+    double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 21);
+    return d > 0.88 ? 0.6 : 0.95;
+  });
+  Boulders(L, t, 24, 0.015, 29, 35, 51, 55);
+  BeachRocks(L, t, 25);
+
+  room.tiles = L.Resolve(t, 0.05, 26);
   return room;
 }
 
@@ -291,16 +301,7 @@ DemoRoom Meadow(const OverworldTiles& t) {
   L.Place(79, 20, t.boulder);
   L.Place(91, 20, t.boulder);
 
-  Forest(L, t, 33, [](int x, int y) {
-    if (x >= 22 && x <= 46 && y >= 28 && y <= 48) return 0.0;
-    if (x >= 70 && x <= 96 && y >= 16 && y <= 34) return 0.0;
-    double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 31);
-    return d > 0.7 ? 0.85 : 0.12;
-  });
-  BeachRocks(L, t, 34);
-
   DemoRoom room;
-  room.tiles = L.Resolve(t, 0.12, 35);
   room.map16Number = kOverworldSet;
   room.paletteNumber = kPaletteAutumn;
   RoomObjects& o = room.objects;
@@ -325,6 +326,16 @@ DemoRoom Meadow(const OverworldTiles& t) {
       MakeChest(94, 92, 0x0122, 0x0064, false),
   };
   AddLiveliness(o, 2);
+  KeepClear(L, t, o);
+  Forest(L, t, 33, [](int x, int y) {
+    if (x >= 22 && x <= 46 && y >= 28 && y <= 48) return 0.0;
+    if (x >= 70 && x <= 96 && y >= 16 && y <= 34) return 0.0;
+    double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 31);
+    return d > 0.7 ? 0.85 : 0.12;
+  });
+  BeachRocks(L, t, 34);
+
+  room.tiles = L.Resolve(t, 0.12, 35);
   return room;
 }
 
@@ -376,18 +387,7 @@ DemoRoom Fort(const OverworldTiles& t) {
   L.Place(97, 106, t.exitEast);
   L.Place(97, 107, t.exitEast);
 
-  Forest(L, t, 43, [](int x, int y) {
-    if (x >= 34 && x <= 94 && y >= 30 && y <= 98) {
-      bool corner = (x < 40 || x > 88) && (y < 36 || y > 92);
-      return corner ? 0.9 : 0.0;
-    }
-    return 0.8;
-  });
-  Boulders(L, t, 44, 0.15, 49, 85, 57, 93);
-  BeachRocks(L, t, 45);
-
   DemoRoom room;
-  room.tiles = L.Resolve(t, 0.03, 46);
   room.map16Number = kOverworldSet;
   room.paletteNumber = kPaletteDusk;
   RoomObjects& o = room.objects;
@@ -415,6 +415,18 @@ DemoRoom Fort(const OverworldTiles& t) {
       MakeChest(42, 94, 0x0133, 0x0086, false),
   };
   AddLiveliness(o, 3);
+  KeepClear(L, t, o);
+  Forest(L, t, 43, [](int x, int y) {
+    if (x >= 34 && x <= 94 && y >= 30 && y <= 98) {
+      bool corner = (x < 40 || x > 88) && (y < 36 || y > 92);
+      return corner ? 0.9 : 0.0;
+    }
+    return 0.8;
+  });
+  Boulders(L, t, 44, 0.15, 49, 85, 57, 93);
+  BeachRocks(L, t, 45);
+
+  room.tiles = L.Resolve(t, 0.03, 46);
   return room;
 }
 
