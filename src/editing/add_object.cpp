@@ -56,11 +56,11 @@ void WriteDefaults(RoomData& room, ObjectKind kind, int record, int lastEntrance
 
 int AddNewObject(RoomData& room, const ViewState& view, ObjectKind kind) {
   if (!room.RoomLoaded || !room.header.present()) return -1;
-  const ObjectListSpec spec = ListSpecOf(kind);
+  const ObjectListLayout list = ListLayoutOf(kind);
   const int count = ObjectCount(room, kind);
   const int position = kind == ObjectKind::Entrance ? EntranceInsertPosition(room)
-                                                    : TerminatorPosition(room, spec.field, spec.recordSize);
-  if (!InsertRecord(room, spec.field, position, spec.recordSize)) return -1;
+                                                    : TerminatorPosition(room, list.field, list.recordSize);
+  if (!InsertRecord(room, list.field, position, list.recordSize)) return -1;
   // The entrance before the new one has not moved: the insertion lies behind it.
   const int lastEntrance = kind == ObjectKind::Entrance && count > 0 ? position - EntranceRecord::kSize : -1;
   WriteDefaults(room, kind, position, lastEntrance, view);

@@ -5,7 +5,7 @@
 
 namespace varnel {
 
-ObjectListSpec ListSpecOf(ObjectKind kind) {
+ObjectListLayout ListLayoutOf(ObjectKind kind) {
   switch (kind) {
     case ObjectKind::Entrance: return {EntranceRecord::kField, EntranceRecord::kSize};
     case ObjectKind::Exit: return {ExitRecord::kField, ExitRecord::kSize};
@@ -18,8 +18,8 @@ ObjectListSpec ListSpecOf(ObjectKind kind) {
 int ObjectCount(const RoomData& room, ObjectKind kind) {
   if (!room.header.present()) return 0;
   if (kind == ObjectKind::Entrance) return GetEntranceExtent(room).count;
-  ObjectListSpec spec = ListSpecOf(kind);
-  return RecordCount(OpenObjectList(room, spec.field, spec.recordSize));
+  ObjectListLayout list = ListLayoutOf(kind);
+  return RecordCount(OpenObjectList(room, list.field, list.recordSize));
 }
 
 int ObjectRecord(const RoomData& room, ObjectKind kind, int index) {
@@ -28,16 +28,16 @@ int ObjectRecord(const RoomData& room, ObjectKind kind, int index) {
     EntranceExtent ext = GetEntranceExtent(room);
     return ext.Has(index) ? ext.RecordIndex(index) : -1;
   }
-  ObjectListSpec spec = ListSpecOf(kind);
-  ListCursor cursor = OpenObjectList(room, spec.field, spec.recordSize);
-  return index < RecordCount(cursor) ? RecordIndex(cursor, index, spec.recordSize) : -1;
+  ObjectListLayout list = ListLayoutOf(kind);
+  ListCursor cursor = OpenObjectList(room, list.field, list.recordSize);
+  return index < RecordCount(cursor) ? RecordIndex(cursor, index, list.recordSize) : -1;
 }
 
 bool RemoveObject(RoomData& room, ObjectKind kind, int index) {
   int record = ObjectRecord(room, kind, index);
   if (record < 0) return false;
-  ObjectListSpec spec = ListSpecOf(kind);
-  return RemoveRecord(room, spec.field, record, spec.recordSize);
+  ObjectListLayout list = ListLayoutOf(kind);
+  return RemoveRecord(room, list.field, record, list.recordSize);
 }
 
 }  // namespace varnel

@@ -7,11 +7,11 @@
 
 namespace varnel {
 
-struct ObjectListSpec {
+struct ObjectListLayout {
   int field;       // header field of the list's offset
   int recordSize;  // bytes per record
 };
-ObjectListSpec ListSpecOf(ObjectKind kind);
+ObjectListLayout ListLayoutOf(ObjectKind kind);
 
 // Records in the kind's list (0 when no header is present).
 int ObjectCount(const RoomData& room, ObjectKind kind);

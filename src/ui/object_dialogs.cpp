@@ -160,12 +160,12 @@ QLineEdit* ObjectDialog::AddField(int id, const char* label, int labelId, int x,
 
 void ObjectDialog::AddButtons(int deleteId, int y) {
   deleteId_ = deleteId;
-  struct Spec {
+  struct ButtonLayout {
     int id;
     const char* text;
     int x;
   };
-  for (const Spec& s : {Spec{kDialogOk, "OK", 24}, Spec{deleteId, "Delete", 92}, Spec{kDialogCancel, "Cancel", 156}}) {
+  for (const ButtonLayout& s : {ButtonLayout{kDialogOk, "OK", 24}, ButtonLayout{deleteId, "Delete", 92}, ButtonLayout{kDialogCancel, "Cancel", 156}}) {
     auto* b = new QPushButton(s.text, this);
     b->setObjectName(QString("button%1").arg(s.id));
     b->setGeometry(DialogUnits(s.x, y, 50, 14));

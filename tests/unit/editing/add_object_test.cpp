@@ -39,7 +39,7 @@ TEST(AddObject, CancelAndDeleteLeaveTheHeaderAsBefore) {
       int index = AddNewObject(room, view, kind);
       ASSERT_EQ(index, count);
       EXPECT_EQ(ObjectCount(room, kind), count + 1);
-      EXPECT_EQ(room.header.length, static_cast<int>(before.size()) + ListSpecOf(kind).recordSize);
+      EXPECT_EQ(room.header.length, static_cast<int>(before.size()) + ListLayoutOf(kind).recordSize);
       ASSERT_TRUE(CancelNewObject(room, kind, index));
       EXPECT_EQ(HeaderBytes(room), before);
       EXPECT_EQ(room.header.bytes[before.size()], 0);  // nothing left behind past the end
