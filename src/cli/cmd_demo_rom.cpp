@@ -44,7 +44,7 @@ void RunDemoRom(const std::string& output) {
 void AddDemoRomCommand(CLI::App& app) {
   auto output = std::make_shared<std::string>();
   CLI::App* c = app.add_subcommand(
-      "demo-rom", "Write a sample ROM image (4 MiB + 512-byte copier header) with six designed rooms");
+      "demo-rom", "Write a sample ROM image (4 MiB + 512-byte copier header) with six hand-laid rooms");
   c->add_option("OUT", *output, "file to write (.smc); an existing file is replaced")->required();
   c->callback([output] { RunDemoRom(*output); });
 }

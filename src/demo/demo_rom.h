@@ -15,9 +15,10 @@ inline constexpr uint32_t kDemoRomSize = 0x400200;
 inline constexpr uint32_t kDemoDataBegin = 0x20200;
 inline constexpr uint32_t kDemoDataEnd = 0x80200;
 
-// Builds the image. Every room 0 to 0x1BF loads cleanly: rooms 0 to 5 are designed (see
+// Builds the image. Every room 0 to 0x1BF loads cleanly: rooms 0 to 5 are laid out by hand (see
 // demo_rooms.h), room r above 5 shares the header and background of room r mod 6. Deterministic:
-// the same bytes on every call. Empty only when the encoder could not get memory.
+// the same bytes on every call. Empty only when the encoder could not get memory, or when the
+// art outgrew a structure (the tests rule that out).
 std::vector<uint8_t> BuildDemoRom();
 
 }  // namespace varnel::demo

@@ -1,5 +1,5 @@
 #pragma once
-// The six designed rooms of the sample ROM:
+// The six hand-laid rooms of the sample ROM:
 //   0 a village on an island: cottages and a hall round a pond, a fenced flower garden, roads
 //     leaving north, east and west
 //   1 the forest coast north of it: ruins behind a stone wall, a river with a bridge, a cave
@@ -31,7 +31,6 @@ struct DemoRoom {
   uint8_t backgroundSelector = 0;
 };
 
-inline constexpr int kDesignedRooms = 6;
 
 // Builds rooms 0 to 5. The house interior is painted into `indoor` (the set of `caves`).
 std::vector<DemoRoom> BuildDemoRooms(const OverworldTiles& outdoor, const CaveTiles& caves, TileSheet& sheet,

@@ -1,5 +1,5 @@
 #pragma once
-// Turning a designed room into the bytes the ROM holds: the room header with its eight lists,
+// Turning a laid-out room into the bytes the ROM holds: the room header with its eight lists,
 // and the Map and Map_32 structures built from a grid of 16x16 tiles.
 
 #include <array>

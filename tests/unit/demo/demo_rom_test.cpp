@@ -52,7 +52,7 @@ class DemoRom : public ::testing::Test {
 std::vector<uint8_t>* DemoRom::image_ = nullptr;
 std::string* DemoRom::path_ = nullptr;
 
-TEST_F(DemoRom, ImageHasTheDesignedSizeAndLeavesTheInsertAreaFree) {
+TEST_F(DemoRom, ImageIsFourMegabytesBehindACopierHeaderWithTheInsertAreaFree) {
   const auto& im = *image_;
   ASSERT_EQ(im.size(), 0x400200u);
   for (uint32_t i = 0; i < kCopierHeaderSize; ++i) ASSERT_EQ(im[i], 0) << "copier header byte " << i;
@@ -113,10 +113,6 @@ uint8_t WalkBits(const RoomData& room, int x, int y) { return room.mapDir.ReadBy
 int ExitKind(const RoomData& room, int x, int y) {
   return room.mapDir.ReadByte(MapDirRecordOffset(TileAt(room, x, y)) + 1) >> 4;
 }
-
-struct Rec {
-  int index;  // header index of the record
-};
 
 TEST_F(DemoRom, ObjectsSitOnSensibleTilesAndExitsLeadSomewhere) {
   RoomData rooms[6];
