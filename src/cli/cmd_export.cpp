@@ -50,6 +50,7 @@ int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, 
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool created = png && info;  // destroying clears both pointers
   std::vector<png_byte> row(static_cast<size_t>(kRoomPixels) * 3);
   bool ok = false;
   if (info && !setjmp(png_jmpbuf(png))) {
@@ -71,7 +72,7 @@ int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, 
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   bool closed = std::fclose(file) == 0;
-  if (!png || !info) {
+  if (!created) {
     ReportError(reporter, OutOfMemory, "");
     return OutOfMemory;
   }
