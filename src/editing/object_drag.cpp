@@ -118,6 +118,12 @@ int EntranceRecordIndex(const RoomData& room, int index) {
 
 enum class AreaEdit { Move, Width, Height };
 
+AreaEdit AreaEditOf(DragMode mode) {
+  if (mode == DragMode::EventWidth || mode == DragMode::ExitWidth) return AreaEdit::Width;
+  if (mode == DragMode::EventHeight || mode == DragMode::ExitHeight) return AreaEdit::Height;
+  return AreaEdit::Move;
+}
+
 std::vector<MoveRefresh> AreaStep(RoomData& room, int field, int index, AreaEdit edit, const GrabOffset& grab, int mx,
                                   int my) {
   int record = ListRecord(room, field, ExitRecord::kSize, index);
@@ -235,13 +241,14 @@ std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const D
   const int index = drag.selectedObject;
   switch (drag.dragMode) {
     case DragMode::None: return {};
-    case DragMode::EventMove: return AreaStep(room, EventRecord::kField, index, AreaEdit::Move, drag.grabOffset, mx, my);
-    case DragMode::EventWidth: return AreaStep(room, EventRecord::kField, index, AreaEdit::Width, drag.grabOffset, mx, my);
+    case DragMode::EventMove:
+    case DragMode::EventWidth:
     case DragMode::EventHeight:
-      return AreaStep(room, EventRecord::kField, index, AreaEdit::Height, drag.grabOffset, mx, my);
-    case DragMode::ExitMove: return AreaStep(room, ExitRecord::kField, index, AreaEdit::Move, drag.grabOffset, mx, my);
-    case DragMode::ExitWidth: return AreaStep(room, ExitRecord::kField, index, AreaEdit::Width, drag.grabOffset, mx, my);
-    case DragMode::ExitHeight: return AreaStep(room, ExitRecord::kField, index, AreaEdit::Height, drag.grabOffset, mx, my);
+      return AreaStep(room, EventRecord::kField, index, AreaEditOf(drag.dragMode), drag.grabOffset, mx, my);
+    case DragMode::ExitMove:
+    case DragMode::ExitWidth:
+    case DragMode::ExitHeight:
+      return AreaStep(room, ExitRecord::kField, index, AreaEditOf(drag.dragMode), drag.grabOffset, mx, my);
     case DragMode::ChestMove: {
       int record = ListRecord(room, ChestRecord::kField, ChestRecord::kSize, index);
       if (record < 0) return {};

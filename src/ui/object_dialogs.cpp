@@ -165,7 +165,8 @@ void ObjectDialog::AddButtons(int deleteId, int y) {
     const char* text;
     int x;
   };
-  for (const ButtonLayout& s : {ButtonLayout{kDialogOk, "OK", 24}, ButtonLayout{deleteId, "Delete", 92}, ButtonLayout{kDialogCancel, "Cancel", 156}}) {
+  const ButtonLayout layouts[] = {{kDialogOk, "OK", 24}, {deleteId, "Delete", 92}, {kDialogCancel, "Cancel", 156}};
+  for (const ButtonLayout& s : layouts) {
     auto* b = new QPushButton(s.text, this);
     b->setObjectName(QString("button%1").arg(s.id));
     b->setGeometry(DialogUnits(s.x, y, 50, 14));

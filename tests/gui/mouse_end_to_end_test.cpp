@@ -83,7 +83,8 @@ class MouseEndToEndTest : public QObject {
     const std::vector<uint8_t> image = demo::BuildDemoRom();
     QVERIFY(!image.empty());
     rom = Path("sample.smc");
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    std::ofstream(rom, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
 
   void editSaveAndReopen() {

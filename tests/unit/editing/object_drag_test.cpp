@@ -77,9 +77,13 @@ TEST(ObjectDrag, PressesFollowTheOrderAndTheToggles) {
     DragMode mode;
   };
   // Switching each kind off in turn hands the press to the next.
-  for (const Step& st : {Step{&s.ShowEventAreas, DragMode::EventMove}, Step{&s.ShowCharacterStart, DragMode::CharacterStartMove},
-                         Step{&s.ShowExitAreas, DragMode::ExitMove}, Step{&s.ShowScreenStart, DragMode::ScreenStartMove},
-                         Step{&s.ShowScrollLimits, DragMode::ScrollBoxMove}, Step{&s.ShowChests, DragMode::ChestMove}}) {
+  const Step steps[] = {{&s.ShowEventAreas, DragMode::EventMove},
+                        {&s.ShowCharacterStart, DragMode::CharacterStartMove},
+                        {&s.ShowExitAreas, DragMode::ExitMove},
+                        {&s.ShowScreenStart, DragMode::ScreenStartMove},
+                        {&s.ShowScrollLimits, DragMode::ScrollBoxMove},
+                        {&s.ShowChests, DragMode::ChestMove}};
+  for (const Step& st : steps) {
     DragState drag;
     ASSERT_TRUE(BeginDrag(room, view, drag, 100, 100));
     EXPECT_EQ(drag.dragMode, st.mode);
