@@ -254,7 +254,7 @@ DemoRoom Coast(const OverworldTiles& t) {
   AddLiveliness(o, 1);
   KeepClear(L, t, o);
   Forest(L, t, 23, [](int x, int y) {
-    if (x >= 28 && x <= 52 && y >= 34 && y <= 58) return 0.0;
+    if (x >= 28 && x <= 52 && y >= 34 && y <= 58) return 0.12;  // the ruins are overgrown
     if (x >= 98 && x <= 118 && y >= 48 && y <= 66) return 0.0;
     if (x >= 78 && x <= 92 && y >= 28 && y <= 44) return 0.0;
     double d = IslandMetric(x + 1, y + 1, 64, 62, 54, 50, 21);
