@@ -8,7 +8,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/chooser.h"
 #include "ui/hex_field.h"
+#include "ui/map_view.h"
+#include "ui/message_box_reporter.h"
 #include "ui/room_number_dialog.h"
 #include "ui/run_editor.h"
 #include "ui/save_rom_dialog.h"
@@ -128,6 +134,89 @@ class DialogsTest : public QObject {
     QCOMPARE(options.insertAddress, 0x123400u);
     QVERIFY(options.insertRoom);
     QVERIFY(!options.optimalCompression);
+  }
+
+  void fileDialogsCarryTheDesignedFilters() {
+    const struct { FileKind kind; bool save; QStringList filters; const char* suffix; } cases[] = {
+        {FileKind::Rom, false, {"SNES ROM Image Files (*.smc)", "All Files (*)"}, "smc"},
+        {FileKind::Rom, true, {"SNES ROM Image Files (*.smc)", "All Files (*)"}, "smc"},
+        {FileKind::MapDefinition, false, {"Varnel Map Definition Files (*.vnm)", "All Files (*)"}, "vnm"},
+        {FileKind::MapDefinition, true, {"Varnel Map Definition Files (*.vnm)", "All Files (*)"}, "vnm"},
+        {FileKind::Bitmap, true, {"Bitmap File (*.bmp)", "All Files (*)"}, "bmp"},
+    };
+    DialogChooser chooser;
+    for (const auto& c : cases) {
+      QStringList filters;
+      QString suffix;
+      bool saveMode = false, confirms = true;
+      QTimer::singleShot(20, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        filters = d->nameFilters();
+        suffix = d->defaultSuffix();
+        saveMode = d->acceptMode() == QFileDialog::AcceptSave;
+        confirms = !d->testOption(QFileDialog::DontConfirmOverwrite);
+        d->reject();
+      });
+      const auto chosen = c.save ? chooser.SaveFile(nullptr, c.kind) : chooser.OpenFile(nullptr, c.kind);
+      QVERIFY(!chosen);  // cancelled
+      QCOMPARE(filters, c.filters);
+      QCOMPARE(suffix, QString(c.suffix));
+      QCOMPARE(saveMode, c.save);
+      QVERIFY(!confirms);  // existing files are overwritten without asking
+    }
+  }
+
+  void messageBoxesShowCaptionAndTextWithOkOnly() {
+    MessageBoxReporter reporter(nullptr);
+    const struct { BoxIcon icon; QMessageBox::Icon shown; const char* text; const char* body; } cases[] = {
+        {BoxIcon::None, QMessageBox::NoIcon, "Map Data", "Map Data"},
+        {BoxIcon::Hand, QMessageBox::Critical, "one\r\ntwo", "one\ntwo"},
+    };
+    for (const auto& c : cases) {
+      QString title, body;
+      QMessageBox::Icon icon = QMessageBox::Information;
+      QMessageBox::StandardButtons buttons;
+      QTimer::singleShot(20, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        body = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      reporter.ShowBox("Structure too large, will be truncated", c.text, c.icon);
+      QCOMPARE(title, QString("Structure too large, will be truncated"));
+      QCOMPARE(body, QString(c.body));
+      QCOMPARE(icon, c.shown);
+      QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+  }
+
+  void labelsFillTheirCellsAndDrawTheText() {
+    QImage picture(128, 64, QImage::Format_RGB32);
+    picture.fill(0x123456);
+    QFont font;
+    font.setPixelSize(12);
+    PictureTextDrawer drawer(picture, font);
+    drawer.DrawText(10, 20, "Exit 3", 0xFFFFFF, 0xFF0000);
+    const QFontMetrics m(font);
+    int background = 0, text = 0;
+    for (int y = 20; y < 20 + m.height(); ++y)
+      for (int x = 10; x < 10 + m.horizontalAdvance("Exit 3"); ++x) {
+        const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+        background += p == 0xFF0000;
+        text += p == 0xFFFFFF;
+      }
+    QVERIFY(background > 0 && text > 0);
+    QCOMPARE(picture.pixel(9, 20) & 0xFFFFFF, 0x123456u);  // nothing outside the cells
+    QCOMPARE(picture.pixel(10, 19) & 0xFFFFFF, 0x123456u);
+    drawer.DrawText(120, 60, "clipped at the edge", 0, 0xFFFF00);  // must not write past the picture
+    bool filled = false;
+    for (int y = 60; y < 64; ++y)
+      for (int x = 120; x < 128; ++x) filled |= (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFF00u;
+    QVERIFY(filled);
   }
 
   void commandLine() {
