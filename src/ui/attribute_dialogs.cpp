@@ -78,6 +78,7 @@ Attributes16x16Dialog::Attributes16x16Dialog(QWidget* owner, const std::array<ui
     : QDialog(owner), attributes_(attributes) {
   Frame(this, "Adjust 16x16 Attributes (Map_Dir)", 341, 153);
   setObjectName("DIALOG16x16");
+  // Each group box is made before the controls inside it, so they lie above it and stay clickable.
   Place(this, new QGroupBox("Can't walk through tile from..."), 8, 4, 152, 76, "walkGroup");
   Label(this, "Above", 40, 17, 36, 9, Qt::AlignHCenter);
   fromAbove = Check(this, "", 52, 28, 12, 10, "fromAbove");
@@ -107,7 +108,6 @@ Attributes16x16Dialog::Attributes16x16Dialog(QWidget* owner, const std::array<ui
   Label(this, "Byte 4", 216, 103, 36, 10, Qt::AlignLeft);
   Button(this, "OK", 108, 132, "ok", true);
   Button(this, "Cancel", 184, 132, "cancel", false);
-  // The group boxes were placed first so that the controls inside them stay clickable.
 
   MapDirFields f = MapDirToFields(attributes);
   fromRight->setChecked(f.fromRight);
