@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "room/room_data.h"
 #include "ui/main_window.h"
@@ -49,6 +50,12 @@ EditorArguments ParseEditorArguments(const QStringList& arguments) {
 }
 
 int RunEditor(int argc, char** argv) {
+  // Help needs no display: answer it before the application connects to one.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
   QApplication app(argc, argv);
   QApplication::setApplicationName("varnel-editor");
   const EditorArguments args = ParseEditorArguments(QApplication::arguments());
