@@ -25,9 +25,6 @@ ViewState AllShown() {
 int Rec(const RoomData& room, int field, int size, int i) {
   return RecordIndex(OpenObjectList(room, field, size), i, size);
 }
-EventRecord EventAt(const RoomData& room, int i) {
-  return EventRecord::Read(room, Rec(room, EventRecord::kField, EventRecord::kSize, i));
-}
 ExitRecord ExitAt(const RoomData& room, int i) {
   return ExitRecord::Read(room, Rec(room, ExitRecord::kField, ExitRecord::kSize, i));
 }

@@ -12,10 +12,10 @@
 namespace varnel::mousetest {
 
 struct Lists {
-  std::vector<EntranceRecord> entrances;
-  std::vector<ExitRecord> exits;
-  std::vector<EventRecord> events;
-  std::vector<ChestRecord> chests;
+  std::vector<EntranceRecord> entrances = {};
+  std::vector<ExitRecord> exits = {};
+  std::vector<EventRecord> events = {};
+  std::vector<ChestRecord> chests = {};
 };
 
 inline void LayOutHeader(RoomData& room, const Lists& lists) {
