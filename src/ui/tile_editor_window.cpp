@@ -22,6 +22,9 @@ constexpr const char* kClassNames[3] = {"Window8x8", "Window16x16", "WindowBack"
 constexpr int kHeights[3] = {458, 375, 375};
 constexpr int kWidth = 265;
 
+QImage MakePicture() { return QImage(kSetViewSize, kSetViewSize, QImage::Format_RGB32); }
+TileEditorWindow::PictureMaker gPictureMaker = MakePicture;
+
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // One TileWord at 1:1 as a picture, for the previews.
@@ -160,9 +163,15 @@ QRect TileEditorWindow::ExtrasRect() const {
 
 void TileEditorWindow::DrawExtras() { update(ExtrasRect()); }
 
+void TileEditorWindow::SetPictureMaker(PictureMaker maker) { gPictureMaker = maker ? maker : MakePicture; }
+
 void TileEditorWindow::CreateBackBuffer() {
-  buffer_ = QImage(kSetViewSize, kSetViewSize, QImage::Format_RGB32);
-  if (buffer_.isNull()) {
+  buffer_ = gPictureMaker();
+  if (buffer_.isNull() || buffer_.size() != QSize(kSetViewSize, kSetViewSize) ||
+      buffer_.format() != QImage::Format_RGB32) {
+    buffer_ = QImage();
+    if (pictureFailed_) return;
+    pictureFailed_ = true;
     // Close the editor and say so once the paint is over; showing it again retries.
     QPointer<TileEditorWindow> self(this);
     QMetaObject::invokeMethod(
@@ -170,6 +179,7 @@ void TileEditorWindow::CreateBackBuffer() {
         [self] {
           if (!self) return;
           self->close();
+          self->pictureFailed_ = false;
           ReportError(self->hub_.hooks().reporter(), OutOfMemory, "");
         },
         Qt::QueuedConnection);

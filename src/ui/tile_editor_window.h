@@ -85,6 +85,10 @@ class TileEditorWindow : public CommandWindow, public TileEditorView {
   // The 16x16 selection may have changed elsewhere: show it (previews, status) if it did.
   void Sync16x16Selection();
 
+  // How the set-view picture is made (a null image is a failed allocation); tests replace it.
+  using PictureMaker = QImage (*)();
+  static void SetPictureMaker(PictureMaker maker);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -109,6 +113,7 @@ class TileEditorWindow : public CommandWindow, public TileEditorView {
   bool confining_ = false;
   Rect confineArea_;
   uint32_t seenSerial16x16_ = 0;
+  bool pictureFailed_ = false;  // a failed picture is being reported; no second report
 };
 
 }  // namespace varnel::ui

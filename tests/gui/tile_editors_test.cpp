@@ -104,6 +104,7 @@ class TileEditorsTest : public QObject {
     RouteToRecorders(true);
   }
   void cleanup() {
+    hooks.boxes.boxes.clear();
     delete main;
     for (Recorder* r : recorders) delete r;
   }
@@ -157,6 +158,23 @@ class TileEditorsTest : public QObject {
     room().TilePixels[0] = 9;
     Show(win[1]);
     QCOMPARE(win[1]->setView().pixel(0, 0), Rgb(room().PaletteColours[9]));
+  }
+
+  void aPictureThatCannotBeMadeClosesTheEditorWithOneMessage() {
+    TileEditorWindow::SetPictureMaker([] { return QImage(); });
+    win[2]->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win[2]));
+    win[2]->repaint();
+    Settle();
+    TileEditorWindow::SetPictureMaker(nullptr);
+    QVERIFY(!win[2]->isVisible());
+    QVERIFY(!win[2]->hasBackBuffer());
+    QCOMPARE(hooks.boxes.boxes.size(), size_t(1));
+    QCOMPARE(hooks.boxes.boxes[0].caption, std::string("Out of Memory!!!"));
+    QCOMPARE(hooks.boxes.boxes[0].text, std::string(""));
+    Show(win[2]);  // showing it again retries
+    QVERIFY(win[2]->hasBackBuffer());
+    QCOMPARE(hooks.boxes.boxes.size(), size_t(1));
   }
 
   void withoutRoomOnlyTheBackgroundShows() {
