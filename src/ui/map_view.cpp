@@ -187,6 +187,8 @@ void MapView::paintEvent(QPaintEvent*) {
   context_.chestsLoaded = true;
   if (!hasPicture()) {
     if (CreateWithFallback()) {
+      // A picture first made here (no resize changed the size) still needs the label height.
+      shared_.view.LabelTextHeight = QFontMetrics(labelFont_).height();
       RenderViewNow();
     } else {
       shared_.view.ViewWidth = shared_.view.ViewHeight = kStartPicture;

@@ -465,12 +465,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(v.ScrollY, 0);
   }
 
-  void chestsAreTakenAtTheFirstPaint() {
+  void firstPaintMakesThePictureAndTakesTheChests() {
     MainWindow fresh;
     QVERIFY(!fresh.renderContext().chestsLoaded);
+    // A client that rounds to the start-up size makes no picture on resize; the first paint does.
+    fresh.mapView()->setFixedSize(410, 400);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QTRY_VERIFY(fresh.renderContext().chestsLoaded);
+    QVERIFY(fresh.hasPicture());
+    QCOMPARE(fresh.mapView()->picture().size(), QSize(416, 416));
+    QCOMPARE(fresh.shared().view.LabelTextHeight, QFontMetrics(fresh.mapView()->labelFont()).height());
   }
 
   void aboutBox() {
