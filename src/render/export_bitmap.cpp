@@ -1,5 +1,6 @@
 #include "render/export_bitmap.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,12 +29,20 @@ void Put32(uint8_t* p, uint32_t v) {
 
 // A pixel 0x00RRGGBB as the file stores it: blue, green, red, 0.
 void RowToFile(const uint32_t* row, uint8_t* out) {
-  for (int x = 0; x < kRoomPixels; ++x, out += 4) {
-    uint32_t p = row[x];
-    out[0] = static_cast<uint8_t>(p);
-    out[1] = static_cast<uint8_t>(p >> 8);
-    out[2] = static_cast<uint8_t>(p >> 16);
-    out[3] = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // In memory a pixel already is blue, green, red, top byte.
+    for (int x = 0; x < kRoomPixels; ++x) {
+      const uint32_t p = row[x] & 0x00FFFFFFu;
+      std::memcpy(out + 4 * x, &p, 4);
+    }
+  } else {
+    for (int x = 0; x < kRoomPixels; ++x, out += 4) {
+      const uint32_t p = row[x];
+      out[0] = static_cast<uint8_t>(p);
+      out[1] = static_cast<uint8_t>(p >> 8);
+      out[2] = static_cast<uint8_t>(p >> 16);
+      out[3] = 0;
+    }
   }
 }
 

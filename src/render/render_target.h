@@ -13,6 +13,8 @@ struct RenderTarget {
 };
 
 // Draws label texts into the same picture; the GUI's draws with its font, tests record.
+// Labels come in drawing order between direct pixel writes (a later box's tint may cover an
+// earlier label), so a drawer must put the text into the pixels at once, not queue it.
 class TextDrawer {
  public:
   virtual ~TextDrawer() = default;

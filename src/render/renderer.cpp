@@ -34,17 +34,30 @@ void RenderArea(const RoomData& room, const ViewState& view, RenderContext& ctx,
   const int x0 = left < 0 ? left + CeilTo32(-left) : left, y0 = top < 0 ? top + CeilTo32(-top) : top;
   const int x1 = std::min(right, ctx.target.rowLength), y1 = std::min(bottom, ctx.target.height);
   for (int y = y0; y < y1; y += 32) {
+    const int by = y / 32 + view.ScrollY;
+    // Neighbouring blocks of the room are drawn together, a row of cells at a time.
+    int runX = 0, runBx = 0, run = 0;
+    auto flush = [&] {
+      if (run) DrawBlockRowFrom(src, view.settings, ctx.target, runX, y, runBx, by, run);
+      run = 0;
+    };
     for (int x = x0; x < x1; x += 32) {
       if (!BlockFits(ctx.target, x, y)) continue;
-      const int bx = x / 32 + view.ScrollX, by = y / 32 + view.ScrollY;
+      const int bx = x / 32 + view.ScrollX;
       if (bx >= 0 && by >= 0 && bx < kRoomBlocks && by < kRoomBlocks) {
-        DrawBlockFrom(src, view.settings, ctx.target, x, y, bx, by);
+        if (run == 0) {
+          runX = x;
+          runBx = bx;
+        }
+        ++run;
       } else {
+        flush();
         // Past the room's edge (a scroll origin out of range): nothing to show.
         for (int r = 0; r < 32; ++r)
           std::fill_n(ctx.target.pixels + static_cast<ptrdiff_t>(y + r) * ctx.target.rowLength + x, 32, 0u);
       }
     }
+    flush();
   }
   DrawOverlays(room, view, ctx, area);
 }
