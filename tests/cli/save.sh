@@ -110,7 +110,7 @@ cp "$T/map/GRAPHx"*.bin "$T/"
 grep -q "^Couldn't open file: \.\./GRAPHx" "$T/err" || fail "refused name: $(cat "$T/err")"
 cmp -s "$T/none.smc" "$T/demo.smc" || fail "a refused definition changed the image"
 
-# Failures: exit 1 with the designed box; usage errors exit 2.
+# Failures: exit 1 with the usual box; usage errors exit 2.
 "$VARNEL" insert "$T/missing.smc" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a missing image did not exit 1"
 grep -qxF "Couldn't open file: $T/missing.smc" "$T/err" || fail "missing image: $(cat "$T/err")"
