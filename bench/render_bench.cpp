@@ -7,7 +7,15 @@
 #include <random>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "demo/demo_rom.h"
+#include "editing/compact_map32.h"
 #include "objects/object_records.h"
+#include "room/load_room.h"
 #include "render/export_bitmap.h"
 #include "render/renderer.h"
 #include "render/room_picture.h"
@@ -78,8 +86,31 @@ RoomData MakeRoom() {
   return room;
 }
 
+// Room 0 of the sample ROM, loaded as the editor loads it: real art, mostly opaque ground.
+RoomData LoadSampleRoom() {
+  RoomData room;
+  std::vector<uint8_t> rom = demo::BuildDemoRom();
+  std::string path = "/tmp/varnel_render_bench_" + std::to_string(getpid()) + ".smc";
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(rom.data(), 1, rom.size(), f);
+    std::fclose(f);
+  }
+  ViewState view;
+  RecordingReporter reporter;
+  NullStatus status;
+  room.source.roomNumber = 0;
+  if (LoadRoomFromRom(room, view, path, reporter, status)) CompactMap32(room);
+  std::remove(path.c_str());
+  return room;
+}
+
 const RoomData& Room() {
   static const RoomData room = MakeRoom();
+  return room;
+}
+
+const RoomData& SampleRoom() {
+  static const RoomData room = LoadSampleRoom();
   return room;
 }
 
@@ -120,6 +151,21 @@ void BM_FullRender(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
 }
 BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_FullRenderSampleRoom(benchmark::State& state) {
+  if (!SampleRoom().RoomLoaded) {
+    state.SkipWithError("the sample room did not load");
+    return;
+  }
+  std::vector<uint32_t> picture(kPictureBytes / 4);
+  for (auto _ : state) {
+    RenderRoomPicture(SampleRoom(), ViewSettings{}, picture.data());
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
+}
+BENCHMARK(BM_FullRenderSampleRoom)->Unit(benchmark::kMillisecond);
 
 void BM_ExportIntoMemory(benchmark::State& state) {
   std::vector<uint8_t> file;

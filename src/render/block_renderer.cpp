@@ -197,17 +197,26 @@ VARNEL_VECTOR void CellSingleVector(const BlockSources& src, uint16_t word, uint
 // top over under: the top's colour, the under's where the top's index is 0.
 VARNEL_VECTOR void CellOverVector(const BlockSources& src, uint16_t topWord, uint16_t underWord, uint32_t* out,
                                   int stride) {
-  CellIndices top, under;
+  CellIndices top;
   LoadIndices(src, topWord, top);
+  const Planes pt = LoadPaletteRow(src, topWord);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i transparent[2] = {_mm256_cmpeq_epi8(top.rows[0], zero), _mm256_cmpeq_epi8(top.rows[1], zero)};
+  if (_mm256_testz_si256(_mm256_or_si256(transparent[0], transparent[1]), _mm256_set1_epi8(-1))) {
+    // No transparent pixel: the layer below does not show.
+    StoreRows(out, stride, LookUp(pt, top.rows[0]));
+    StoreRows(out + 4 * stride, stride, LookUp(pt, top.rows[1]));
+    return;
+  }
+  CellIndices under;
   LoadIndices(src, underWord, under);
-  const Planes pt = LoadPaletteRow(src, topWord), pu = LoadPaletteRow(src, underWord);
+  const Planes pu = LoadPaletteRow(src, underWord);
 #pragma GCC unroll 2
   for (int k = 0; k < 2; ++k, out += 4 * stride) {
-    const __m256i transparent = _mm256_cmpeq_epi8(top.rows[k], _mm256_setzero_si256());
     const Planes t = LookUp(pt, top.rows[k]), u = LookUp(pu, under.rows[k]);
     StoreRows(out, stride,
-              {_mm256_blendv_epi8(t.b, u.b, transparent), _mm256_blendv_epi8(t.g, u.g, transparent),
-               _mm256_blendv_epi8(t.r, u.r, transparent)});
+              {_mm256_blendv_epi8(t.b, u.b, transparent[k]), _mm256_blendv_epi8(t.g, u.g, transparent[k]),
+               _mm256_blendv_epi8(t.r, u.r, transparent[k])});
   }
 }
 

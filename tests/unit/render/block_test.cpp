@@ -175,7 +175,11 @@ TestRoom RandomRoom(uint32_t seed) {
     x ^= x << 5;
     return x;
   };
-  for (uint8_t& p : t.room.TilePixels) p = next() % 5 == 0 ? 0 : static_cast<uint8_t>(next() % 16);
+  for (size_t i = 0; i < t.room.TilePixels.size(); ++i) {
+    // Tiles 0..255 have no transparent pixel, the others about one in five.
+    uint8_t index = static_cast<uint8_t>(next() % 16);
+    t.room.TilePixels[i] = i < 256 * 64 ? static_cast<uint8_t>(1 + index % 15) : next() % 5 == 0 ? 0 : index;
+  }
   t.room.TilePixels[5] = 0x3A;  // an edited pixel above 15: only its 4 index bits count
   for (DataBlock* b : {&t.room.map, &t.room.map32, &t.room.map16, &t.room.background, &t.room.mapDir})
     for (uint8_t& v : b->bytes) v = static_cast<uint8_t>(next());
