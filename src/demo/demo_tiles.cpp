@@ -288,6 +288,52 @@ void PaintBoulder(Canvas& c) {
     }
 }
 
+void PaintBush(Canvas& c) {
+  PaintGrass(c, 2);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      double dx = (x + 0.5 - 8) / 7.0, dy = (y + 0.5 - 8) / 6.2;
+      double d = dx * dx + dy * dy;
+      if (d < 1.0) {
+        double light = -(dx + dy) + 0.4 * (Hash01(x / 2, y / 2, 151) - 0.5);
+        uint8_t ink = d > 0.8 ? kOutline : light > 0.7 ? kLeafLight : light < -0.5 ? kLeafDark : kLeaf;
+        if (ink == kLeaf && Hash01(x, y, 152) < 0.15) ink = kLeafDark;
+        c.Set(x, y, ink);
+      } else if (y >= 11 && d < 1.6) {
+        c.Set(x, y, kGrassShadow);
+      }
+    }
+}
+
+// A stone well with a wooden crossbeam and a bucket, seen from above.
+void PaintWell(Canvas& c) {
+  PaintGrass(c, 1);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double dx = x + 0.5 - 16, dy = y + 0.5 - 17;
+      double d = std::sqrt(dx * dx + dy * dy);
+      uint8_t ink = 0;
+      if (d < 7.5) ink = d < 6.5 ? (dx + dy > 3 ? kStoneDark : kOutline) : kStoneDark;  // the shaft
+      else if (d < 12.5) {
+        double a = std::atan2(dy, dx);
+        bool joint = std::fmod(a + 4 * 3.14159265358979 + (d > 10 ? 0.3 : 0), 0.6) < 0.09 || std::fabs(d - 10) < 0.5;
+        ink = joint ? kStone : (dy < 0 ? kStoneTop : kStoneLight);
+      } else if (d < 13.5) ink = kOutline;
+      else if (d < 15 && dy > 0) ink = kGrassShadow;
+      if (ink) c.Set(x, y, ink);
+    }
+  for (int x = 3; x < 29; ++x) {  // the beam on two posts
+    c.Set(x, 9, kDirtLight);
+    c.Set(x, 10, kFenceWood);
+    c.Set(x, 11, kOutline);
+  }
+  for (int y = 6; y < 18; ++y)
+    for (int x : {3, 4, 27, 28}) c.Set(x, y, x % 2 ? kFenceWood : kDirtDark);
+  for (int y = 12; y < 18; ++y) c.Set(16, y, kDirtDark);  // rope and bucket
+  c.Fill(14, 18, 19, 22, kFenceWood);
+  c.Fill(14, 18, 19, 19, kDirtLight);
+}
+
 void PaintBridge(Canvas& c, bool across) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -427,6 +473,18 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
     Canvas c(16, 16, kRowAccent);
     PaintSign(c);
     t.sign = set.Add(sheet, c, 0, 0, {kBlockAll | kEventTile});
+  }
+  {
+    Canvas c(16, 16, kRowNature);
+    PaintBush(c);
+    t.bush = set.Add(sheet, c, 0, 0, kSolid);
+  }
+  {
+    Canvas c(32, 32, kRowPath);
+    PaintWell(c);
+    for (int q = 0; q < 4; ++q)
+      t.well[q] = set.Add(sheet, c, (q & 1) * 16, (q >> 1) * 16, {static_cast<uint8_t>(kBlockAll | (q >= 2 ? kEventTile : 0))},
+                          q < 2 ? kPriorityAll : 0);
   }
   {
     Canvas c(16, 16, kRowNature);

@@ -32,6 +32,8 @@ struct OverworldTiles {
   std::array<uint16_t, kMaxHouseCells> hall{};     // row by row, kHall
   std::array<uint16_t, 4> magicCircle{};           // 2 x 2, a warp
   std::array<uint16_t, 6> caveMouth{};             // 3 x 2, row by row; cell 4 leads inside
+  std::array<uint16_t, 4> well{};       // 2 x 2; the bottom row is an event tile
+  uint16_t bush = 0;
   uint16_t boulder = 0, sign = 0, bridgeAcross = 0, bridgeAlong = 0;  // bridges run east-west, north-south
   // Full dirt with an exit: walked into northwards, eastwards, westwards, southwards.
   uint16_t exitNorth = 0, exitEast = 0, exitWest = 0, exitSouth = 0;

@@ -61,10 +61,13 @@ void KeepClear(RoomLayout& L, const OverworldTiles& t, const RoomObjects& o) {
     if (L.Free(c.x / 16, c.y / 16)) L.Place(c.x / 16, c.y / 16, t.grass[0]);
 }
 
-void Boulders(RoomLayout& L, const OverworldTiles& t, uint32_t seed, double chance, int x0, int y0, int x1, int y1) {
+void Scatter(RoomLayout& L, uint16_t tile, uint32_t seed, double chance, int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
-      if (L.Free(x, y) && Hash01(x, y, seed) < chance) L.Place(x, y, t.boulder);
+      if (L.Free(x, y) && Hash01(x, y, seed) < chance) L.Place(x, y, tile);
+}
+void Boulders(RoomLayout& L, const OverworldTiles& t, uint32_t seed, double chance, int x0, int y0, int x1, int y1) {
+  Scatter(L, t.boulder, seed, chance, x0, y0, x1, y1);
 }
 
 // Boulders on the sand: free tiles next to the beach tiles.
@@ -127,6 +130,7 @@ DemoRoom Village(const OverworldTiles& t) {
   L.FlowerBed(85, 47, 97, 55);
   L.CornerRect(90, 57, 92, 63, T::kDirt);
 
+  for (int q = 0; q < 4; ++q) L.Place(57 + (q & 1), 48 + (q >> 1), t.well[q]);
   Field(L, t, 26, 68, 36, 80, 30);
   Field(L, t, 84, 68, 98, 80, 90);
   L.Place(66, 76, t.sign);
@@ -164,6 +168,7 @@ DemoRoom Village(const OverworldTiles& t) {
       MakeEvent(66, 28, 1, 1, 0x0001, 0x0011),  // read the sign on the north road
       MakeEvent(59, 59, 10, 10, 0x0003, 0x0012),  // the pond
       MakeEvent(89, 56, 4, 2, 0x0002, 0x0013),    // the garden gate
+      MakeEvent(57, 49, 2, 1, 0x0001, 0x0014),    // draw water at the well
   };
   o.chests = {
       MakeChest(96, 48, 0x0100, 0x0020),
@@ -182,6 +187,7 @@ DemoRoom Village(const OverworldTiles& t) {
   });
   BeachRocks(L, t, 8);
   Boulders(L, t, 10, 0.2, 60, 97, 68, 104);
+  Scatter(L, t.bush, 13, 0.025, 28, 38, 102, 92);
 
   room.tiles = L.Resolve(t, 0.05, 11);
   return room;
@@ -261,6 +267,7 @@ DemoRoom Coast(const OverworldTiles& t) {
     return d > 0.88 ? 0.6 : 0.95;
   });
   Boulders(L, t, 24, 0.015, 29, 35, 51, 55);
+  Scatter(L, t.bush, 27, 0.04, 0, 0, 127, 127);
   BeachRocks(L, t, 25);
 
   room.tiles = L.Resolve(t, 0.05, 26);
@@ -334,6 +341,7 @@ DemoRoom Meadow(const OverworldTiles& t) {
     return d > 0.7 ? 0.85 : 0.12;
   });
   BeachRocks(L, t, 34);
+  Scatter(L, t.bush, 36, 0.02, 0, 0, 127, 127);
 
   room.tiles = L.Resolve(t, 0.12, 35);
   return room;
@@ -424,6 +432,7 @@ DemoRoom Fort(const OverworldTiles& t) {
     return 0.8;
   });
   Boulders(L, t, 44, 0.15, 49, 85, 57, 93);
+  Scatter(L, t.bush, 47, 0.03, 0, 0, 127, 127);
   BeachRocks(L, t, 45);
 
   room.tiles = L.Resolve(t, 0.03, 46);
