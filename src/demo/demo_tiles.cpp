@@ -392,6 +392,64 @@ void PaintCaveMouth(Canvas& c) {
     }
 }
 
+// The inks of a rock mass and of the ground around it.
+struct RockInks {
+  uint8_t deep, mid, light, top, moss, groundShadow;
+  uint8_t (*ground)(int x, int y);
+};
+
+// Lumpy rock: 4-pixel boulders lit from the top left. Variants shift the lumps so that large
+// rock masses do not show a repeating pattern.
+uint8_t RockLumps(const RockInks& k, int x, int y, int variant) {
+  int gx = (x + variant * 5) / 4, gy = (y + variant * 3) / 4;
+  int lx = (x + variant * 5) % 4, ly = (y + variant * 3) % 4;
+  double h = Hash01(gx, gy, 125 + variant);
+  if (h < 0.35) return (lx == 3 || ly == 3) ? k.deep : (lx + ly == 0 ? k.light : k.mid);
+  if (h < 0.45) return (lx == 0 && ly < 2) ? k.light : k.mid;
+  return Hash01(x, y, 126) < 0.04 ? k.mid : k.deep;
+}
+
+// A rock mass on the corner grid with a rough outline, a lit rim and a striated face.
+uint8_t Rock(const RockInks& k, int mask, int x, int y, int variant) {
+  auto rock = [mask](int px, int py) {
+    return CornerField(mask, std::clamp(px, 0, 15), std::clamp(py, 0, 15), 121, 0.22) > 0.5;
+  };
+  if (!rock(x, y)) {
+    if (rock(x, y - 1) || rock(x, y - 2)) return k.groundShadow;
+    return k.ground(x, y);
+  }
+  int below = 0;
+  for (int d = 1; d <= 6; ++d)
+    if (!rock(x, y + d)) {
+      below = d;
+      break;
+    }
+  if (below) {  // the face
+    if (below == 1) return kOutline;
+    if (below == 2) return k.deep;
+    return ((x * 3 + y) % 7 == 0 || Hash01(x, y, 122) < 0.12) ? k.deep : k.mid;
+  }
+  if (!rock(x, y - 1) || !rock(x - 1, y) || !rock(x + 1, y)) return kOutline;
+  if (!rock(x, y - 2)) return k.top;
+  if (!rock(x, y - 3)) return k.light;
+  uint8_t ink = RockLumps(k, x, y, variant);
+  return (ink == k.deep && Hash01(x, y, 124) < 0.02) ? k.moss : ink;
+}
+
+uint8_t CliffGround(int x, int y) { return GrassAt(x, y, 1); }
+constexpr RockInks kCliff{kStoneDark, kStone, kStoneLight, kStoneTop, kMoss, kGrassShadow, CliffGround};
+
+uint8_t CaveFloor(int x, int y, int variant) {
+  double h = Hash01(x, y, 111 + variant);
+  if (h < 0.06) return kCaveFloorLight;
+  if (h < 0.14) return kCaveFloorDark;
+  if (variant == 1 && Hash01(x / 4, y / 4, 112) < 0.2 && h < 0.3) return kCaveFloorLight;
+  return kCaveFloor;
+}
+
+uint8_t CaveGround(int x, int y) { return CaveFloor(x, y, 0); }
+constexpr RockInks kCaveRockInks{kRockDeep, kCaveRock, kCaveRockLight, kCaveRockTop, kCaveMoss, kCaveFloorDark, CaveGround};
+
 }  // namespace
 
 OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
@@ -428,6 +486,8 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
   t.path = CornerSet(sheet, set, kRowPath, Path, [](int) { return kOpen; }, true);
   t.wall = CornerSet(sheet, set, kRowPath, Wall,
                      [](int m) { return Quadrants(m) >= 2 ? kSolid : kOpen; }, false);
+  t.cliff = CornerSet(sheet, set, kRowPath, [](int m, int x, int y) { return Rock(kCliff, m, x, y, 0); },
+                      [](int m) { return Quadrants(m) >= 2 ? kSolid : kOpen; }, false);
   for (int n = 0; n < 16; ++n) {
     Canvas c(16, 16, kRowPath);
     for (int y = 0; y < 16; ++y)
@@ -507,51 +567,6 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
 
 namespace {
 
-uint8_t CaveFloor(int x, int y, int variant) {
-  double h = Hash01(x, y, 111 + variant);
-  if (h < 0.06) return kCaveFloorLight;
-  if (h < 0.14) return kCaveFloorDark;
-  if (variant == 1 && Hash01(x / 4, y / 4, 112) < 0.2 && h < 0.3) return kCaveFloorLight;
-  return kCaveFloor;
-}
-
-// Lumpy rock: 4-pixel boulders lit from the top left. Variants shift the lumps so that large
-// rock masses do not show a repeating pattern.
-uint8_t RockLumps(int x, int y, int variant) {
-  int gx = (x + variant * 5) / 4, gy = (y + variant * 3) / 4;
-  int lx = (x + variant * 5) % 4, ly = (y + variant * 3) % 4;
-  double h = Hash01(gx, gy, 125 + variant);
-  if (h < 0.35) return (lx == 3 || ly == 3) ? kRockDeep : (lx + ly == 0 ? kCaveRockLight : kCaveRock);
-  if (h < 0.45) return (lx == 0 && ly < 2) ? kCaveRockLight : kCaveRock;
-  return Hash01(x, y, 126) < 0.04 ? kCaveRock : kRockDeep;
-}
-
-uint8_t CaveRock(int mask, int x, int y, int variant) {
-  auto rock = [mask](int px, int py) {
-    return CornerField(mask, std::clamp(px, 0, 15), std::clamp(py, 0, 15), 121, 0.22) > 0.5;
-  };
-  if (!rock(x, y)) {
-    if (rock(x, y - 1) || rock(x, y - 2)) return kCaveFloorDark;
-    return CaveFloor(x, y, 0);
-  }
-  int below = 0;
-  for (int k = 1; k <= 6; ++k)
-    if (!rock(x, y + k)) {
-      below = k;
-      break;
-    }
-  if (below) {  // the wall face, striated
-    if (below == 1) return kOutline;
-    if (below == 2) return kRockDeep;
-    return ((x * 3 + y) % 7 == 0 || Hash01(x, y, 122) < 0.12) ? kRockDeep : kCaveRock;
-  }
-  if (!rock(x, y - 1) || !rock(x - 1, y) || !rock(x + 1, y)) return kOutline;
-  if (!rock(x, y - 2)) return kCaveRockTop;
-  if (!rock(x, y - 3)) return kCaveRockLight;
-  uint8_t ink = RockLumps(x, y, variant);
-  return (ink == kRockDeep && Hash01(x, y, 124) < 0.02) ? kCaveMoss : ink;
-}
-
 uint8_t CavePool(int mask, int x, int y) {
   double v = CornerField(mask, x, y, 131, 0.18);
   if (v > 0.58) return (v < 0.63 && Hash01(x, y, 132) < 0.4) ? kPoolLight : 0;
@@ -603,12 +618,12 @@ CaveTiles BuildCaveTiles(TileSheet& sheet, Map16Set& set) {
       for (int x = 0; x < 16; ++x) c.Set(x, y, CaveFloor(x, y, v));
     t.floor[v] = set.Add(sheet, c, 0, 0, kOpen);
   }
-  t.rock = CornerSet(sheet, set, kRowCave, [](int m, int x, int y) { return CaveRock(m, x, y, 0); },
+  t.rock = CornerSet(sheet, set, kRowCave, [](int m, int x, int y) { return Rock(kCaveRockInks, m, x, y, 0); },
                      [](int m) { return Quadrants(m) >= 2 ? kSolid : kOpen; }, false);
   for (int v = 0; v < 4; ++v) {
     Canvas c(16, 16, kRowCave);
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) c.Set(x, y, RockLumps(x, y, v));
+      for (int x = 0; x < 16; ++x) c.Set(x, y, RockLumps(kCaveRockInks, x, y, v));
     t.solidRock[v] = set.Add(sheet, c, 0, 0, kSolid);
   }
   t.pool = CornerSet(sheet, set, kRowCave, CavePool,

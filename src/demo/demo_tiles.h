@@ -26,6 +26,7 @@ struct OverworldTiles {
   std::array<uint16_t, 16> shore{};     // by water corners (demo_paint.h corner bits); 15 is open water
   std::array<uint16_t, 16> path{};      // by dirt corners
   std::array<uint16_t, 16> wall{};      // by stone wall corners
+  std::array<uint16_t, 16> cliff{};     // by rock corners: crags and outcrops
   std::array<uint16_t, 16> fence{};     // by fence neighbours: bit 0 up, 1 right, 2 down, 3 left
   std::array<uint16_t, 4> tree{};       // 2 x 2: top-left, top-right, bottom-left, bottom-right
   std::array<uint16_t, kMaxHouseCells> cottage{};  // row by row, kCottage

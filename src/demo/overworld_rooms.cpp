@@ -221,10 +221,10 @@ DemoRoom Coast(const OverworldTiles& t) {
   L.Place(37, 58, t.sign);
 
   // The cave under the rocks.
-  L.CornerDisc(83, 34, 3.2, T::kStone);  // the crag over the cave
-  L.CornerDisc(88, 32, 4.2, T::kStone);
-  L.CornerDisc(80, 36, 2.4, T::kStone);
-  L.CornerRect(84, 34, 90, 37, T::kStone);
+  L.CornerDisc(83, 34, 3.2, T::kRock);  // the crag over the cave
+  L.CornerDisc(88, 32, 4.2, T::kRock);
+  L.CornerDisc(80, 36, 2.4, T::kRock);
+  L.CornerRect(84, 34, 90, 37, T::kRock);
   for (int q = 0; q < 6; ++q) L.Place(86 + q % 3, 37 + q / 3, t.caveMouth[q]);
   L.CornerRect(87, 39, 88, 60, T::kDirt);
   L.Place(84, 39, t.boulder);

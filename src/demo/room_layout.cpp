@@ -142,6 +142,8 @@ std::vector<uint16_t> RoomLayout::Resolve(const OverworldTiles& t, double flower
         out = t.shore[m];
       } else if (int m2 = Mask(x, y, kStone)) {
         out = t.wall[m2];
+      } else if (int m4 = Mask(x, y, kRock)) {
+        out = t.cliff[m4];
       } else if (int m3 = Mask(x, y, kDirt)) {
         out = t.path[m3];
       } else {
@@ -164,7 +166,7 @@ std::vector<uint16_t> RoomLayout::ResolveCave(const CaveTiles& t, uint32_t seed)
       int32_t object = objects_[static_cast<size_t>(y) * kRoomTiles + x];
       if (object >= 0) out = static_cast<uint16_t>(object);
       else if (int m = Mask(x, y, kWater)) out = t.pool[m];
-      else if (int m2 = Mask(x, y, kStone)) out = m2 == 15 ? t.solidRock[Hash(x, y, seed + 1) % 4] : t.rock[m2];
+      else if (int m2 = Mask(x, y, kStone | kRock)) out = m2 == 15 ? t.solidRock[Hash(x, y, seed + 1) % 4] : t.rock[m2];
       else out = t.floor[Hash(x, y, seed) % 4];
     }
   return tiles;

@@ -20,7 +20,7 @@ double RoomNoise(double x, double y, double cell, uint32_t seed);
 
 class RoomLayout {
  public:
-  enum Terrain : uint8_t { kNone = 0, kWater = 1, kDirt = 2, kStone = 4 };
+  enum Terrain : uint8_t { kNone = 0, kWater = 1, kDirt = 2, kStone = 4, kRock = 8 };
 
   RoomLayout();
 
@@ -51,7 +51,7 @@ class RoomLayout {
   // Chooses every tile: objects, then fences, water, stone, dirt, then grass with flowers where
   // flowerChance (per free tile) says so. `flowerBed` raises it inside a rectangle.
   std::vector<uint16_t> Resolve(const OverworldTiles& t, double flowerChance, uint32_t seed) const;
-  // The same for the cave set: stone corners are rock, water corners are pools.
+  // The same for the cave set: stone (and rock) corners are rock, water corners are pools.
   std::vector<uint16_t> ResolveCave(const CaveTiles& t, uint32_t seed) const;
 
   void FlowerBed(int x0, int y0, int x1, int y1) { beds_.push_back({x0, y0, x1, y1}); }
