@@ -19,19 +19,22 @@ struct EncoderState {
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<uint16_t> farLength, farDistance, nearLength, nearDistance;
 
-  // Greedy: every pair's positions, linked both ways. A pair's entry is valid only when its
-  // stamp is the current run's, which spares clearing the table for every input.
-  struct PairChain {
-    uint32_t stamp = 0;
-    int32_t head = -1;  // the oldest position not yet known to be behind the window
-    int32_t tail = -1;  // the newest position
-    int32_t unused = 0;
+  // Greedy: every byte pair's positions, linked both ways, with the pair's oldest position not
+  // yet behind the window and its newest one.
+  struct PairEnds {
+    int32_t head;
+    int32_t last;
   };
-  std::vector<PairChain> chains = std::vector<PairChain>(kPairCount);
-  uint32_t stamp = 0;
-  std::vector<int32_t> chainPrev;  // per input position: the previous position of the same pair, or -1
-  std::vector<int32_t> chainNext;  // per input position: the next one, or -1 (built when needed)
-  bool chainNextBuilt = false;
+  std::vector<PairEnds> pairEnds = std::vector<PairEnds>(kPairCount);
+  std::vector<int32_t> pairPrev;  // per input position: the previous one with the same pair, or -1
+  std::vector<int32_t> pairNext;  // and the next one (linked only when needed)
+  bool pairNextLinked = false;
+  // Greedy, for long matches: each position's previous one with the same next 8 bytes (by a hash
+  // into keyLast), linked only when a search needs them.
+  std::vector<int32_t> keyLast = std::vector<int32_t>(1 << 14);
+  std::vector<int32_t> keyPrev;
+  bool keysLinked = false;
+  int64_t walked = 0;  // candidates the searches of the current input have visited by pair
 
   // Optimal: bits to code input[p, n), the token chosen at p, and minima of the costs per block.
   std::vector<uint32_t> cost;
