@@ -105,6 +105,9 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
   // Weighs the candidate at node; true when nothing can beat it.
   auto consider = [&](int node) {
     const uint8_t* there = input + node;
+    // Near the end a far two-byte pair can leave beat at maxLength: nothing is longer then,
+    // and here[beat] would lie past the input.
+    if (beat >= maxLength) return false;
     if (beat >= 2) {
       // Longer than beat needs bytes [0, beat] equal: look at the last of them, then at the
       // eight ending there and the first eight, before comparing in full.

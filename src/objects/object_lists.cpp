@@ -53,7 +53,14 @@ bool InsertRecord(RoomData& room, int field, int position, int size) {
   int used = UsedLength(room);
   if (used + size > kHeaderCapacity) return false;
   if (position < kHeaderFixedSize || position > used) return false;
-  FixListOffsets(room, size, ListStart(room, field), field);
+  // Offsets follow their bytes: only what lies at or after the insertion moves. Taking the
+  // list's start instead would move an empty entrance list, which starts where the exit list
+  // does, past a new exit, and the next entrance would then land inside the exit list. For the
+  // same reason an empty entrance list at the insertion point stays before a new first exit.
+  const uint16_t entranceOffset = ReadWord(room, kFieldEntrances);
+  const bool keepEntrances = field == kFieldExits && ListStart(room, kFieldEntrances) == position;
+  FixListOffsets(room, size, position, field);
+  if (keepEntrances) WriteWord(room, kFieldEntrances, entranceOffset);
   uint8_t* bytes = room.header.bytes.data();
   std::memmove(bytes + position + size, bytes + position, static_cast<size_t>(used - position));
   std::memset(bytes + position, 0, static_cast<size_t>(size));
@@ -65,7 +72,9 @@ bool RemoveRecord(RoomData& room, int field, int position, int size) {
   if (!room.header.present() || size <= 0) return false;
   int used = UsedLength(room);
   if (position < kHeaderFixedSize || position + size > used) return false;
-  FixListOffsets(room, -size, position, field);
+  // Only what lies behind the removed bytes moves down; an empty entrance list that starts at
+  // the removed first exit stays where the exit list still starts.
+  FixListOffsets(room, -size, position + size, field);
   uint8_t* bytes = room.header.bytes.data();
   std::memmove(bytes + position, bytes + position + size, static_cast<size_t>(used - position - size));
   // Bytes past the used length stay zero, as after a load.

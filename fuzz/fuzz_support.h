@@ -1,0 +1,132 @@
+#pragma once
+// Helpers shared by the fuzz targets: reading the fuzzer's bytes as fields, per-process scratch
+// files, invariant checks that abort, and writing the seed corpus.
+//
+// Seeds are never stored in the repository: every target builds its own from the sample ROM.
+// With VARNEL_FUZZ_SEEDS=DIR in the environment a target writes its seeds into DIR and exits
+// instead of fuzzing (scripts/fuzz does this before each run).
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace varnel::fuzz {
+
+using Bytes = std::vector<uint8_t>;
+
+// The fuzzer's bytes, taken front to back; past the end every field reads as 0.
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  size_t remaining() const { return size_ - pos_; }
+  bool empty() const { return pos_ >= size_; }
+  uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint16_t U16() {
+    uint16_t lo = U8();
+    return static_cast<uint16_t>(lo | (U8() << 8));
+  }
+  uint32_t U24() {
+    uint32_t lo = U16();
+    return lo | (static_cast<uint32_t>(U8()) << 16);
+  }
+  uint32_t U32() {
+    uint32_t lo = U16();
+    return lo | (static_cast<uint32_t>(U16()) << 16);
+  }
+  // Up to n bytes (fewer at the end of the input).
+  Bytes Take(size_t n) {
+    size_t k = n < remaining() ? n : remaining();
+    Bytes out(data_ + pos_, data_ + pos_ + k);
+    pos_ += k;
+    return out;
+  }
+  Bytes Rest() { return Take(remaining()); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// Writes little-endian fields, the mirror of FuzzInput (for seeds).
+struct SeedBuilder {
+  Bytes bytes;
+  SeedBuilder& U8(uint32_t v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  SeedBuilder& U16(uint32_t v) { return U8(v).U8(v >> 8); }
+  SeedBuilder& U24(uint32_t v) { return U16(v).U8(v >> 16); }
+  SeedBuilder& U32(uint32_t v) { return U16(v).U16(v >> 16); }
+  SeedBuilder& Append(const Bytes& b) {
+    bytes.insert(bytes.end(), b.begin(), b.end());
+    return *this;
+  }
+};
+
+// An invariant that must hold: on violation print what broke and abort, so libFuzzer keeps the
+// input as a crash.
+[[noreturn]] inline void Fail(const char* file, int line, const char* what) {
+  std::fprintf(stderr, "%s:%d: invariant violated: %s\n", file, line, what);
+  std::fflush(stderr);
+  std::abort();
+}
+#define FUZZ_CHECK(cond)                                              \
+  do {                                                                \
+    if (!(cond)) ::varnel::fuzz::Fail(__FILE__, __LINE__, #cond);     \
+  } while (0)
+
+// A scratch folder for this process (in memory when /dev/shm exists), removed at exit.
+inline const std::filesystem::path& ScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path root = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path p = root / ("varnel-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(p, ec);
+    fs::create_directories(p);
+    std::atexit([] {
+      std::error_code e;
+      std::filesystem::remove_all(ScratchFolder(), e);
+    });
+    return p;
+  }();
+  return folder;
+}
+
+inline bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t n) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = n == 0 || std::fwrite(data, 1, n, f) == n;
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+inline bool WriteWholeFile(const std::string& path, const Bytes& b) { return WriteWholeFile(path, b.data(), b.size()); }
+
+// Called from LLVMFuzzerInitialize: when VARNEL_FUZZ_SEEDS names a folder, writes the seeds
+// that `make` returns into it (seed-000, seed-001, ...) and ends the process.
+template <typename MakeSeeds>
+void WriteSeedsIfAsked(MakeSeeds make) {
+  const char* dir = std::getenv("VARNEL_FUZZ_SEEDS");
+  if (!dir || !*dir) return;
+  std::filesystem::create_directories(dir);
+  std::vector<Bytes> seeds = make();
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/seed-%03zu", i);
+    if (!WriteWholeFile(std::string(dir) + name, seeds[i])) {
+      std::fprintf(stderr, "cannot write seeds into %s\n", dir);
+      std::exit(1);
+    }
+  }
+  std::fprintf(stderr, "%zu seeds written to %s\n", seeds.size(), dir);
+  std::exit(0);
+}
+
+}  // namespace varnel::fuzz

@@ -1,0 +1,218 @@
+// Fuzzes the room header reader on arbitrary bytes at an arbitrary place in a bank.
+//
+// Input: flags (bit 0: the header lies in bank 1 instead of bank 0; bit 1: the image ends
+// `cut` bytes after the header), the header's offset in its bank (16 bits), `cut` (16 bits),
+// then the bytes from the header on (the rest of the image is zero).
+//
+// Besides the sanitizers, the result is compared with a plain transcription of the reading
+// rules (every list and sub-list copied one by one), and the list walkers are checked to stay
+// inside the used length.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "demo/demo_rom.h"
+#include "fuzz_support.h"
+#include "objects/object_lists.h"
+#include "room/reporter.h"
+#include "room/rom_image.h"
+#include "room/room_header.h"
+
+using namespace varnel;
+using varnel::fuzz::Bytes;
+
+namespace {
+
+constexpr int kLimit = 0xFFFF;
+
+// The reading rules, step by step, without any shortcut. Gives up (valid = false) when the
+// header makes it copy too much for a fuzzing run.
+struct Reference {
+  Reference(const Bytes& r, uint32_t b) : rom(r), base(b) {}
+  const Bytes& rom;
+  uint32_t base;
+  Bytes header = Bytes(kLimit, 0);
+  int used = kHeaderFixedSize;
+  std::string firstProblem;
+  long work = 0;
+  bool valid = true;
+
+  uint8_t Rom(uint64_t at) const { return at < rom.size() ? rom[at] : 0; }
+  void Copy(uint64_t from, int to) {
+    if (++work > 4'000'000) valid = false;
+    if (to >= 0 && to < kLimit) header[to] = Rom(from);
+  }
+  uint16_t Word(int index) {
+    Copy(base + static_cast<uint64_t>(index), index);
+    Copy(base + static_cast<uint64_t>(index) + 1, index + 1);
+    return static_cast<uint16_t>(Rom(base + static_cast<uint64_t>(index)) |
+                                 (Rom(base + static_cast<uint64_t>(index) + 1) << 8));
+  }
+  void Warn(const char* p) {
+    if (firstProblem.empty()) firstProblem = p;
+  }
+
+  void RawList(int d, int n) {
+    if (d + n >= kLimit) return Warn(kOverflowProblem);
+    for (int i = 0; i < n && valid; ++i) Copy(base + static_cast<uint64_t>(d + i), d + i);
+    used = std::max(used, d + n);
+  }
+  void TerminatedList(uint64_t from, int d, int r, int w) {
+    if (d + r >= kLimit) return Warn(kOverflowProblem);
+    while (valid) {
+      bool first = Rom(from) == 0xFF;
+      Copy(from++, d++);
+      bool second = true;
+      if (w == 2) {
+        second = Rom(from) == 0xFF;
+        Copy(from++, d++);
+      }
+      if (first && second) break;
+      for (int i = 0; i < r - w; ++i) Copy(from++, d++);
+      if (d + r >= kLimit) {
+        Warn(kOverflowProblem);
+        break;
+      }
+    }
+    used = std::max(used, d);
+  }
+  void IndirectList(int p, int r, int w) {
+    if (p + 4 >= kLimit) return Warn(kOverflowProblem);
+    while (valid) {
+      bool end = Rom(base + static_cast<uint64_t>(p)) == 0xFF && Rom(base + static_cast<uint64_t>(p) + 1) == 0xFF;
+      Word(p);
+      p += 2;
+      if (end) break;
+      uint16_t direct = Word(p);
+      p += 2;
+      uint64_t from = direct + 0x200u + ((base - 0x200u) & 0xFFFF0000u);
+      int64_t index = static_cast<int64_t>(from) - base;
+      if (index < kHeaderFixedSize) {
+        Warn(kDirectAddressProblem);
+        index = kMisplacedSubListIndex;
+      }
+      TerminatedList(from, static_cast<int>(index), r, w);
+      if (p + 4 >= kLimit) {
+        Warn(kOverflowProblem);
+        break;
+      }
+    }
+    used = std::max(used, p);
+  }
+
+  void Run() {
+    uint32_t bank = (base - 0x200u) & 0xFFFF;
+    uint16_t map = Word(0);
+    if (map < 23 || bank + map > 0xFFFF) Warn(kMapAddressProblem);
+    uint16_t map32 = Word(2);
+    if (map32 < 21 || ((base + 2 - 0x200u) & 0xFFFF) + map32 > 0xFFFF) Warn(kMap32AddressProblem);
+    Copy(base + 4, 4);
+    if (Rom(base + 4) > 26) Warn(kMap16NumberProblem);
+    Copy(base + 5, 5);
+    if (Rom(base + 5) > 23) Warn(kGfxNumberProblem);
+    Copy(base + 6, 6);
+    if (Rom(base + 6) > 98) Warn(kPaletteNumberProblem);
+    int e = Word(7);
+    int x = Rom(base + 9) | (Rom(base + 10) << 8);
+    if (x + 2 >= e)
+      RawList(7 + e, x + 2 - e);
+    else
+      Warn(kEntranceListProblem);
+    for (int i = 1; i < 8 && valid; ++i) {
+      const ListSpec& l = kListSpecs[i];
+      uint16_t v = Word(l.field);
+      uint32_t fieldBank = (base + static_cast<uint32_t>(l.field) - 0x200u) & 0xFFFF;
+      if (v < l.minimumOffset || fieldBank + v >= 0x10000) Warn(l.problem);
+      if (l.kind == ListKind::Indirect)
+        IndirectList(l.field + v, l.recordSize, l.terminatorWidth);
+      else
+        TerminatedList(base + static_cast<uint64_t>(l.field) + v, l.field + v, l.recordSize, l.terminatorWidth);
+    }
+  }
+};
+
+std::vector<Bytes> MakeSeeds() {
+  // The headers of the sample ROM's designed rooms, each at its own bank offset.
+  std::vector<uint8_t> rom = demo::BuildDemoRom();
+  std::vector<Bytes> seeds;
+  RomImage image;
+  image.OpenFromBytes(rom);
+  for (uint32_t room = 0; room < 6; ++room) {
+    uint32_t at = ReadRomPointer(image, RoomTableEntry(room));
+    if (at < 0x200 || at >= rom.size()) continue;
+    uint32_t bankStart = ((at - 0x200u) & 0xFF0000u) + 0x200u;
+    uint32_t end = std::min<uint32_t>(bankStart + 0x10000u, static_cast<uint32_t>(rom.size()));
+    // Enough of the bank to hold the lists and their sub-lists.
+    uint32_t take = std::min<uint32_t>(end - at, 0x800);
+    fuzz::SeedBuilder s;
+    s.U8(0).U16(static_cast<uint16_t>(at - bankStart)).U16(0);
+    s.Append(Bytes(rom.begin() + at, rom.begin() + at + take));
+    seeds.push_back(s.bytes);
+  }
+  // A header at the very end of a bank and a cut image.
+  seeds.push_back(fuzz::SeedBuilder().U8(2).U16(0xFFF0).U16(9).Append(Bytes(32, 0xFF)).bytes);
+  seeds.push_back(fuzz::SeedBuilder().U8(1).U16(0x100).U16(0).bytes);
+  return seeds;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::WriteSeedsIfAsked(MakeSeeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzInput in(data, size);
+  uint8_t flags = in.U8();
+  uint32_t bankStart = 0x200u + ((flags & 1) ? 0x10000u : 0u);
+  uint32_t base = bankStart + in.U16();
+  uint16_t cut = in.U16();
+  Bytes tail = in.Rest();
+
+  Bytes rom(bankStart + 0x10000u, 0);
+  size_t n = std::min(tail.size(), rom.size() - base);
+  std::memcpy(rom.data() + base, tail.data(), n);
+  if (flags & 2) rom.resize(std::min<size_t>(rom.size(), base + cut));
+
+  RomImage image;
+  image.OpenFromBytes(rom);
+  RoomData room;
+  room.source.headerAddress = base;
+  RecordingReporter reporter;
+  FUZZ_CHECK(ReadRoomHeader(room, image, reporter));
+
+  const DataBlock& h = room.header;
+  FUZZ_CHECK(h.bytes.size() == static_cast<size_t>(kHeaderCapacity));
+  FUZZ_CHECK(h.length >= kHeaderFixedSize && h.length <= kHeaderCapacity);
+  FUZZ_CHECK(reporter.boxes.size() <= 1);
+  for (const ShownBox& b : reporter.boxes) FUZZ_CHECK(b.caption == "Room Header Corrupt!");
+  FUZZ_CHECK(room.source.mapAddress == base + ReadWord(room, 0));
+  FUZZ_CHECK(room.source.map32Address == base + 2 + ReadWord(room, 2));
+
+  Reference ref(rom, base);
+  ref.Run();
+  if (ref.valid) {
+    FUZZ_CHECK(ref.used == h.length);
+    FUZZ_CHECK(std::equal(ref.header.begin(), ref.header.end(), h.bytes.begin()));
+    if (ref.firstProblem.empty()) {
+      FUZZ_CHECK(reporter.boxes.empty());
+    } else {
+      FUZZ_CHECK(reporter.boxes.size() == 1);
+      FUZZ_CHECK(reporter.boxes[0].text.rfind(ref.firstProblem + "  Note", 0) == 0);
+    }
+  }
+
+  // The walkers used by the overlays and the editors never lead past the buffer.
+  for (const auto& [field, size] : {std::pair{9, 10}, {11, 2}, {17, 2}, {19, 10}, {21, 12}}) {
+    ListCursor c = OpenListCursor(room, field, size);
+    if (c.hasEntries) FUZZ_CHECK(c.start + (c.last + 1) * size <= kHeaderCapacity);
+  }
+  EntranceCursor e = OpenEntranceCursor(room);
+  FUZZ_CHECK(e.size >= 0 && e.size % 16 == 0);
+  if (e.size > 0) FUZZ_CHECK(e.start >= 0 && e.start + e.size <= h.length);
+  EntranceExtent x = GetEntranceExtent(room);
+  if (x.count > 0) FUZZ_CHECK(x.start >= 0 && x.start + x.length <= h.length);
+  return 0;
+}
