@@ -129,29 +129,43 @@ void DrawCellPortable(const BlockSources& src, Compose mode, uint16_t fgWord, ui
 #define VARNEL_VECTOR __attribute__((target("avx2"), always_inline)) inline
 
 struct CellIndices {
-  __m256i rows[2];  // rows 0-3 and 4-7 as drawn (two rows per 128-bit lane), 4-bit indices
+  // Rows 0-3 and 4-7 as drawn, 4-bit indices. Lane 0 holds the left halves (pixels 0-3) of
+  // the four rows, lane 1 their right halves, so that widening bytes to pixels within each lane
+  // gives whole rows without crossing lanes.
+  __m256i rows[2];
 };
 
-alignas(32) constexpr uint8_t kRowOrder[2][32] = {
-    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-    {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8},
-};  // as stored; each row reversed ("Flip X")
-
-VARNEL_VECTOR __m128i TwoRows(const uint8_t* row, ptrdiff_t step) {
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + step)));
+// vpermd orders by ("Flip Y", "Flip X"): output dword d takes row d & 3 (reversed by Flip Y)
+// of the four loaded rows, half d >> 2 (swapped by Flip X).
+constexpr int32_t HalfOrder(bool flipY, bool flipX, int d) {
+  const int row = flipY ? 3 - (d & 3) : (d & 3), half = flipX ? 1 - (d >> 2) : (d >> 2);
+  return 2 * row + half;
 }
+#define VARNEL_ORDER(y, x)                                                                                    \
+  {                                                                                                           \
+    HalfOrder(y, x, 0), HalfOrder(y, x, 1), HalfOrder(y, x, 2), HalfOrder(y, x, 3), HalfOrder(y, x, 4),       \
+        HalfOrder(y, x, 5), HalfOrder(y, x, 6), HalfOrder(y, x, 7)                                            \
+  }
+alignas(32) constexpr int32_t kHalfOrder[4][8] = {VARNEL_ORDER(false, false), VARNEL_ORDER(false, true),
+                                                  VARNEL_ORDER(true, false), VARNEL_ORDER(true, true)};
+#undef VARNEL_ORDER
+// Byte orders inside each half: as stored, or reversed for "Flip X".
+alignas(32) constexpr uint8_t kByteOrder[2][32] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+    {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12},
+};
 
 VARNEL_VECTOR void LoadIndices(const BlockSources& src, uint16_t word, CellIndices& out) {
-  const int flipY = word >> 15;
-  const uint8_t* row = TileOf(src, word) + flipY * 56;
-  const ptrdiff_t step = 8 - flipY * 16;  // "Flip Y": rows bottom first
-  const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kRowOrder[(word >> 14) & 1]));
+  const uint8_t* tile = TileOf(src, word);
+  const int flipY = word >> 15, flipX = (word >> 14) & 1;
+  const __m256i halves = _mm256_load_si256(reinterpret_cast<const __m256i*>(kHalfOrder[flipY * 2 + flipX]));
+  const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(kByteOrder[flipX]));
   const __m256i mask = _mm256_set1_epi8(kIndexMask);
 #pragma GCC unroll 2
-  for (int k = 0; k < 2; ++k, row += 4 * step) {
-    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(TwoRows(row, step)), TwoRows(row + 2 * step, step), 1);
-    out.rows[k] = _mm256_and_si256(_mm256_shuffle_epi8(v, order), mask);
+  for (int k = 0; k < 2; ++k) {
+    // "Flip Y" shows the other four rows first.
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tile + 32 * (flipY ? 1 - k : k)));
+    out.rows[k] = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), bytes), mask);
   }
 }
 
@@ -171,19 +185,16 @@ VARNEL_VECTOR Planes LookUp(const Planes& palette, __m256i index) {
           _mm256_shuffle_epi8(palette.r, index)};
 }
 
-// Interleaves the planes of four rows (lane 0: rows 0 and 1, lane 1: rows 2 and 3) into pixels
-// 0x00RRGGBB (bytes B, G, R, 0) and stores the rows.
+// Interleaves the planes of four rows (laid out as CellIndices) into pixels 0x00RRGGBB (bytes
+// B, G, R, 0) and stores the rows.
 VARNEL_VECTOR void StoreRows(uint32_t* out, int stride, const Planes& p) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i bgEven = _mm256_unpacklo_epi8(p.b, p.g), bgOdd = _mm256_unpackhi_epi8(p.b, p.g);
-  const __m256i r0Even = _mm256_unpacklo_epi8(p.r, zero), r0Odd = _mm256_unpackhi_epi8(p.r, zero);
-  // Lane 0 then holds row 0 (or 1), lane 1 row 2 (or 3): pixels 0-3 in the low, 4-7 in the high.
-  const __m256i evenLo = _mm256_unpacklo_epi16(bgEven, r0Even), evenHi = _mm256_unpackhi_epi16(bgEven, r0Even);
-  const __m256i oddLo = _mm256_unpacklo_epi16(bgOdd, r0Odd), oddHi = _mm256_unpackhi_epi16(bgOdd, r0Odd);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(evenLo, evenHi, 0x20));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_permute2x128_si256(oddLo, oddHi, 0x20));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * stride), _mm256_permute2x128_si256(evenLo, evenHi, 0x31));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * stride), _mm256_permute2x128_si256(oddLo, oddHi, 0x31));
+  const __m256i bg01 = _mm256_unpacklo_epi8(p.b, p.g), bg23 = _mm256_unpackhi_epi8(p.b, p.g);
+  const __m256i r01 = _mm256_unpacklo_epi8(p.r, zero), r23 = _mm256_unpackhi_epi8(p.r, zero);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(bg01, r01));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm256_unpackhi_epi16(bg01, r01));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * stride), _mm256_unpacklo_epi16(bg23, r23));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * stride), _mm256_unpackhi_epi16(bg23, r23));
 }
 
 VARNEL_VECTOR void CellSingleVector(const BlockSources& src, uint16_t word, uint32_t* out, int stride) {
