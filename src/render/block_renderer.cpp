@@ -1,9 +1,8 @@
 #include "render/block_renderer.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <new>
 
 #include "render/tile_markers.h"
 
@@ -124,7 +123,7 @@ void DrawCellPortable(const BlockSources& src, Compose mode, uint16_t fgWord, ui
 #ifdef VARNEL_VECTOR_CELLS
 // ---- Vector cells (AVX2): four rows of indices per register, colours looked up per byte
 // plane (blue, green, red) with byte shuffles, 32 pixels at a time. The flips are chosen once
-// per cell as a row step and a shuffle order, so the pixel code never branches. ----
+// per cell as an order of row halves and of bytes, so the pixel code never branches. ----
 
 #define VARNEL_VECTOR __attribute__((target("avx2"), always_inline)) inline
 
@@ -337,6 +336,7 @@ void DrawBlockFrom(const BlockSources& src, const ViewSettings& settings, Render
 
 void DrawBlockRowFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py,
                       int bx, int by, int count) {
+  count = std::min(count, kRoomBlocks);  // the room is 64 blocks wide
   const CellRowFn drawCells = DrawCells();
   const Compositions modes(settings);
   const bool markers = AnyMarkersShown(settings);
