@@ -162,11 +162,16 @@ void DrawLabel(RenderContext& ctx, const Rect& rect, const std::string& text, ui
 void DrawGrid(RenderTarget& target, const Rect& area) {
   if (!Shown(target)) return;
   const Rect a = Intersect(area, PictureRect(target));
-  for (int y = area.top; y < a.bottom; y += 16) {
+  if (a.Area() == 0) return;
+  // Lines keep the area's 16-pixel phase; start at the first tile that reaches the picture.
+  auto first = [](int origin, int from) {
+    return from <= origin ? origin : static_cast<int>(origin + (int64_t{from} - origin) / 16 * 16);
+  };
+  for (int y = first(area.top, a.top); y < a.bottom; y += 16) {
     Row(target, a, y, a.left, a.right, kWhite);
     Row(target, a, y + 15, a.left, a.right, kWhite);
   }
-  for (int x = area.left; x < a.right; x += 16) {
+  for (int x = first(area.left, a.left); x < a.right; x += 16) {
     Column(target, a, x, a.top, a.bottom, kWhite);
     Column(target, a, x + 15, a.top, a.bottom, kWhite);
   }

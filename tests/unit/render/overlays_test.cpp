@@ -94,6 +94,14 @@ TEST(Primitives, GridBordersEverySixteenPixelTileOfTheArea) {
   }
   EXPECT_EQ(pic.At(40, 7), kBase);
   EXPECT_EQ(pic.At(31, 0), kBase);  // outside the area
+
+  // An area reaching far outside the picture keeps its phase: tile borders at -16k and -16k + 15.
+  Picture big(32, 32, kBase);
+  DrawGrid(big.target, {-1600000000, -1600000000, 40, 40});
+  EXPECT_EQ(big.At(5, 0), 0xFFFFFFu);
+  EXPECT_EQ(big.At(5, 15), 0xFFFFFFu);
+  EXPECT_EQ(big.At(5, 16), 0xFFFFFFu);
+  EXPECT_EQ(big.At(5, 7), kBase);
 }
 
 // The chest as the editor's pixel table describes it.
