@@ -9,53 +9,50 @@
 namespace varnel {
 namespace {
 
-// The stream as the decoder sees it: the image in memory, zero bytes past its end.
+// Reads the stream: the image in memory, zero bytes past its end. Flag bits come from 16-bit
+// control words, bit 0 first; the next word is read when the 16th bit of the current one is
+// requested, before that bit's token takes any data byte.
 class StreamReader {
  public:
   StreamReader(const RomImage& rom, uint64_t position)
-      : data_(rom.bytes().data()), size_(rom.bytes().size()), position_(position) {}
+      : data_(rom.bytes().data()), size_(rom.bytes().size()), position_(position) {
+    bits_ = Word();
+  }
 
   uint8_t Byte() {
     uint8_t v = position_ < size_ ? data_[position_] : 0;
     ++position_;
     return v;
   }
-  uint16_t Word() {
-    uint16_t lo = Byte();
-    return static_cast<uint16_t>(lo | (Byte() << 8));
+  uint32_t Word() {
+    uint32_t lo = Byte();
+    return lo | (static_cast<uint32_t>(Byte()) << 8);
   }
-  uint64_t position() const { return position_; }
-
- private:
-  const uint8_t* data_;
-  uint64_t size_;
-  uint64_t position_;
-};
-
-// Flag bits, bit 0 first. The next control word is read when the 16th bit of the current one is
-// requested, before that bit's token takes any data byte.
-class FlagReader {
- public:
-  explicit FlagReader(StreamReader& in) : in_(in), word_(in.Word()) {}
-
-  bool Take() {
-    if (mask_ != 0x8000) {
-      bool bit = (word_ & mask_) != 0;
-      mask_ = static_cast<uint16_t>(mask_ << 1);
-      return bit;
+  bool Flag() {
+    bool bit = (bits_ & 1) != 0;
+    if (left_ == 1) {
+      bits_ = Word();
+      left_ = 16;
+    } else {
+      bits_ >>= 1;
+      --left_;
     }
-    uint16_t next = in_.Word();
-    bool bit = (word_ & 0x8000) != 0;
-    word_ = next;
-    mask_ = 1;
     return bit;
   }
 
- private:
-  StreamReader& in_;
-  uint16_t word_;
-  uint16_t mask_ = 1;
+  uint64_t position() const { return position_; }
+  uint64_t size() const { return size_; }
+  const uint8_t* data() const { return data_; }
+
+ protected:
+  const uint8_t* data_;
+  uint64_t size_;
+  uint64_t position_;
+  uint32_t bits_ = 0;  // the flags not yet taken from the current word, next one in bit 0
+  int left_ = 16;      // how many there are
 };
+
+inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Output: straight into the block while everything fits; once a token would run past the
 // capacity, through the 8192-byte ring so that later copies still see the bytes not stored.
@@ -131,6 +128,164 @@ class Output {
   bool ring_ = false;
 };
 
+// One decoding run. While the stream is well inside the image and the output well inside the
+// block, tokens are decoded straight from memory into the block (literals in batches, copies in
+// 8-byte pieces that may write a little past their end, to be overwritten or cleared); near
+// either end, token by token with every read and write checked.
+class Decoder : private StreamReader {
+ public:
+  Decoder(DecoderState& state, const RomImage& rom, uint64_t offset, uint8_t* out, int64_t capacity)
+      : StreamReader(rom, offset), s_(state), out_(state, out, capacity), block_(out), capacity_(capacity) {}
+
+  using StreamReader::position;
+
+  void Run() {
+    if (FastRun()) {
+      ring_ = true;
+      while (Token() && position_ < kStreamLimit && !s_.failed) {
+      }
+    }
+    // Clear what the fast path wrote past the last byte produced.
+    if (s_.count < capacity_) {
+      int64_t end = std::min<int64_t>(capacity_, s_.count + kFastOvershoot);
+      std::memset(block_ + s_.count, 0, static_cast<size_t>(end - s_.count));
+    }
+  }
+
+ private:
+  // Room the fast path needs: a batch of 16 literals with a new control word, or any token,
+  // within the image; a copy of 256 plus its last 8-byte piece within the block.
+  static constexpr uint64_t kFastReadMargin = 24;
+  static constexpr int64_t kFastWriteMargin = 256 + 24;
+  static constexpr int64_t kFastOvershoot = 16;
+
+  // Decodes while both margins hold, on local copies of the state. False when the stream has
+  // ended (end marker or a failed copy), true when the checked path has to go on.
+  bool FastRun() {
+    const uint64_t fastEnd = std::min<uint64_t>(size(), kStreamLimit);
+    if (fastEnd < kFastReadMargin || capacity_ < kFastWriteMargin) return true;
+    const uint64_t readEnd = fastEnd - kFastReadMargin;
+    const uint8_t* const data = data_;
+    uint8_t* const block = block_;
+    const int64_t writeEnd = capacity_ - kFastWriteMargin;
+    uint64_t pos = position_;
+    uint32_t bits = bits_;
+    int left = left_;
+    int64_t count = 0;
+    bool more = true;
+
+    auto flag = [&]() {
+      bool bit = (bits & 1) != 0;
+      if (left == 1) {
+        bits = Load16(data + pos);
+        pos += 2;
+        left = 16;
+      } else {
+        bits >>= 1;
+        --left;
+      }
+      return bit;
+    };
+
+    while (pos <= readEnd && count <= writeEnd) {
+      uint8_t* out = block + count;
+      if (bits & 1) {
+        // The run of literals in the current word.
+        int k = __builtin_ctz(~bits);
+        if (k > left - 1) k = left - 1;
+        std::memcpy(out, data + pos, 16);
+        pos += static_cast<uint64_t>(k);
+        count += k;
+        bits >>= k;
+        left -= k;
+        if (left == 1 && (bits & 1)) {
+          // The 16th flag is a literal too: the next word comes before its byte.
+          bits = Load16(data + pos);
+          left = 16;
+          block[count++] = data[pos + 2];
+          pos += 3;
+        }
+        continue;
+      }
+      flag();  // the 0 just seen
+      uint32_t length, distance;
+      if (flag()) {
+        uint8_t b0 = data[pos], b1 = data[pos + 1];
+        pos += 2;
+        if ((b1 & 7) != 0) {
+          length = (b1 & 7u) + 2;
+        } else {
+          uint8_t b2 = data[pos++];
+          if (b0 == kEndMarker[0] && b1 == kEndMarker[1] && b2 == kEndMarker[2]) {
+            more = false;
+            break;
+          }
+          length = b2 + 1u;
+        }
+        distance = kWindowSize - ((b1 >> 3) * 256u + b0);
+      } else {
+        length = 2;
+        if (flag()) length += 2;
+        if (flag()) length += 1;
+        distance = 256u - data[pos++];
+      }
+      if (distance > count) {
+        s_.failed = true;
+        more = false;
+        break;
+      }
+      const uint8_t* from = out - distance;
+      if (distance >= 8) {
+        for (uint32_t i = 0; i < length; i += 8) std::memcpy(out + i, from + i, 8);
+      } else if (distance == 1) {
+        std::memset(out, *from, length);
+      } else {
+        for (uint32_t i = 0; i < length; ++i) out[i] = from[i];
+      }
+      count += length;
+    }
+    position_ = pos;
+    bits_ = bits;
+    left_ = left;
+    s_.count = count;
+    return more;
+  }
+
+  // One token with checked reads and writes; false at the end marker.
+  bool Token() {
+    if (Flag()) {
+      out_.Literal(Byte());
+      return true;
+    }
+    uint32_t count, distance;
+    if (Flag()) {
+      uint8_t b0 = Byte();
+      uint8_t b1 = Byte();
+      if ((b1 & 7) != 0) {
+        count = (b1 & 7u) + 2;
+      } else {
+        uint8_t b2 = Byte();
+        if (b0 == kEndMarker[0] && b1 == kEndMarker[1] && b2 == kEndMarker[2]) return false;
+        count = b2 + 1u;
+      }
+      distance = kWindowSize - ((b1 >> 3) * 256u + b0);
+    } else {
+      count = 2;
+      if (Flag()) count += 2;
+      if (Flag()) count += 1;
+      distance = 256u - Byte();
+    }
+    if (!out_.Copy(distance, count)) s_.failed = true;
+    return true;
+  }
+
+  DecoderState& s_;
+  Output out_;
+  uint8_t* block_;
+  int64_t capacity_;
+  bool ring_ = false;  // once the checked path has begun it stays
+};
+
 bool CreateBuffer(DataBlock& block) {
   if (block.capacity < 0) return false;
   try {
@@ -150,45 +305,21 @@ int DecompressStructure(DecoderState& state, const RomImage& rom, DataBlock& blo
   state.count = 0;
   state.failed = false;
 
-  StreamReader in(rom, offset);
-  FlagReader flags(in);
-  Output out(state, block.bytes.data(), block.capacity);
-
-  for (;;) {
-    if (flags.Take()) {
-      out.Literal(in.Byte());
-    } else if (flags.Take()) {
-      uint8_t b0 = in.Byte();
-      uint8_t b1 = in.Byte();
-      uint32_t count;
-      if ((b1 & 7) != 0) {
-        count = (b1 & 7u) + 2;
-      } else {
-        uint8_t b2 = in.Byte();
-        if (b0 == kEndMarker[0] && b1 == kEndMarker[1] && b2 == kEndMarker[2]) break;
-        count = b2 + 1u;
-      }
-      uint32_t distance = kWindowSize - ((b1 >> 3) * 256u + b0);
-      if (!out.Copy(distance, count)) state.failed = true;
-    } else {
-      uint32_t count = 2;
-      if (flags.Take()) count += 2;
-      if (flags.Take()) count += 1;
-      uint32_t distance = 256u - in.Byte();
-      if (!out.Copy(distance, count)) state.failed = true;
-    }
-    if (in.position() >= kStreamLimit || state.failed) break;
-  }
-  state.position = in.position();
-  // The block was created zero-filled, so bytes past the produced count are already 0.
+  Decoder d(state, rom, offset, block.bytes.data(), block.capacity);
+  d.Run();
+  state.position = d.position();
   if (state.failed) return DecompressionFailed;
   return static_cast<int>(state.count);
 }
 
 int ReadRawStructure(const RomImage& rom, DataBlock& block, uint32_t offset) {
   if (!CreateBuffer(block)) return OutOfMemory;
-  StreamReader in(rom, offset);
-  for (uint8_t& b : block.bytes) b = in.Byte();
+  const uint64_t size = rom.size();
+  uint64_t at = offset;
+  for (uint8_t& b : block.bytes) {
+    b = at < size ? rom.bytes()[at] : 0;
+    ++at;
+  }
   return block.capacity;
 }
 
