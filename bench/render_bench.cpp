@@ -16,6 +16,7 @@
 #include "editing/compact_map32.h"
 #include "objects/object_records.h"
 #include "room/load_room.h"
+#include "render/block_renderer.h"
 #include "render/export_bitmap.h"
 #include "render/renderer.h"
 #include "render/room_picture.h"
@@ -137,20 +138,23 @@ void BM_Memcpy16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy16MiB)->Unit(benchmark::kMillisecond);
 
-// Arg 0: the start-up settings; 1: priority view; 2: all three tile markers on.
+// Arg 0: the start-up settings; 1: priority view; 2: all three tile markers on; 3: the start-up
+// settings with the portable cells instead of the vector ones.
 void BM_FullRender(benchmark::State& state) {
   std::vector<uint32_t> picture(kPictureBytes / 4);
   ViewSettings s;
   if (state.range(0) == 1) s.PriorityView = true;
   if (state.range(0) == 2) s.ShowDirectionTiles = s.ShowExitTiles = s.ShowEventTiles = true;
+  UseVectorCells(state.range(0) != 3);
   for (auto _ : state) {
     RenderRoomPicture(Room(), s, picture.data());
     benchmark::DoNotOptimize(picture.data());
     benchmark::ClobberMemory();
   }
+  UseVectorCells(true);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
 }
-BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_FullRenderSampleRoom(benchmark::State& state) {
   if (!SampleRoom().RoomLoaded) {
