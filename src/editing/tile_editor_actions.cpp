@@ -306,6 +306,13 @@ void Show16x16Selection(TileEditorContext& ctx) {
   Post(view, Format("Tile 0x%X selected for editing.", static_cast<unsigned>(ctx.room.selection.selected16x16)));
 }
 
+void TakeSelectionsFromRoom(TileEditorContext& ctx) {
+  RoomData& room = ctx.room;
+  if (ctx.state.tile8x8.selected) Load8x8Selection(room, ctx.state.tile8x8, room.selection.selected8x8);
+  if (room.selection.tile16x16Selected) Reload16x16Selection(room, room.selection);
+  if (ctx.state.back.selected) LoadBackSelection(room, ctx.state.back, ctx.state.back.offset);
+}
+
 std::string SetViewHoverText(TileEditor editor, int set, int x, int y) {
   if (editor == TileEditor::kBack) {
     int offset = SetViewBackgroundOffset(set, x, y);

@@ -107,6 +107,13 @@ void SelectBackTile(TileEditorContext& ctx, uint32_t offset);
 // After Select16x16Tile (editing/select16x16.h) changed the 16x16 selection.
 void Show16x16Selection(TileEditorContext& ctx);
 
+// A room was loaded, or unloaded after a failed load: every selection made so far takes its
+// copy afresh from the workspace for the element it now names (UnloadRoom has set the 8x8 and
+// 16x16 tile numbers to 0; the background offset stays), so that F1 writes back what this room
+// holds rather than the last room's pixels and records. Selected flags, the 16x16 quadrant, the
+// sets and the colour stay; nothing is drawn or reported here.
+void TakeSelectionsFromRoom(TileEditorContext& ctx);
+
 // The status-bar texts of the set views' hover.
 std::string SetViewHoverText(TileEditor editor, int set, int x, int y);
 

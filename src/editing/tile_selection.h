@@ -37,6 +37,9 @@ void Store8x8Selection(RoomData& room, const Tile8x8Selection& selection, int ti
 // 16x16: Select16x16Tile (editing/select16x16.h) takes the copy.
 // Writes the selection's words and attributes into the records of tile `tile` (masked).
 void Store16x16Selection(RoomData& room, const TileSelections& selection, int tile);
+// Copies the Map_16 and Map_Dir records of the selection's tile number into its words and
+// attributes again; the quadrant, the selected flag and the selection serial stay.
+void Reload16x16Selection(const RoomData& room, TileSelections& selection);
 // Quadrant paste: words[target] = words[current quadrant].
 void Paste16x16Quadrant(TileSelections& selection, int targetQuadrant);
 

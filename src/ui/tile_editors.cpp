@@ -34,6 +34,13 @@ int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
   return 1;
 }
 
+void TileEditorsRoomChanged(const TileEditorWindows& windows) {
+  if (auto* editor = dynamic_cast<TileEditorWindow*>(windows.editor8x8)) {
+    TileEditorContext ctx = editor->hub().context();
+    TakeSelectionsFromRoom(ctx);
+  }
+}
+
 void Tile16x16SelectionChanged(CommandWindow* editor16x16) {
   if (auto* editor = dynamic_cast<TileEditorWindow*>(editor16x16)) editor->Sync16x16Selection();
 }

@@ -14,6 +14,8 @@
 //   dialog posts CMD_REDRAW_LATER to it after OK.
 // - After Select16x16Tile from another window (the map's pick), call Tile16x16SelectionChanged
 //   so that the 16x16 editor shows the new previews and its status text when it is open.
+// - After every load attempt (once the room is loaded, or unloaded after a failure), call
+//   TileEditorsRoomChanged so that the editors' working copies belong to the new workspace.
 // - The main window deletes the editors before its hooks go away.
 
 #include "ui/editor_shared.h"
@@ -32,6 +34,10 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
 // "Edit Map Palette", modal over `owner`: returns 1 for OK, 2 for Cancel. After OK the room's
 // colours are stored and CMD_REDRAW_LATER is posted to the three editors and the main window.
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks);
+
+// A room was loaded or unloaded: the editors take their working copies afresh from it (the
+// redraws are still the caller's, CMD_REDRAW).
+void TileEditorsRoomChanged(const TileEditorWindows& windows);
 
 // The 16x16 selection in RoomData::selection was changed by another window.
 void Tile16x16SelectionChanged(CommandWindow* editor16x16);

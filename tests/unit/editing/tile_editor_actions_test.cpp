@@ -245,6 +245,73 @@ TEST_F(TileEditors, AnEditorWithoutPictureDropsRedrawsAndTakesSelectionsSilently
   EXPECT_EQ(Last(TileEditor::kBack), "");
 }
 
+// Another room comes in the way the main window loads one: UnloadRoom, then the new structures,
+// with the selections (which live beside the workspace) carried over.
+void LoadAnotherRoom(RoomData& room) {
+  UnloadRoom(room);
+  RoomData next = MakeTileRoom();
+  std::vector<uint8_t> pixels(64);
+  for (int i = 0; i < 64; ++i) pixels[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + 3) & 15);
+  PixelsToTile(next, 0, pixels.data());
+  for (int q = 0; q < 4; ++q) next.map16.WriteWord(Map16EntryOffset(0, q), static_cast<uint16_t>(0x2411 + q));
+  next.mapDir.WriteByte(MapDirRecordOffset(0), 0x1F);
+  next.background.WriteWord(0x146, 0x8C21);
+  next.selection = room.selection;
+  room = std::move(next);
+}
+
+TEST_F(TileEditors, AfterAnotherRoomLoadsWriteBacksStoreWhatThatRoomHolds) {
+  // Edits in each editor that have not been written back when the next room loads.
+  Select8x8Tile(ctx, 0x23);
+  Mouse(TileEditor::k8x8, EditorMouse::LeftDown, 64, 261);
+  Select16x16Tile(room, 0x45);
+  room.selection.quadrant16x16 = 2;
+  room.selection.words16x16[2] = 0xFFFF;
+  room.selection.attributes16x16[3] = 0x77;
+  SelectBackTile(ctx, 0x146);
+  state.back.entry = 0x1234;
+  Tile8x8Selection stale = state.tile8x8;
+
+  LoadAnotherRoom(room);
+  TakeSelectionsFromRoom(ctx);
+  EXPECT_NE(stale.pixels, state.tile8x8.pixels);
+  std::vector<uint8_t> gfx = room.gfx.bytes, pixels = room.TilePixels, map16 = room.map16.bytes,
+                       mapDir = room.mapDir.bytes, back = room.background.bytes;
+  for (TileEditor e : {TileEditor::k8x8, TileEditor::k16x16, TileEditor::kBack}) EditorKeyDown(ctx, e, EditorKey::F1);
+  EXPECT_EQ(room.gfx.bytes, gfx);
+  EXPECT_EQ(room.TilePixels, pixels);
+  EXPECT_EQ(room.map16.bytes, map16);
+  EXPECT_EQ(room.mapDir.bytes, mapDir);
+  EXPECT_EQ(room.background.bytes, back);
+  // The selections stay made, on the elements they name now: 8x8 and 16x16 tile 0 (reset by the
+  // unload), the same background offset; the current quadrant stays.
+  EXPECT_TRUE(state.tile8x8.selected && room.selection.tile16x16Selected && state.back.selected);
+  EXPECT_EQ(room.selection.selected8x8, 0);
+  EXPECT_EQ(room.selection.selected16x16, 0);
+  EXPECT_EQ(room.selection.quadrant16x16, 2);
+  EXPECT_EQ(room.selection.words16x16[0], 0x2411);
+  EXPECT_EQ(state.back.offset, 0x146u);
+  EXPECT_EQ(state.back.entry, 0x8C21);
+  // Edits made after the load are the user's and are written back as usual.
+  Mouse(TileEditor::k8x8, EditorMouse::LeftDown, 64, 261);
+  EditorKeyDown(ctx, TileEditor::k8x8, EditorKey::F1);
+  EXPECT_EQ(room.TilePixels[0], state.colour);
+}
+
+TEST_F(TileEditors, AFailedLoadLeavesNoStaleCopiesAndSelectsNothingNew) {
+  Select8x8Tile(ctx, 0x23);
+  SelectBackTile(ctx, 0x146);
+  UnloadRoom(room);
+  TakeSelectionsFromRoom(ctx);
+  EXPECT_EQ(state.tile8x8.pixels, (std::array<uint8_t, 64>{}));
+  EXPECT_EQ(state.back.entry, 0);
+  EXPECT_FALSE(room.selection.tile16x16Selected);  // nothing was selected there before
+  TileEditorState fresh;
+  TileEditorContext freshCtx{room, fresh, host};
+  TakeSelectionsFromRoom(freshCtx);
+  EXPECT_FALSE(fresh.tile8x8.selected || fresh.back.selected);
+}
+
 TEST_F(TileEditors, AttributeButtonsRedrawThePreviewsOnlyAfterOk) {
   Select16x16Tile(room, 3);
   room.selection.quadrant16x16 = 2;
