@@ -208,9 +208,16 @@ void MainWindow::OpenFromRom() {
   OpenRom(*path, shared_.room.source.roomNumber);
 }
 
+void MainWindow::EndMouseEditing() {
+  // A drag belongs to the room it began in: it must not go on moving records of the next one.
+  view_->SetCapture(false);
+  mouse_->CaptureLost();
+}
+
 void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   shared_.currentFileName = romPath;
   shared_.room.source.roomNumber = roomNumber;
+  EndMouseEditing();
   if (shared_.room.map.present()) UnloadRoom(shared_.room);
   AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_));
 }
@@ -220,6 +227,7 @@ void MainWindow::OpenFromMap() {
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::MapDefinition);
   if (!path) return;
   shared_.currentFileName = *path;
+  EndMouseEditing();
   if (shared_.room.map.present()) UnloadRoom(shared_.room);
   AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, *path, reporter(), *status_));
 }
@@ -262,6 +270,7 @@ void MainWindow::OnRoomLoaded() {
   for (const EditorSlot& slot : slots_)
     if (!slot.shown) menu_->Modify(slot.commandId, slot.text, false, false);
   RedrawAll();
+  TileEditorsRoomChanged(editors_);
   if (slots_[0].shown && slots_[0].window) {
     slots_[0].window->update();  // clear what the 8x8 editor showed of the last room
     slots_[0].window->PostCommand(CMD_REDRAW);
@@ -271,7 +280,9 @@ void MainWindow::OnRoomLoaded() {
 }
 
 void MainWindow::OnLoadFailed() {
+  EndMouseEditing();
   UnloadRoom(shared_.room);
+  TileEditorsRoomChanged(editors_);
   view_->ClearWindowArea();
   status_->SetStatus(0, "Failed...");
   // 16x16, 8x8, background: each clears its flag as it closes.

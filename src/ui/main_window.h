@@ -83,6 +83,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void SaveToMap();
   void ExportAsBitmap();
   void AfterLoad(int result);
+  // Ends a drag and the mouse capture before the room they work on is released.
+  void EndMouseEditing();
 
   EditorShared shared_;
   MessageBoxReporter defaultReporter_;

@@ -7,12 +7,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include "editing/object_access.h"
 #include "gui/gui_fixtures.h"
+#include "objects/object_records.h"
 #include "room/reporter.h"
 #include "ui/about_dialog.h"
 #include "ui/main_window.h"
+#include "unit/editing/object_fixture.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -344,6 +348,40 @@ class MainWindowTest : public QObject {
     LoadFake();
     QVERIFY(w->menuItem(CMD_EDITOR_16X16)->isChecked());
     QVERIFY(w->editor16x16()->isVisible());
+  }
+
+  void aDragDoesNotOutliveItsRoom() {
+    // A room with one chest at (64, 64); chests are shown from the start.
+    auto loadRoomWithChest = [this] {
+      ChestRecord chest;
+      chest.x = 64;
+      chest.y = 64;
+      RoomData& room = w->shared().room;
+      room = mousetest::MakeRoom({.chests = {chest}});
+      room.TilePixels.assign(0x10000, 0);
+      w->OnRoomLoaded();
+    };
+    auto chestPosition = [this] {
+      const RoomData& room = w->shared().room;
+      ChestRecord c = ChestRecord::Read(room, ObjectRecord(room, ObjectKind::Chest, 0));
+      return QPoint(c.x, c.y);
+    };
+    MapView* view = w->mapView();
+    loadRoomWithChest();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(70, 70));
+    auto release = qScopeGuard([view] { QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200)); });
+    QVERIFY(view->captured());
+
+    // The button is still down while another room is opened (and fails), then one is loaded.
+    w->OpenRom("/nonexistent/dir/other.smc", 0);
+    QVERIFY(!w->shared().room.RoomLoaded);
+    QVERIFY(!view->captured());
+    loadRoomWithChest();
+    QMouseEvent drag(QEvent::MouseMove, QPointF(200, 200), view->mapToGlobal(QPointF(200, 200)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drag);
+    QCOMPARE(chestPosition(), QPoint(64, 64));
+    QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
   }
 
   void statusBarParts() {
