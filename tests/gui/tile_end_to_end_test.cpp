@@ -232,6 +232,53 @@ class TileEndToEndTest : public QObject {
     ShowEditor(CMD_EDITOR_8X8, e8);
     QVERIFY(e8->hasBackBuffer());
   }
+
+
+  // Edits left in the editors when the next room is opened belong to the old room: F1 in the new
+  // one writes back what the new room holds, and the 8x8 edit area shows the new tile 0.
+  void anotherRoomGivesTheEditorsFreshWorkingCopies() {
+    w = std::make_unique<MainWindow>();
+    w->SetReporter(&boxes);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->OpenRom(rom, 0);
+    QVERIFY(room().RoomLoaded);
+    TileEditorWindow* e8 = editor(w->editor8x8());
+    TileEditorWindow* e16 = editor(w->editor16x16());
+    TileEditorWindow* eBack = editor(w->editorBack());
+    ShowEditor(CMD_EDITOR_8X8, e8);
+    ShowEditor(CMD_EDITOR_16X16, e16);
+    ShowEditor(CMD_EDITOR_BACK, eBack);
+    Click(e8, QPoint(5 * 16, 0), Qt::LeftButton);        // tile 5
+    Click(e8, QPoint(16 * 15 + 4, 400), Qt::LeftButton);  // colour 0xF
+    Click(e8, QPoint(64 + 4, 261 + 4), Qt::LeftButton);   // pixel (0, 0)
+    Click(e16, QPoint(3 * 16, 0), Qt::LeftButton);        // 16x16 tile 3
+    Click(e16, QPoint(22, 300), Qt::RightButton);         // quadrant 0 takes 8x8 tile 5
+    Click(eBack, QPoint(8 * 9, 8 * 2), Qt::LeftButton);   // entry 0x49
+    Click(eBack, QPoint(22, 271), Qt::RightButton);       // takes 8x8 tile 5
+    Settle();
+    const auto stalePixels = e8->hub().state().tile8x8.pixels;
+    const auto staleWords = room().selection.words16x16;
+    const uint16_t staleEntry = eBack->hub().state().back.entry;
+
+    w->OpenRom(rom, 1);
+    Settle();
+    QVERIFY(room().RoomLoaded);
+    const std::vector<uint8_t> gfx = room().gfx.bytes, map16 = room().map16.bytes, mapDir = room().mapDir.bytes,
+                               back = room().background.bytes;
+    QVERIFY(!std::equal(stalePixels.begin(), stalePixels.end(), room().TilePixels.begin()));
+    QVERIFY(staleWords[0] != room().map16.ReadWord(Map16EntryOffset(0, 0)));
+    QVERIFY(staleEntry != room().background.ReadWord(0x49 * 2));
+    for (TileEditorWindow* e : {e8, e16, eBack}) Key(e, Qt::Key_F1);
+    Settle();
+    QCOMPARE(room().gfx.bytes, gfx);
+    QCOMPARE(room().map16.bytes, map16);
+    QCOMPARE(room().mapDir.bytes, mapDir);
+    QCOMPARE(room().background.bytes, back);
+    QImage screen = e8->grab().toImage();
+    QCOMPARE(screen.pixel(64 + 8, 261 + 8) & 0xFFFFFF, room().RowColours[PixelIndex(room(), 0, 0, 0)]);
+    QVERIFY(boxes.boxes.empty());
+  }
 };
 
 QTEST_MAIN(TileEndToEndTest)
