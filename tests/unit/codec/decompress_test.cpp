@@ -133,6 +133,21 @@ TEST(Decompress, OutputBeyondTheCapacityIsCountedNotStored) {
   }
 }
 
+TEST(Decompress, StreamsEndingAtTheImageEndOrTheCapacityDecodeAlike) {
+  // The last bytes of the image and of the block take the checked path: the result is the same.
+  for (auto make : {test::TileLike, test::Random, test::MapLike}) {
+    Bytes input = make(0x3000, 21);
+    Bytes stream = test::Compress(input);
+    RomImage rom;
+    rom.OpenFromBytes(stream);  // the stream's last byte is the image's last byte
+    DecoderState state;
+    DataBlock block(0x3000, 0);
+    ASSERT_EQ(DecompressStructure(state, rom, block, 0), 0x3000);
+    EXPECT_EQ(block.bytes, input);
+    EXPECT_EQ(state.position, stream.size());
+  }
+}
+
 TEST(Decompress, CopyBeforeTheFirstByteFailsPastTheCapacityToo) {
   Script s;
   for (int i = 0; i < 10; ++i) s.w.Literal(static_cast<uint8_t>(i));

@@ -1,0 +1,93 @@
+// The decoder on arbitrary bytes: never reads or writes outside its buffers, always ends, and
+// agrees with a plain transcription of the stream format (every byte read and written checked).
+//
+// Input: 2 bytes of capacity (0..0xFFFF), 2 bytes of stream offset into the image, the image.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "codec/decompress.h"
+#include "room/error_codes.h"
+
+namespace {
+
+using varnel::DecompressionFailed;
+
+// The format read token by token: position, window and count kept as plainly as possible.
+int ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vector<uint8_t>& out) {
+  uint64_t pos = offset;
+  auto byte = [&]() -> uint8_t { return pos < image.size() ? image[pos++] : (pos++, 0); };
+  uint32_t word = byte();
+  word |= static_cast<uint32_t>(byte()) << 8;
+  int taken = 0;
+  auto flag = [&]() {
+    if (taken == 15) {
+      uint32_t next = byte();
+      next |= static_cast<uint32_t>(byte()) << 8;
+      bool bit = (word >> 15) & 1;
+      word = next;
+      taken = 0;
+      return bit;
+    }
+    return ((word >> taken++) & 1) != 0;
+  };
+  std::vector<uint8_t> produced;
+  for (;;) {
+    uint32_t count = 0, distance = 0;
+    if (flag()) {
+      produced.push_back(byte());
+    } else if (flag()) {
+      uint8_t b0 = byte(), b1 = byte();
+      if (b1 & 7) {
+        count = (b1 & 7u) + 2;
+      } else {
+        uint8_t b2 = byte();
+        if (b0 == 0 && b1 == 0xF0 && b2 == 0) break;
+        count = b2 + 1u;
+      }
+      distance = 0x2000 - ((b1 >> 3) * 256u + b0);
+    } else {
+      count = 2;
+      if (flag()) count += 2;
+      if (flag()) count += 1;
+      distance = 256u - byte();
+    }
+    if (count) {
+      if (distance > produced.size()) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = i < produced.size() ? produced[i] : 0;
+        return DecompressionFailed;
+      }
+      for (uint32_t i = 0; i < count; ++i) produced.push_back(produced[produced.size() - distance]);
+    }
+    if (pos >= varnel::kStreamLimit) break;
+  }
+  for (size_t i = 0; i < out.size(); ++i) out[i] = i < produced.size() ? produced[i] : 0;
+  return static_cast<int>(produced.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  const int capacity = data[0] | (data[1] << 8);
+  const uint32_t offset = data[2] | (data[3] << 8);
+  std::vector<uint8_t> image(data + 4, data + size);
+
+  varnel::RomImage rom;
+  rom.OpenFromBytes(image);
+  static varnel::DecoderState state;
+  varnel::DataBlock block(capacity, 0);
+  int result = varnel::DecompressStructure(state, rom, block, offset);
+  if (block.bytes.size() != static_cast<size_t>(capacity)) std::abort();
+
+  // Streams running past a small image go on reading zeros up to the limit: keep the plain
+  // decoder for images whose streams end soon.
+  if (image.size() < 4096) {
+    std::vector<uint8_t> expected(static_cast<size_t>(capacity));
+    int want = ReferenceDecode(image, offset, expected);
+    if (want != result || expected != block.bytes) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+// decode(encode(x)) == x for inputs of 2..0x8000 bytes, with both encoders; the optimal stream
+// is never larger than the greedy one, and the decoder takes exactly the stream's bytes.
+//
+// Input: the bytes to compress (a first byte selects a few structured expansions, so that long
+// runs and repeats are reached as well as the fuzzer's own data).
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "codec/compress.h"
+#include "codec/decompress.h"
+
+namespace {
+
+std::vector<uint8_t> Shape(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> in;
+  if (size == 0) return in;
+  const uint8_t mode = data[0] % 4;
+  ++data;
+  --size;
+  if (mode == 0 || size == 0) {
+    in.assign(data, data + size);
+  } else if (mode == 1) {
+    // Each pair (value, count): a run.
+    for (size_t i = 0; i + 1 < size && in.size() < 0x8000; i += 2) in.insert(in.end(), data[i + 1] + 1u, data[i]);
+  } else {
+    // The data repeated to a length given by its first two bytes, with every 97th byte changed.
+    size_t n = 2 + ((data[0] | (data[size > 1 ? 1 : 0] << 8)) % 0x7FFF);
+    for (size_t i = 0; i < n; ++i) in.push_back(static_cast<uint8_t>(data[i % size] + (mode == 3 && i % 97 == 0)));
+  }
+  if (in.size() > 0x8000) in.resize(0x8000);
+  return in;
+}
+
+void Check(const std::vector<uint8_t>& in, const std::vector<uint8_t>& stream) {
+  varnel::RomImage rom;
+  std::vector<uint8_t> image(0x200 + stream.size() + 7, 0xA5);  // not zero after the stream
+  std::copy(stream.begin(), stream.end(), image.begin() + 0x200);
+  rom.OpenFromBytes(std::move(image));
+  static varnel::DecoderState state;
+  varnel::DataBlock block(0x8000, 0);
+  int n = varnel::DecompressStructure(state, rom, block, 0x200);
+  if (n != static_cast<int>(in.size())) std::abort();
+  if (!std::equal(in.begin(), in.end(), block.bytes.begin())) std::abort();
+  if (state.position != 0x200 + stream.size()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> in = Shape(data, size);
+  if (in.size() < 2) return 0;
+  static auto encoder = varnel::MakeEncoderState();
+  std::vector<uint8_t> greedy(0x10000), optimal(0x10000);
+  const int n = static_cast<int>(in.size());
+  int g = varnel::CompressStructure(*encoder, in.data(), n, greedy.data(), 0x10000);
+  int o = varnel::CompressStructureOptimal(*encoder, in.data(), n, optimal.data(), 0x10000);
+  if (g <= 0 || o <= 0 || o > g) std::abort();
+  greedy.resize(static_cast<size_t>(g));
+  optimal.resize(static_cast<size_t>(o));
+  Check(in, greedy);
+  Check(in, optimal);
+  return 0;
+}
