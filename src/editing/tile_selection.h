@@ -20,7 +20,7 @@ struct Tile8x8Selection {
   std::array<uint8_t, 64> pixels{};  // edit buffer: colour indices 0-15, row by row
 };
 
-// The background editor's selection. Room loads leave it alone.
+// The background editor's selection. Room loads keep its offset and take its entry afresh.
 struct BackTileSelection {
   bool selected = false;  // set by the first selection, never cleared
   uint32_t offset = 0;    // byte offset of the entry in Background, even, 0 to 0xFFE
