@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "editing/field_text.h"
 #include "room/room_data.h"
 #include "room/text_format.h"
 
@@ -10,13 +11,6 @@ namespace varnel {
 namespace {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The palette field as an unsigned decimal number, saturated (only "more than 7" matters).
 uint32_t ParseDecimalField(const std::string& text) {
@@ -84,18 +78,6 @@ std::array<uint8_t, 4> FieldsToMapDir(const MapDirFields& f) {
           static_cast<uint8_t>(b3 & 0xFF)};
 }
 
-uint32_t ParseHexField(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // "0x" counts as a prefix only when a hex digit follows it; "0" alone is the number 0.
-  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-      HexDigit(text[i + 2]) >= 0)
-    i += 2;
-  uint32_t value = 0;
-  for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) value = value * 16 + static_cast<uint32_t>(HexDigit(text[i]));
-  return negative ? 0u - value : value;
-}
+uint32_t ParseHexField(const std::string& text) { return HexField32(text, text.size()); }
 
 }  // namespace varnel

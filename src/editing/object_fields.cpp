@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "editing/field_text.h"
 #include "editing/object_access.h"
 #include "objects/edit_rules.h"
 #include "objects/object_records.h"
@@ -15,12 +16,6 @@ namespace {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Typed positions and sizes far outside the room all end at its edge; capping them keeps the
 // sums of the OK steps well inside int.
@@ -61,17 +56,8 @@ uint32_t ReadDecimalField(const std::string& text) {
 }
 
 uint64_t ReadHexField(const std::string& text) {
-  const std::string s = text.substr(0, kHexFieldChars);
-  size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && i + 2 < s.size() &&
-      HexDigit(s[i + 2]) >= 0)
-    i += 2;
-  uint64_t value = 0;
-  for (; i < s.size() && HexDigit(s[i]) >= 0; ++i) value = value * 16 + static_cast<uint64_t>(HexDigit(s[i]));
-  return negative ? 0 - value : value;
+  HexScan scan = ScanHexField(text, kHexFieldChars);
+  return scan.negative ? 0 - scan.value : scan.value;
 }
 
 std::string ShowDecimal(int64_t value) { return Format("%lld", static_cast<long long>(value)); }
