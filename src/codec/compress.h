@@ -8,8 +8,9 @@
 namespace varnel {
 
 inline constexpr int kPairCount = 65536;  // one chain or tree per byte pair: first + 256 * second
+inline constexpr int kKeyBits = 14;       // the greedy coder's 8-byte keys hash into 2^14 slots
 
-// Chains, trees and buffers of the encoders (about 768 KiB plus some 30 bytes per input byte);
+// Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
   // One tree of suffixes per byte pair (its newest position); only pairs present in the current
@@ -31,7 +32,7 @@ struct EncoderState {
   bool pairNextLinked = false;
   // Greedy, for long matches: each position's previous one with the same next 8 bytes (by a hash
   // into keyLast), linked only when a search needs them.
-  std::vector<int32_t> keyLast = std::vector<int32_t>(1 << 14);
+  std::vector<int32_t> keyLast = std::vector<int32_t>(1 << kKeyBits);
   std::vector<int32_t> keyPrev;
   bool keysLinked = false;
   int64_t walked = 0;  // candidates the searches of the current input have visited by pair

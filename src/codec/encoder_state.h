@@ -13,7 +13,6 @@ inline constexpr int kMaxCopy = 256;      // longest copy of the format
 inline constexpr int kShortReach = 256;   // farthest distance of a short copy
 inline constexpr int kLongReach = 8192;   // farthest distance of a long copy
 inline constexpr int kKeyLength = 8;      // bytes of the greedy coder's long-match chains
-inline constexpr int kKeyBits = 14;       // their hash table has 2^14 slots
 inline constexpr int kShortWalk = 64;     // candidates a search walks by byte pair before using them
 
 inline uint32_t PairAt(const uint8_t* input, int position) {
