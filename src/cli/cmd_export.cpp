@@ -106,18 +106,12 @@ int ExportPng(const RoomData& room, const ViewSettings& settings, const std::str
 }
 
 void RunExport(const ExportOptions& opt) {
-  std::optional<uint32_t> number = ParseHex(opt.room);
-  if (!number || *number > static_cast<uint32_t>(kMaxRoomNumber)) {
-    std::fprintf(stderr, "varnel export: room number '%s' is not valid: it must be hexadecimal, between 0 and 1BF\n",
-                 opt.room.c_str());
-    ExitCode() = kExitUsage;
-    return;
-  }
+  const uint32_t number = ParseRoomNumberOrThrow(opt.room, "export");
   RoomData room;
   ViewState view;
   StderrReporter reporter;
   TerminalStatus status;
-  if (!LoadRoomLikeEditor(room, view, opt.rom, *number, reporter, status)) {
+  if (!LoadRoomLikeEditor(room, view, opt.rom, number, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }

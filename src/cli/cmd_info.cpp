@@ -9,8 +9,6 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "editing/compact_map32.h"
-#include "room/load_room.h"
 #include "room/room_header.h"
 #include "room/text_format.h"
 
@@ -181,31 +179,16 @@ void PrintText(const Json& j) {
 }
 
 void RunInfo(const InfoOptions& opt) {
-  std::optional<uint32_t> number = ParseHex(opt.room);
-  if (!number || *number > static_cast<uint32_t>(kMaxRoomNumber)) {
-    std::fprintf(stderr, "varnel info: room number '%s' is not valid: it must be hexadecimal, between 0 and 1BF\n",
-                 opt.room.c_str());
-    ExitCode() = kExitUsage;
-    return;
-  }
-
+  const uint32_t number = ParseRoomNumberOrThrow(opt.room, "info");
   RoomData room;
   ViewState view;
   StderrReporter reporter;
   TerminalStatus status;
-  // LoadRoomLikeEditor's steps, keeping each structure's loader result before the Map_32
-  // compaction changes that block's length.
-  UnloadRoom(room);
-  room.source.roomNumber = *number;
-  if (!LoadRoomFromRom(room, view, opt.rom, reporter, status)) {
-    UnloadRoom(room);
+  std::array<int32_t, 7> lengths{};
+  if (!LoadRoomLikeEditor(room, view, opt.rom, number, reporter, status, &lengths)) {
     ExitCode() = kExitFailure;
     return;
   }
-  std::array<int32_t, 7> lengths = {room.gfx.length,        room.map16.length,  room.map32.length,
-                                    room.map.length,        room.background.length, room.mapDir.length,
-                                    room.palette.length};
-  CompactMap32(room);
 
   Json j = Describe(room, lengths, reporter.boxes);
   if (opt.json)

@@ -57,14 +57,12 @@ void ApplyWithout(const std::string& list, SaveOptions& options) {
 }
 
 void RunSaveMap(const SaveMapArgs& args) {
-  auto roomNumber = ParseHex(args.room);
-  if (!roomNumber || *roomNumber > kMaxRoomNumber)
-    throw CLI::ValidationError("--room", "'" + args.room + "' is not a room number from 0 to 1BF");
+  const uint32_t roomNumber = ParseRoomNumberOrThrow(args.room, "save-map");
   StderrReporter reporter;
   TerminalStatus status;
   auto room = std::make_unique<RoomData>();
   ViewState view;
-  if (!LoadRoomLikeEditor(*room, view, args.rom, *roomNumber, reporter, status)) {
+  if (!LoadRoomLikeEditor(*room, view, args.rom, roomNumber, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }

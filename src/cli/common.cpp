@@ -51,14 +51,25 @@ uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
   return *v;
 }
 
+uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
+  auto v = ParseHex(text);
+  if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber))
+    throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
+                                             "' is not valid: it must be hexadecimal, between 0 and 1BF");
+  return *v;
+}
+
 int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status) {
+                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths) {
   UnloadRoom(room);
   room.source.roomNumber = roomNumber;
   if (!LoadRoomFromRom(room, view, romPath, reporter, status)) {
     UnloadRoom(room);
     return 0;
   }
+  if (loadedLengths)
+    *loadedLengths = {room.gfx.length,        room.map16.length,  room.map32.length, room.map.length,
+                      room.background.length, room.mapDir.length, room.palette.length};
   CompactMap32(room);
   return 1;
 }

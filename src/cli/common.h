@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the varnel commands.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,9 +31,14 @@ std::optional<uint32_t> ParseHex(const std::string& text);
 // CLI11 validator-friendly form: throws CLI::ValidationError with a clear message.
 uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 
+// A --room value: hexadecimal, 0 to 1BF. Anything else throws CLI::ValidationError (a usage
+// error, exit 2) that names the command.
+uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
+
 // Loads a room as the editor's open command does: LoadRoomFromRom, then CompactMap32.
-// Returns 1 or 0 (reported).
+// Returns 1 or 0 (reported). loadedLengths, when given, receives each structure's loader result
+// (GFX, Map_16, Map_32, Map, Background, Map_Dir, Palette) from before the compaction.
 int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status);
+                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths = nullptr);
 
 }  // namespace varnel::cli
