@@ -154,7 +154,10 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
       if ((done = consider(node))) break;
   }
   // As long as a copy can be: the oldest such match is the one taken.
-  if (done) best = OldestFullMatch(s, input, n, position, maxLength);
+  if (done) {
+    const int oldest = OldestFullMatch(s, input, n, position, maxLength);
+    if (oldest >= 0) best = oldest;
+  }
   *length = bestLength;
   *distance = position - best;
   return true;

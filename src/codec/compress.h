@@ -37,10 +37,9 @@ struct EncoderState {
   bool keysLinked = false;
   int64_t walked = 0;  // candidates the searches of the current input have visited by pair
 
-  // Optimal: bits to code input[p, n), the token chosen at p, and minima of the costs per block.
+  // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;
   std::vector<uint16_t> choice;  // 1 literal, else the copy length; kShortChoice marks a short copy
-  std::vector<uint32_t> blockLeast;
 };
 std::unique_ptr<EncoderState> MakeEncoderState();
 

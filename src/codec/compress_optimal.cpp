@@ -6,7 +6,6 @@
 // the same distance is a match too) and the longest within 256 bytes, for short copies.
 
 #include <algorithm>
-#include <climits>
 #include <new>
 
 #include "codec/compress.h"
@@ -22,49 +21,40 @@ constexpr uint32_t kLongBits = 2 + 16;       // 3..9 bytes within 8192
 constexpr uint32_t kLongThreeBits = 2 + 24;  // 10..256 bytes within 8192 (shorter never pays)
 constexpr int kLongMax = 9;
 constexpr uint16_t kShortChoice = 0x8000;
-constexpr int kBlock = 16;  // cost minima are kept per block of positions
 
-// Least cost[q] for q in [from, to], and the largest q that has it; every cost[q] with q > p is
-// final, and so is least[b] for every block b lying wholly above p.
-struct RangeLeast {
-  const uint32_t* cost;
-  const uint32_t* least;
-
-  uint32_t Find(int from, int to, int* at) const {
-    uint32_t best = UINT32_MAX;
-    int where = to;
-    int q = to;
-    // Partial block at the top, whole blocks, then the partial block at the bottom, each
-    // scanned downwards so that ties keep the longest copy.
-    for (; q >= from && (q + 1) % kBlock != 0; --q) {
-      if (cost[q] < best) best = cost[q], where = q;
-    }
-    for (; q - kBlock + 1 >= from; q -= kBlock) {
-      if (least[q / kBlock] < best) {
-        best = least[q / kBlock];
-        for (int r = q; r > q - kBlock; --r)
-          if (cost[r] == best) {
-            where = r;
-            break;
-          }
-      }
-    }
-    for (; q >= from; --q) {
-      if (cost[q] < best) best = cost[q], where = q;
-    }
-    *at = where;
-    return best;
+// The three-byte form costs the same for every length from 10 to the longest match, so at p it
+// needs the least cost[q] over q in [p + 10, p + far]. As p goes down the range's lower end goes
+// down one by one while its upper end jumps about: the positions from the lower end whose cost is
+// below that of every position before them (the successive minima) answer any upper end, the
+// last of them not beyond it. They form a stack, the lowest position on top.
+class SuccessiveMinima {
+ public:
+  void Reset(size_t n) {
+    stack_.clear();
+    stack_.reserve(n);
   }
+  // Makes q (below every position so far) the lower end.
+  void Lower(int q, const uint32_t* cost) {
+    while (!stack_.empty() && cost[stack_.back()] >= cost[q]) stack_.pop_back();
+    stack_.push_back(q);
+  }
+  // The position of the least cost from the lower end up to `upper`.
+  int Least(int upper) const {
+    // stack_ holds positions in decreasing order; the first one not beyond `upper` is the answer.
+    auto it = std::partition_point(stack_.begin(), stack_.end(), [upper](int q) { return q > upper; });
+    return *it;
+  }
+
+ private:
+  std::vector<int32_t> stack_;
 };
 
-void ChooseTokens(EncoderState& s, int n) {
+void ChooseTokens(EncoderState& s, SuccessiveMinima& minima, int n) {
   uint32_t* cost = s.cost.data();
-  uint32_t* least = s.blockLeast.data();
-  std::fill(s.blockLeast.begin(), s.blockLeast.end(), UINT32_MAX);
-  const RangeLeast range{cost, least};
   cost[n] = 0;
-  least[n / kBlock] = 0;
+  minima.Reset(static_cast<size_t>(n));
   for (int p = n - 1; p >= 1; --p) {
+    if (p + kLongMax + 1 <= n) minima.Lower(p + kLongMax + 1, cost);
     uint32_t best = kLiteralBits + cost[p + 1];
     uint16_t choice = 1;
     for (int length = 2; length <= s.nearLength[p]; ++length) {
@@ -83,15 +73,14 @@ void ChooseTokens(EncoderState& s, int n) {
       }
     }
     if (far > kLongMax) {
-      int end;
-      uint32_t c = kLongThreeBits + range.Find(p + kLongMax + 1, p + far, &end);
+      const int end = minima.Least(p + far);
+      const uint32_t c = kLongThreeBits + cost[end];
       if (c < best) {
         best = c;
         choice = static_cast<uint16_t>(end - p);
       }
     }
     cost[p] = best;
-    least[p / kBlock] = std::min(least[p / kBlock], best);
     s.choice[p] = choice;
   }
 }
@@ -107,11 +96,11 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
   try {
     s.cost.resize(static_cast<size_t>(n) + 1);
     s.choice.resize(static_cast<size_t>(n) + 1);
-    s.blockLeast.resize(static_cast<size_t>(n) / kBlock + 1);
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  ChooseTokens(s, n);
+  SuccessiveMinima minima;
+  ChooseTokens(s, minima, n);
 
   StreamWriter w(output, capacity);
   w.Literal(input[0]);  // nothing precedes the first byte
