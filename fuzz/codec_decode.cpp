@@ -1,7 +1,8 @@
 // The decoder on arbitrary bytes: never reads or writes outside its buffers, always ends, and
 // agrees with a plain transcription of the stream format (every byte read and written checked).
 //
-// Input: 2 bytes of capacity (0..0xFFFF), 2 bytes of stream offset into the image, the image.
+// Input: 2 bytes of capacity (0..0xFFFF), 2 bytes of stream offset into the image (its top bit
+// chooses the image: the bytes alone, or the bytes at the end of a 4 MiB image), the bytes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -72,22 +73,46 @@ int ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vec
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const int capacity = data[0] | (data[1] << 8);
-  const uint32_t offset = data[2] | (data[3] << 8);
-  std::vector<uint8_t> image(data + 4, data + size);
+  const uint32_t offset = (data[2] | (data[3] << 8)) & 0x7FFF;
+  const bool small = (data[3] & 0x80) != 0;
+  const size_t length = size - 4;
 
-  varnel::RomImage rom;
-  rom.OpenFromBytes(image);
+  // Either the bytes alone as a small image (streams run off its end and read zeros up to the
+  // limit), or the bytes at the very end of a 4 MiB image (streams stop at the limit soon).
+  static varnel::RomImage large;
+  static bool largeReady = false;
+  if (!largeReady) {
+    large.OpenFromBytes(std::vector<uint8_t>(varnel::kStreamLimit, 0));
+    largeReady = true;
+  }
+  varnel::RomImage smallRom;
+  varnel::RomImage* rom = &smallRom;
+  uint32_t start = offset;
+  if (small) {
+    smallRom.OpenFromBytes(std::vector<uint8_t>(data + 4, data + size));
+  } else {
+    if (length > 0x10000) return 0;
+    const uint32_t base = varnel::kStreamLimit - static_cast<uint32_t>(length);
+    large.Write(base, data + 4, length);
+    rom = &large;
+    start = base + offset;
+  }
+
   static varnel::DecoderState state;
   varnel::DataBlock block(capacity, 0);
-  int result = varnel::DecompressStructure(state, rom, block, offset);
+  int result = varnel::DecompressStructure(state, *rom, block, start);
   if (block.bytes.size() != static_cast<size_t>(capacity)) std::abort();
 
-  // Streams running past a small image go on reading zeros up to the limit: keep the plain
-  // decoder for images whose streams end soon.
-  if (image.size() < 4096) {
+  // The plain decoder takes a while for streams that read zeros up to the limit: only for the
+  // small images whose streams cannot go far.
+  if (!small || rom->size() < 256) {
     std::vector<uint8_t> expected(static_cast<size_t>(capacity));
-    int want = ReferenceDecode(image, offset, expected);
+    int want = ReferenceDecode(rom->bytes(), start, expected);
     if (want != result || expected != block.bytes) std::abort();
+  }
+  if (!small) {
+    std::vector<uint8_t> zeros(length, 0);
+    large.Write(varnel::kStreamLimit - static_cast<uint32_t>(length), zeros.data(), length);
   }
   return 0;
 }
