@@ -82,6 +82,12 @@ struct SeedBuilder {
     if (!(cond)) ::varnel::fuzz::Fail(__FILE__, __LINE__, #cond);     \
   } while (0)
 
+// VARNEL_FUZZ_TRACE=1 makes a target print what it does (for reading a crash input).
+inline bool Trace() {
+  static const bool on = std::getenv("VARNEL_FUZZ_TRACE") != nullptr;
+  return on;
+}
+
 // A scratch folder for this process (in memory when /dev/shm exists), removed at exit.
 inline const std::filesystem::path& ScratchFolder() {
   static const std::filesystem::path folder = [] {

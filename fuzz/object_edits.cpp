@@ -29,11 +29,6 @@ namespace {
 
 constexpr int kMaxRecords = 6;
 
-// VARNEL_FUZZ_TRACE=1 prints every edit and the header against the model's layout.
-bool Trace() {
-  static const bool on = std::getenv("VARNEL_FUZZ_TRACE") != nullptr;
-  return on;
-}
 constexpr int kMaxOps = 48;
 
 // One piece of the header after the fixed part.
@@ -195,7 +190,7 @@ void LoadHeader(RoomData& room, const Bytes& h) {
 void CheckAgainstModel(const RoomData& room, const Model& m) {
   Bytes expected = m.Layout();
   const DataBlock& h = room.header;
-  if (Trace()) {
+  if (fuzz::Trace()) {
     std::fprintf(stderr, "expected %zu bytes, header %d:\n", expected.size(), h.length);
     for (size_t i = 0; i < std::max<size_t>(expected.size(), static_cast<size_t>(h.length)); ++i)
       std::fprintf(stderr, "%4zu: %02X %02X%s\n", i, i < expected.size() ? expected[i] : 0, h.bytes[i],
@@ -236,7 +231,7 @@ int16_t Signed(FuzzInput& in) { return static_cast<int16_t>(in.U16()); }
 void ModelEdit(RoomData& room, Model& m, const ViewState& view, FuzzInput& in) {
   uint8_t op = in.U8();
   const Kind& k = kKinds[(op >> 4) & 3];
-  if (Trace()) std::fprintf(stderr, "edit %02X on field %d\n", op, k.field);
+  if (fuzz::Trace()) std::fprintf(stderr, "edit %02X on field %d\n", op, k.field);
   Piece& list = m.pieces[m.Find(k.field)];
   int count = static_cast<int>(list.records.size());
   int used = room.header.length;

@@ -1,8 +1,8 @@
 // Fuzzes the room header reader on arbitrary bytes at an arbitrary place in a bank.
 //
 // Input: flags (bit 0: the header lies in bank 1 instead of bank 0; bit 1: the image ends
-// `cut` bytes after the header), the header's offset in its bank (16 bits), `cut` (16 bits),
-// then the bytes from the header on (the rest of the image is zero).
+// `cut` bytes after the header; bit 2: the rest of the image is zero instead of FF), the
+// header's offset in its bank (16 bits), `cut` (16 bits), then the bytes from the header on.
 //
 // Besides the sanitizers, the result is compared with a plain transcription of the reading
 // rules (every list and sub-list copied one by one), and the list walkers are checked to stay
@@ -40,7 +40,7 @@ struct Reference {
 
   uint8_t Rom(uint64_t at) const { return at < rom.size() ? rom[at] : 0; }
   void Copy(uint64_t from, int to) {
-    if (++work > 4'000'000) valid = false;
+    if (++work > 200'000) valid = false;
     if (to >= 0 && to < kLimit) header[to] = Rom(from);
   }
   uint16_t Word(int index) {
@@ -152,7 +152,7 @@ std::vector<Bytes> MakeSeeds() {
   }
   // A header at the very end of a bank and a cut image.
   seeds.push_back(fuzz::SeedBuilder().U8(2).U16(0xFFF0).U16(9).Append(Bytes(32, 0xFF)).bytes);
-  seeds.push_back(fuzz::SeedBuilder().U8(1).U16(0x100).U16(0).bytes);
+  seeds.push_back(fuzz::SeedBuilder().U8(1 | 4).U16(0x100).U16(0).bytes);
   return seeds;
 }
 
@@ -171,9 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t cut = in.U16();
   Bytes tail = in.Rest();
 
-  Bytes rom(bankStart + 0x10000u, 0);
+  // Around the input the bank reads as FF (lists end at once) or, with flag bit 2, as zeros
+  // (lists run on until the buffer's end, which is slow: the fuzzer should not live there).
+  Bytes rom(bankStart + 0x10000u, (flags & 4) ? 0x00 : 0xFF);
   size_t n = std::min(tail.size(), rom.size() - base);
-  std::memcpy(rom.data() + base, tail.data(), n);
+  std::copy(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n), rom.begin() + base);
   if (flags & 2) rom.resize(std::min<size_t>(rom.size(), base + cut));
 
   RomImage image;

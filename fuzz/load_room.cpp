@@ -1,0 +1,336 @@
+// Fuzzes the whole room load from a ROM image file: the sample ROM with the input written over
+// its pointer tables, a room header, the room's streams or anywhere else, optionally cut short
+// or grown past the largest image.
+//
+// Input: room number (16 bits, taken modulo 0x1C0), flags, a 24-bit size, then patches of
+// [kind, 16-bit place, length, bytes]:
+//   kind 0  into the pointer tables (room table to the end of the background table)
+//   kind 1  at the room's header + place
+//   kind 2  into one of the room's structures: place bits 13-15 pick it, bits 0-12 the offset
+//   kind 3  at file offset place x 64
+// Flags: bit 0 cuts the image to size modulo 0x400201 bytes; bit 1 grows it past 0x400200 by
+// size modulo 512 + 1 bytes; bit 2 saves the loaded room into a copy of the image and loads it
+// back; bits 3-5 pick the view size, bits 6-7 which overlays are shown.
+//
+// Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
+// shown, a loaded room has all its buffers at their capacities and a view origin inside the
+// room, the image file is never written; the Map_32 compaction, the view's rendering and the
+// object walks stay inside their buffers; a room saved from a cleanly read header loads back
+// with the same structures.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "demo/demo_rom.h"
+#include "editing/compact_map32.h"
+#include "editing/object_access.h"
+#include "fuzz_support.h"
+#include "render/renderer.h"
+#include "room/error_codes.h"
+#include "room/load_room.h"
+#include "room/reporter.h"
+#include "room/rom_image.h"
+#include "room/room_header.h"
+#include "room/save_rom.h"
+
+using namespace varnel;
+using varnel::fuzz::Bytes;
+
+namespace {
+
+constexpr uint32_t kTablesBegin = kRoomTable;
+constexpr uint32_t kTablesEnd = kBackgroundTableEnd;
+
+struct Scratch {
+  Bytes base;   // the sample ROM, as the image file holds it between runs
+  Bytes image;  // base with this run's patches
+  std::string path, savePath;
+  int fd = -1;
+};
+
+Scratch& State() {
+  static Scratch s = [] {
+    Scratch t;
+    t.base = demo::BuildDemoRom();
+    if (t.base.size() != demo::kDemoRomSize) {
+      std::fprintf(stderr, "the sample ROM could not be built\n");
+      std::abort();
+    }
+    t.image = t.base;
+    t.path = (fuzz::ScratchFolder() / "image.smc").string();
+    t.savePath = (fuzz::ScratchFolder() / "saved.smc").string();
+    if (!fuzz::WriteWholeFile(t.path, t.base)) std::abort();
+    t.fd = ::open(t.path.c_str(), O_RDWR);
+    if (t.fd < 0) std::abort();
+    return t;
+  }();
+  return s;
+}
+
+void PWrite(int fd, const uint8_t* p, size_t n, uint64_t at) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
+    if (w <= 0) std::abort();
+    p += w;
+    n -= static_cast<size_t>(w);
+    at += static_cast<uint64_t>(w);
+  }
+}
+
+uint32_t HeaderAt(const Bytes& image, uint32_t room) {
+  uint32_t entry = RoomTableEntry(room);
+  uint32_t snes = 0;
+  for (int i = 0; i < 3; ++i) snes |= static_cast<uint32_t>(entry + i < image.size() ? image[entry + i] : 0) << (8 * i);
+  return SnesToFileOffset(snes);
+}
+uint32_t PointerAt(const Bytes& image, uint32_t entry) {
+  uint32_t snes = 0;
+  for (int i = 0; i < 3; ++i) snes |= static_cast<uint32_t>(entry + i < image.size() ? image[entry + i] : 0) << (8 * i);
+  return SnesToFileOffset(snes);
+}
+uint8_t ByteAt(const Bytes& image, uint32_t at) { return at < image.size() ? image[at] : 0; }
+
+// Where patch kind 2 writes: the start of structure `which` of the room as the image now says.
+uint32_t StructureAt(const Bytes& image, uint32_t room, int which) {
+  uint32_t header = HeaderAt(image, room);
+  auto word = [&](uint32_t at) { return static_cast<uint32_t>(ByteAt(image, at) | (ByteAt(image, at + 1) << 8)); };
+  switch (which) {
+    case 0: return PointerAt(image, GfxTableEntry(ByteAt(image, header + 5)));
+    case 1: return PointerAt(image, Map16TableEntry(ByteAt(image, header + 4)));
+    case 2: return header + 2 + word(header + 2);
+    case 3: return header + word(header);
+    case 4: return PointerAt(image, BackgroundPointerEntry(room));
+    case 5: return PointerAt(image, MapDirTableEntry(ByteAt(image, header + 4)));
+    case 6: return PointerAt(image, PaletteTableEntry(ByteAt(image, header + 6)));
+    default: return header;
+  }
+}
+
+bool IsErrorCaption(const std::string& caption) {
+  for (int code = 0; code >= -9; --code)
+    if (caption == ErrorCaption(code)) return true;
+  return false;
+}
+
+bool SameBytes(const DataBlock& a, const DataBlock& b, size_t n) {
+  return a.bytes.size() >= n && b.bytes.size() >= n && std::memcmp(a.bytes.data(), b.bytes.data(), n) == 0;
+}
+
+// The header as its saved copy holds it: sub-list addresses moved to the copy's bank.
+Bytes RelocatedHeader(const RoomData& room, uint32_t newHeader) {
+  Bytes h = room.header.bytes;
+  uint32_t oldBank = BankOffset(room.source.headerAddress), newBank = BankOffset(newHeader);
+  for (int field : {kFieldSprites, kFieldUnknown2}) {
+    int list = field + ReadWord(room, static_cast<uint32_t>(field));
+    if (list < 0 || list >= room.header.length) continue;
+    for (int entry = list; entry + 2 < room.header.length; entry += 4) {
+      if (ReadWord(room, static_cast<uint32_t>(entry)) == 0xFFFF) break;
+      uint32_t direct = (ReadWord(room, static_cast<uint32_t>(entry + 2)) - oldBank + newBank) & 0xFFFFu;
+      h[static_cast<size_t>(entry + 2)] = static_cast<uint8_t>(direct);
+      h[static_cast<size_t>(entry + 3)] = static_cast<uint8_t>(direct >> 8);
+    }
+  }
+  return h;
+}
+
+// Saves the room into a copy of the image and loads it back: what was saved must come back.
+void SaveAndReload(const RoomData& room, const Bytes& image) {
+  Scratch& s = State();
+  if (!fuzz::WriteWholeFile(s.savePath, image)) std::abort();
+  SaveOptions options;
+  RecordingReporter saveReport;
+  NullStatus status;
+  std::vector<SavedStructure> placed;
+  int saved = SaveRoomToRom(room, options, s.savePath, saveReport, status, &placed);
+  FUZZ_CHECK(saved == 1 || saved == -1);
+  if (saved != 1) {
+    FUZZ_CHECK(!saveReport.boxes.empty());
+    return;
+  }
+  uint32_t newHeader = 0;
+  for (const SavedStructure& p : placed)
+    if (p.name == kSaveRoomBlockName) newHeader = p.address;
+  FUZZ_CHECK(newHeader != 0);
+
+  RoomData back;
+  back.source.roomNumber = room.source.roomNumber;
+  ViewState view;
+  RecordingReporter report;
+  FUZZ_CHECK(LoadRoomFromRom(back, view, s.savePath, report, status) == 1);
+  FUZZ_CHECK(!report.headerProblemReported);
+  FUZZ_CHECK(back.source.headerAddress == newHeader);
+  FUZZ_CHECK(SameBytes(back.gfx, room.gfx, 0x6000));
+  FUZZ_CHECK(SameBytes(back.map16, room.map16, kMap16Capacity));
+  FUZZ_CHECK(SameBytes(back.map, room.map, kMapCapacity));
+  FUZZ_CHECK(SameBytes(back.background, room.background, kBackgroundCapacity));
+  FUZZ_CHECK(SameBytes(back.mapDir, room.mapDir, kMapDirCapacity));
+  FUZZ_CHECK(SameBytes(back.palette, room.palette, kPaletteCapacity));
+  FUZZ_CHECK(back.map32.length == room.map32.length);
+  FUZZ_CHECK(SameBytes(back.map32, room.map32, static_cast<size_t>(room.map32.length)));
+  FUZZ_CHECK(back.source.backgroundSelector == (room.source.backgroundSelector & 0xFF));
+  FUZZ_CHECK(back.header.length == room.header.length);
+  Bytes expected = RelocatedHeader(room, newHeader);
+  FUZZ_CHECK(std::memcmp(back.header.bytes.data() + 4, expected.data() + 4, static_cast<size_t>(room.header.length) - 4) == 0);
+}
+
+void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
+  for (const DataBlock* b : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir,
+                             &room.palette, &room.header})
+    FUZZ_CHECK(b->bytes.size() == static_cast<size_t>(b->capacity));
+  FUZZ_CHECK(room.header.length >= kHeaderFixedSize && room.header.length <= kHeaderCapacity);
+  FUZZ_CHECK(room.TilePixels.size() == 0x10000);
+  int wide = view.ViewWidth / 32, high = view.ViewHeight / 32;
+  FUZZ_CHECK(view.ScrollX >= 0 && view.ScrollX + wide <= kRoomBlocks);
+  FUZZ_CHECK(view.ScrollY >= 0 && view.ScrollY + high <= kRoomBlocks);
+
+  // What the editor does next: the block table compaction, then the first picture.
+  CompactMap32(room);
+  FUZZ_CHECK(room.map32.length >= 8 && room.map32.length <= kMap32Capacity && room.map32.length % 8 == 0);
+  for (ObjectKind kind : {ObjectKind::Entrance, ObjectKind::Exit, ObjectKind::Event, ObjectKind::Chest}) {
+    int count = ObjectCount(room, kind);
+    // Entrances are counted within the used length; a terminated list whose offset leads past
+    // it walks the zero bytes there up to the end of the buffer.
+    int end = kind == ObjectKind::Entrance ? room.header.length : kHeaderCapacity;
+    for (int i = 0; i < count; ++i) {
+      int at = ObjectRecord(room, kind, i);
+      FUZZ_CHECK(at >= 0 && at + ListLayoutOf(kind).recordSize <= end);
+    }
+  }
+  ViewState shown = view;
+  shown.ViewWidth = shown.ViewHeight = 64 + 64 * ((flags >> 3) & 7);
+  shown.ScrollX = std::min(view.ScrollX, kRoomBlocks - shown.ViewWidth / 32);
+  shown.ScrollY = std::min(view.ScrollY, kRoomBlocks - shown.ViewHeight / 32);
+  bool all = flags & 0x40, some = flags & 0x80;
+  ViewSettings& v = shown.settings;
+  v.PriorityView = some;
+  v.ShowEventAreas = v.ShowCharacterStart = v.ShowExitAreas = v.ShowScreenStart = v.ShowScrollLimits = all;
+  v.ShowEventTiles = v.ShowDirectionTiles = v.ShowExitTiles = v.ShowGrid = all || some;
+  std::vector<uint32_t> pixels(static_cast<size_t>(shown.ViewWidth) * shown.ViewHeight);
+  RenderContext ctx;
+  ctx.target = {pixels.data(), shown.ViewWidth, shown.ViewHeight};
+  RenderArea(room, shown, ctx, 0, 0, shown.ViewWidth, shown.ViewHeight);
+}
+
+std::vector<Bytes> MakeSeeds() {
+  std::vector<Bytes> seeds;
+  const Bytes& image = State().base;
+  for (uint32_t room : {0u, 1u, 2u, 3u, 4u, 5u, 0x1BFu}) {
+    seeds.push_back(fuzz::SeedBuilder().U16(room).U8(0).U24(0).bytes);
+    seeds.push_back(fuzz::SeedBuilder().U16(room).U8(4 | 0x40).U24(0).bytes);  // saved and loaded back
+  }
+  // One patch of each kind.
+  uint32_t header = HeaderAt(image, 1);
+  Bytes headerBytes(image.begin() + header, image.begin() + header + 23);
+  seeds.push_back(fuzz::SeedBuilder().U16(1).U8(0x80).U24(0).U8(1).U16(0).U8(23).Append(headerBytes).bytes);
+  seeds.push_back(fuzz::SeedBuilder().U16(2).U8(0).U24(0).U8(0).U16(3 * 2).U8(3).Append(Bytes{0x00, 0x00, 0xC0}).bytes);
+  for (int which = 0; which < 7; ++which) {
+    uint32_t at = StructureAt(image, 3, which);
+    Bytes stream(image.begin() + at, image.begin() + std::min<uint32_t>(at + 32, static_cast<uint32_t>(image.size())));
+    seeds.push_back(fuzz::SeedBuilder()
+                        .U16(3).U8(0).U24(0)
+                        .U8(2).U16(static_cast<uint32_t>(which) << 13).U8(static_cast<uint32_t>(stream.size()))
+                        .Append(stream).bytes);
+  }
+  seeds.push_back(fuzz::SeedBuilder().U16(0).U8(0).U24(0).U8(3).U16(0x88000 / 64).U8(4).Append(Bytes(4, 0xFF)).bytes);
+  // Cut inside the tables, inside a stream, and grown past the largest image.
+  seeds.push_back(fuzz::SeedBuilder().U16(5).U8(1).U24(kRoomTable + 3 * 5 + 2).bytes);
+  seeds.push_back(fuzz::SeedBuilder().U16(5).U8(1).U24(StructureAt(image, 5, 0) + 100).bytes);
+  seeds.push_back(fuzz::SeedBuilder().U16(0).U8(2).U24(511).bytes);
+  return seeds;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::WriteSeedsIfAsked(MakeSeeds);
+  State();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Scratch& s = State();
+  fuzz::FuzzInput in(data, size);
+  uint32_t roomNumber = in.U16() % kRoomCount;
+  uint8_t flags = in.U8();
+  uint32_t sizeChoice = in.U24();
+
+  std::set<std::pair<uint32_t, uint32_t>> touched;  // [begin, end) of the patched bytes
+  while (in.remaining() >= 4) {
+    uint8_t kind = in.U8();
+    uint32_t place = in.U16();
+    Bytes bytes = in.Take(in.U8());
+    uint32_t at;
+    switch (kind & 3) {
+      case 0: at = kTablesBegin + place % (kTablesEnd - kTablesBegin); break;
+      case 1: at = HeaderAt(s.image, roomNumber) + place; break;
+      case 2: at = StructureAt(s.image, roomNumber, static_cast<int>(place >> 13)) + (place & 0x1FFF); break;
+      default: at = place * 64; break;
+    }
+    if (at >= s.image.size()) continue;
+    size_t n = std::min<size_t>(bytes.size(), s.image.size() - at);
+    if (n == 0) continue;
+    std::memcpy(s.image.data() + at, bytes.data(), n);
+    PWrite(s.fd, bytes.data(), n, at);
+    touched.insert({at, at + static_cast<uint32_t>(n)});
+  }
+  size_t fileSize = s.base.size();
+  if (flags & 1) {
+    fileSize = sizeChoice % (s.base.size() + 1);
+  } else if (flags & 2) {
+    Bytes extra(sizeChoice % 512 + 1, 0xA5);
+    PWrite(s.fd, extra.data(), extra.size(), s.base.size());
+    fileSize += extra.size();
+  }
+  if (fileSize < s.base.size() && ::ftruncate(s.fd, static_cast<off_t>(fileSize)) != 0) std::abort();
+  Bytes image(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, s.image.size())));
+
+  struct stat before {};
+  ::fstat(s.fd, &before);
+
+  RoomData room;
+  room.source.roomNumber = roomNumber;
+  ViewState view;
+  RecordingReporter reporter;
+  NullStatus status;
+  int result = LoadRoomFromRom(room, view, s.path, reporter, status);
+
+  struct stat after {};
+  ::fstat(s.fd, &after);
+  FUZZ_CHECK(before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec);
+  FUZZ_CHECK(after.st_size == static_cast<off_t>(fileSize));
+
+  FUZZ_CHECK(result == 0 || result == 1);
+  int headerBoxes = 0;
+  bool failureShown = false;
+  for (const ShownBox& b : reporter.boxes) {
+    if (b.caption == "Room Header Corrupt!") ++headerBoxes;
+    else FUZZ_CHECK(IsErrorCaption(b.caption));
+    if (b.caption != "Room Header Corrupt!" && b.caption != ErrorCaption(StructureTooLarge)) failureShown = true;
+  }
+  FUZZ_CHECK(headerBoxes <= 1);
+  FUZZ_CHECK(failureShown == (result == 0));
+  if (result == 1) {
+    FUZZ_CHECK(room.RoomLoaded);
+    CheckLoadedRoom(room, view, flags);
+    if ((flags & 4) && headerBoxes == 0) SaveAndReload(room, image);
+  } else {
+    UnloadRoom(room);
+  }
+
+  // Back to the sample ROM for the next run.
+  for (const auto& [begin, end] : touched) {
+    std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
+    PWrite(s.fd, s.base.data() + begin, end - begin, begin);
+  }
+  if (fileSize != s.base.size()) {
+    if (::ftruncate(s.fd, static_cast<off_t>(std::min(fileSize, s.base.size()))) != 0) std::abort();
+    if (fileSize < s.base.size()) PWrite(s.fd, s.base.data() + fileSize, s.base.size() - fileSize, fileSize);
+  }
+  return 0;
+}
