@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "objects/object_records.h"
 #include "room/room_header.h"
 #include "room/text_format.h"
 
@@ -24,32 +25,10 @@ struct InfoOptions {
   bool json = false;
 };
 
-// Record layouts of the four object lists (byte offsets inside one record).
-namespace entrance {
-constexpr uint32_t kScreenX = 0, kScreenY = 2, kCharacterX = 4, kCharacterY = 6;
-constexpr uint32_t kScrollMinX = 8, kScrollMaxX = 10, kScrollMinY = 12, kScrollMaxY = 14;
-constexpr int kSize = 16;
-}  // namespace entrance
-namespace area {  // exits and event areas share the rectangle fields
-constexpr uint32_t kX = 0, kY = 2, kWidth = 4, kHeight = 5;
-constexpr uint32_t kExitRoom = 6, kExitEntrance = 8, kExitDirection = 9;
-constexpr uint32_t kEventOkToRun = 6, kEventId = 8;
-constexpr int kSize = 10;
-}  // namespace area
-namespace chest {
-constexpr uint32_t kVisibility = 0, kUniqueId = 2, kX = 4, kY = 6, kTextIndex = 8, kTextIndex2 = 10;
-constexpr int kSize = 12;
-}  // namespace chest
-
-uint8_t Byte(const RoomData& room, uint32_t index) { return room.header.ReadByte(index); }
-uint16_t Word(const RoomData& room, uint32_t index) { return ReadWord(room, index); }
-// Width and height bytes count 16-pixel units minus one.
-int AreaPixels(uint8_t units) { return (units + 1) * 16; }
-
-template <typename Fn>
-void ForEachRecord(const RoomData& room, int field, int size, Fn fn) {
-  ListCursor cursor = OpenListCursor(room, field, size);
-  for (int i = 0; i <= cursor.last; ++i) fn(static_cast<uint32_t>(cursor.start + i * size));
+template <typename Record, typename Fn>
+void ForEachRecord(const RoomData& room, Fn fn) {
+  ListCursor cursor = OpenListCursor(room, Record::kField, Record::kSize);
+  for (int i = 0; i <= cursor.last; ++i) fn(Record::Read(room, cursor.start + i * Record::kSize));
 }
 
 Json Pair(int x, int y) { return Json::array({x, y}); }
@@ -79,51 +58,47 @@ Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const
   Json entrances = Json::array();
   EntranceCursor list = OpenEntranceCursor(room);
   if (list.hasEntries) {
-    for (int i = 0; i < list.size / entrance::kSize; ++i) {
-      uint32_t r = static_cast<uint32_t>(list.start + i * entrance::kSize);
-      using namespace entrance;
-      entrances.push_back({{"screenStart", Pair(Word(room, r + kScreenX), Word(room, r + kScreenY))},
-                           {"characterStart", Pair(Word(room, r + kCharacterX), Word(room, r + kCharacterY))},
-                           {"scrollMin", Pair(Word(room, r + kScrollMinX), Word(room, r + kScrollMinY))},
-                           {"scrollMax", Pair(Word(room, r + kScrollMaxX), Word(room, r + kScrollMaxY))}});
+    for (int i = 0; i < list.size / EntranceRecord::kSize; ++i) {
+      EntranceRecord e = EntranceRecord::Read(room, list.start + i * EntranceRecord::kSize);
+      entrances.push_back({{"screenStart", Pair(e.screenStartX, e.screenStartY)},
+                           {"characterStart", Pair(e.characterStartX, e.characterStartY)},
+                           {"scrollMin", Pair(e.scrollMinX, e.scrollMinY)},
+                           {"scrollMax", Pair(e.scrollMaxX, e.scrollMaxY)}});
     }
   }
   j["entrances"] = entrances;
 
   Json exits = Json::array();
-  ForEachRecord(room, kFieldExits, area::kSize, [&](uint32_t r) {
-    using namespace area;
-    exits.push_back({{"x", Word(room, r + kX)},
-                     {"y", Word(room, r + kY)},
-                     {"width", AreaPixels(Byte(room, r + kWidth))},
-                     {"height", AreaPixels(Byte(room, r + kHeight))},
-                     {"room", Word(room, r + kExitRoom)},
-                     {"entrance", Byte(room, r + kExitEntrance)},
-                     {"direction", Byte(room, r + kExitDirection)}});
+  ForEachRecord<ExitRecord>(room, [&](const ExitRecord& e) {
+    exits.push_back({{"x", e.x},
+                     {"y", e.y},
+                     {"width", AreaSide(e.width)},
+                     {"height", AreaSide(e.height)},
+                     {"room", e.destinationRoom},
+                     {"entrance", e.destinationEntrance},
+                     {"direction", e.direction}});
   });
   j["exits"] = exits;
 
   Json events = Json::array();
-  ForEachRecord(room, kFieldEvents, area::kSize, [&](uint32_t r) {
-    using namespace area;
-    events.push_back({{"x", Word(room, r + kX)},
-                      {"y", Word(room, r + kY)},
-                      {"width", AreaPixels(Byte(room, r + kWidth))},
-                      {"height", AreaPixels(Byte(room, r + kHeight))},
-                      {"okToRun", Word(room, r + kEventOkToRun)},
-                      {"id", Word(room, r + kEventId)}});
+  ForEachRecord<EventRecord>(room, [&](const EventRecord& e) {
+    events.push_back({{"x", e.x},
+                      {"y", e.y},
+                      {"width", AreaSide(e.width)},
+                      {"height", AreaSide(e.height)},
+                      {"okToRun", e.okToRun},
+                      {"id", e.eventId}});
   });
   j["events"] = events;
 
   Json chests = Json::array();
-  ForEachRecord(room, kFieldChests, chest::kSize, [&](uint32_t r) {
-    using namespace chest;
-    chests.push_back({{"visibility", Word(room, r + kVisibility)},
-                      {"uniqueId", Word(room, r + kUniqueId)},
-                      {"x", Word(room, r + kX)},
-                      {"y", Word(room, r + kY)},
-                      {"textIndex", Word(room, r + kTextIndex)},
-                      {"textIndex2", Word(room, r + kTextIndex2)}});
+  ForEachRecord<ChestRecord>(room, [&](const ChestRecord& c) {
+    chests.push_back({{"visibility", c.visibility},
+                      {"uniqueId", c.uniqueId},
+                      {"x", c.x},
+                      {"y", c.y},
+                      {"textIndex", c.textIndex},
+                      {"textIndex2", c.textIndex2}});
   });
   j["chests"] = chests;
 
