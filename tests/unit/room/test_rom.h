@@ -35,7 +35,7 @@ struct TestRom {
     std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // an empty image has no data pointer
       std::fclose(f);
     }
     return path;
