@@ -83,6 +83,29 @@ TEST(CompressOptimal, NeverLargerThanGreedyAndSmallerOnRoomData) {
   }
 }
 
+// The benchmark's inputs, at the sizes the first, plain search over every position gave them:
+// any shortcut in finding matches or choosing tokens must keep the parse exactly as small.
+TEST(CompressOptimal, BenchmarkInputsKeepTheirSizes) {
+  const struct {
+    const char* name;
+    Bytes input;
+    size_t size;
+  } cases[] = {
+      {"runs", test::Runs(0x8000, 1), 1113},
+      {"random", test::Random(0x8000, 2), 36766},
+      {"tiles", test::TileLike(0x8000, 3), 4033},
+      {"map", test::MapLike(0x2000, 4), 3798},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes stream = Compress(c.input, true);
+    EXPECT_EQ(stream.size(), c.size);
+    auto d = test::Decode(stream, static_cast<int>(c.input.size()));
+    ASSERT_EQ(d.result, static_cast<int>(c.input.size()));
+    EXPECT_EQ(d.bytes, c.input);
+  }
+}
+
 TEST(CompressOptimal, NeverWritesTheEndMarkerAsACopy) {
   // A single byte repeating 512 back is the one copy whose bytes would read 00 F0 00.
   Bytes input = test::Random(600, 8);
