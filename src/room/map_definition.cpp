@@ -285,10 +285,15 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
     return 0;
   }
 
-  // A definition may only name files beside it: nothing is read through any other name.
-  for (const std::string& name : def.names) {
+  // A definition may only name files beside it: nothing is read through any other name. A line
+  // that is missing names nothing: the box then says which name the definition lacks.
+  static constexpr const char* kStructureLabels[kMapFileCount] = {"room header", "Background", "Map_16", "Map_Dir",
+                                                                  "GFX",         "Palette",    "Map_32", "Map"};
+  for (int i = 0; i < kMapFileCount; ++i) {
+    const std::string& name = def.names[i];
     if (!IsPlainFileName(name)) {
-      ReportError(reporter, OpenFailed, name);
+      ReportError(reporter, OpenFailed,
+                  name.empty() ? Format("%s: no %s file named", path.c_str(), kStructureLabels[i]) : name);
       return 0;
     }
   }
