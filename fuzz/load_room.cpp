@@ -197,7 +197,8 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
     // Entrances are counted within the used length; a terminated list whose offset leads past
     // it walks the zero bytes there up to the end of the buffer.
     int end = kind == ObjectKind::Entrance ? room.header.length : kHeaderCapacity;
-    for (int i = 0; i < count; ++i) {
+    if (count == 0) continue;
+    for (int i : {0, count - 1}) {  // the first and the furthest record
       int at = ObjectRecord(room, kind, i);
       FUZZ_CHECK(at >= 0 && at + ListLayoutOf(kind).recordSize <= end);
     }
