@@ -55,6 +55,7 @@ bool RomImage::Write(uint32_t offset, const uint8_t* src, size_t n) {
     lastError_ = "write past the end of the largest ROM image";
     return false;
   }
+  if (n == 0) return true;  // nothing to copy (and an empty source or image has no data pointer)
   if (file_) {
     if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || std::fwrite(src, 1, n, file_) != n) {
       lastError_ = std::strerror(errno);

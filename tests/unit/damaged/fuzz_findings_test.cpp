@@ -111,5 +111,16 @@ TEST(FuzzFindings, DeletingFirstExitKeepsEmptyEntranceListInPlace) {
   EXPECT_EQ(OpenObjectList(room, kFieldExits, ExitRecord::kSize).start, kHeaderFixedSize + EntranceRecord::kSize);
 }
 
+// Writing nothing into an empty image in memory copied zero bytes from a null pointer.
+TEST(FuzzFindings, EmptyWriteIntoAnEmptyImage) {
+  RomImage rom;
+  rom.OpenFromBytes({});
+  EXPECT_TRUE(rom.Write(0, nullptr, 0));
+  EXPECT_EQ(rom.size(), 0u);
+  Bytes none;
+  EXPECT_TRUE(rom.Write(0x100, none.data(), none.size()));
+  EXPECT_EQ(rom.size(), 0u);
+}
+
 }  // namespace
 }  // namespace varnel
