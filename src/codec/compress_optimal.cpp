@@ -32,6 +32,7 @@ class SuccessiveMinima {
   void Reset(size_t n) {
     stack_.clear();
     stack_.reserve(n);
+    hint_ = 0;
   }
   // Makes q (below every position so far) the lower end.
   void Lower(int q, const uint32_t* cost) {
@@ -39,20 +40,44 @@ class SuccessiveMinima {
     stack_.push_back(q);
   }
   // The position of the least cost from the lower end up to `upper`.
-  int Least(int upper) const {
+  int Least(int upper) {
     // stack_ holds positions in decreasing order; the first one not beyond `upper` is the answer.
-    auto it = std::partition_point(stack_.begin(), stack_.end(), [upper](int q) { return q > upper; });
-    return *it;
+    // The upper end mostly moves by a step or two from one position to the next: first look
+    // near the last answer.
+    const int32_t* data = stack_.data();
+    size_t i = std::min(hint_, stack_.size() - 1);
+    for (int step = 0; step < 4; ++step) {
+      if (data[i] > upper) {
+        ++i;  // the answer lies further on
+      } else if (i > 0 && data[i - 1] <= upper) {
+        --i;
+      } else {
+        hint_ = i;
+        return data[i];
+      }
+    }
+    // Its positions are distinct and the range spans at most 256 of them, so only the last 256
+    // entries need a look; a search without branches, as which way it goes is as good as random.
+    size_t count = std::min(stack_.size(), static_cast<size_t>(kMaxCopy));
+    const int32_t* base = data + (stack_.size() - count);
+    while (count > 1) {
+      const size_t half = count / 2;
+      base = base[half] > upper ? base + half : base;
+      count -= half;
+    }
+    base += *base > upper ? 1 : 0;
+    hint_ = static_cast<size_t>(base - data);
+    return *base;
   }
 
  private:
   std::vector<int32_t> stack_;
+  size_t hint_ = 0;
 };
 
 void ChooseTokens(EncoderState& s, SuccessiveMinima& minima, int n) {
   uint32_t* cost = s.cost.data();
   cost[n] = 0;
-  minima.Reset(static_cast<size_t>(n));
   for (int p = n - 1; p >= 1; --p) {
     if (p + kLongMax + 1 <= n) minima.Lower(p + kLongMax + 1, cost);
     uint32_t best = kLiteralBits + cost[p + 1];
@@ -93,13 +118,14 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
   // The greedy stream's size is the one to beat.
   const int greedy = CompressStructure(s, input, n, nullptr, 0);
   if (greedy == 0 || !FindMatches(s, input, n)) return 0;
+  SuccessiveMinima minima;
   try {
     s.cost.resize(static_cast<size_t>(n) + 1);
     s.choice.resize(static_cast<size_t>(n) + 1);
+    minima.Reset(static_cast<size_t>(n));
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  SuccessiveMinima minima;
   ChooseTokens(s, minima, n);
 
   StreamWriter w(output, capacity);

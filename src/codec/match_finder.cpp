@@ -6,6 +6,21 @@
 // is longer than all before it is the nearest position with that length, since a nearer one
 // would lie above it on the same walk. The walk also re-roots the tree at the current position.
 // Nodes more than 8192 back end a walk: everything below them is older still.
+//
+// Runs of one byte make those trees deep: the positions of a run sort by how much of the run is
+// left, so each new one walks past most of an earlier run. Positions inside a run (the byte
+// before is the same) are therefore kept out of the trees, and all of a run is done at its start.
+// Take p with `left` bytes of its run of c to go, then x. An earlier position inside a run of c
+// matches p as far as the shorter of what is left of the two runs; only if that is the same do
+// they go on, as far as the bytes after both runs agree. So:
+//  - Inside the run, distance 1 gives `left`. Longer needs an earlier run of c at least `left`
+//    long and followed by x, from the position as far from its end as p is from p's run end (the
+//    distance is that between the run ends). Runs are chained by the byte pair at their last
+//    byte; one walk along the chain, at the run start, gives for each length of earlier run the
+//    most bytes in common after both runs, and from those the longest match at every position.
+//  - At the run start shorter runs count too: run starts are in the trees, and a run that began
+//    before the window has the window's first position as its best.
+// A search that would walk too many of those chains gives way to every position in the trees.
 
 #include <algorithm>
 #include <new>
@@ -13,6 +28,228 @@
 #include "codec/encoder_state.h"
 
 namespace varnel {
+namespace {
+
+struct Found {
+  int length = 0;
+  int distance = 0;
+  int nearLength = 0;
+  int nearDistance = 0;
+
+  void Offer(int l, int d) {
+    if (l > length) {
+      length = l;
+      distance = d;
+    }
+    if (d <= kShortReach && std::min(l, 5) > nearLength) {
+      nearLength = std::min(l, 5);
+      nearDistance = d;
+    }
+  }
+};
+
+// Walks the tree of p's pair, offering every longer match found, and makes p the tree's root (the
+// older nodes split into those sorting below and above it). Two positions starting runs of one
+// byte match as far as the shorter run when their runs differ: `run` gives that without comparing
+// the bytes.
+void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+  int32_t* root = s.treeRoot.data();
+  int32_t* left = s.treeLeft.data();
+  int32_t* right = s.treeRight.data();
+  const int limit = std::min(kMaxCopy, n - p);
+  const uint8_t* here = input + p;
+  const uint32_t pair = PairAt(input, p);
+  int node = root[pair];
+  root[pair] = p;
+  int32_t* below = &left[p];
+  int32_t* above = &right[p];
+  int belowLength = 0, aboveLength = 0;  // common prefix with the nearest node on each side
+  int best = 1;
+  const int runHere = run[p];
+  for (;;) {
+    if (node < 0 || p - node > kLongReach) {
+      *below = -1;
+      *above = -1;
+      return;
+    }
+    const uint8_t* there = input + node;
+    int length = std::min(belowLength, aboveLength);
+    if (there[length] == here[length]) {
+      if (runHere >= 2 && run[node] != runHere) {
+        length = std::min<int>(run[node], runHere);
+      } else {
+        length = MatchLength(there, here, std::max(length + 1, runHere), limit);
+      }
+      if (length > best) {
+        best = length;
+        found.Offer(length, p - node);
+      }
+      if (length == limit) {
+        // Equal as far as any copy reaches: p takes the older node's place.
+        *below = left[node];
+        *above = right[node];
+        return;
+      }
+    }
+    if (there[length] < here[length]) {
+      *below = node;
+      below = &right[node];
+      node = right[node];
+      belowLength = length;
+    } else {
+      *above = node;
+      above = &left[node];
+      node = left[node];
+      aboveLength = length;
+    }
+  }
+}
+
+void Store(EncoderState& s, int p, const Found& f) {
+  s.farLength[p] = static_cast<uint16_t>(f.length);
+  s.farDistance[p] = static_cast<uint16_t>(f.distance);
+  s.nearLength[p] = static_cast<uint16_t>(f.nearLength);
+  s.nearDistance[p] = static_cast<uint16_t>(f.nearDistance);
+}
+
+// Every position in the trees (for p in a run, run[p] as above).
+void SearchEveryPosition(EncoderState& s, const uint16_t* run, const uint8_t* input, int n) {
+  for (int i = 0; i + 1 < n; ++i) s.treeRoot[PairAt(input, i)] = -1;
+  for (int p = 0; p < n; ++p) {
+    Found f;
+    if (p + 1 < n) Walk(s, run, input, n, p, f);
+    Store(s, p, f);
+  }
+}
+
+constexpr int kEndBits = 12;  // run-end chains hash their byte pairs into 2^12 slots
+
+inline uint32_t EndSlot(uint32_t pair) { return (pair * 0x9E3779B1u) >> (32 - kEndBits); }
+
+// Per length of an earlier run, for the search at a run start: the most bytes after both runs in
+// common and the distance between their ends (of any, and of those within short copies' reach).
+struct Tail {
+  int common, distance, nearCommon, nearDistance;
+};
+
+// Positions inside runs kept out of the trees; false when the run-end chains got too long to walk.
+// run: bytes from each position equal to it (at most kMaxCopy); at the last byte of a run, once
+// passed, the length of that run instead. endPrev: per last byte of a run, the previous one whose
+// byte pair hashes alike.
+bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const uint8_t* input, int n) {
+  int32_t endHead[1 << kEndBits];
+  std::fill(endHead, endHead + (1 << kEndBits), -1);
+  Tail tails[kMaxCopy + 1];
+  for (int i = 0; i + 1 < n; ++i) s.treeRoot[PairAt(input, i)] = -1;
+  int64_t budget = 16 * static_cast<int64_t>(n) + 1024;  // chain steps before giving way
+  int runStart = 0;
+
+  for (int p = 0; p < n; ++p) {
+    Found f;
+    if (p + 1 >= n) {
+      Store(s, p, f);
+      continue;
+    }
+    const uint8_t c = input[p];
+    if (run[p] < 2) {
+      Walk(s, run, input, n, p, f);
+      Store(s, p, f);
+      if (p >= 1 && input[p - 1] == c) {  // the last byte of a run
+        const uint32_t slot = EndSlot(PairAt(input, p));
+        endPrev[p] = endHead[slot];
+        endHead[slot] = p;
+        run[p] = static_cast<uint16_t>(std::min(p + 1 - runStart, kMaxCopy));
+      }
+      continue;
+    }
+    if (p >= 1 && input[p - 1] == c) continue;  // inside a run: done at its start
+    runStart = p;
+
+    // A run starts at p: every position of it but the last.
+    int end = p + 2;
+    while (end < n && input[end] == c) ++end;
+    // Earlier runs of c followed by the same byte, by their length (up to that of this run): the
+    // most bytes after both runs in common and the distance between their ends, of any (far)
+    // and of those within the reach of short copies (near, where 3 is all that counts).
+    const int length = end - p;
+    const int classes = std::min(length, kMaxCopy);
+    for (int k = 2; k <= classes; ++k) {
+      tails[k] = {0, 0, 0, 0};
+    }
+    if (end < n) {
+      const int most = std::min(kMaxCopy - 2, n - end);
+      const uint8_t* here = input + end;
+      int beat = 0;  // the longest common part so far of runs at least as long as this one
+      const uint32_t pair = PairAt(input, end - 1);
+      for (int last = endHead[EndSlot(pair)]; last >= 0; last = endPrev[last]) {
+        const int distance = end - 1 - last;
+        if (distance > kLongReach) break;
+        if (--budget < 0) return false;
+        if (PairAt(input, last) != pair) continue;
+        const int k = std::min<int>(run[last], classes);
+        const uint8_t* there = input + last + 1;
+        Tail& t = tails[k];
+        // Only a longer common part than all runs at least as long counts.
+        const int floor = std::max(t.common, k == classes ? beat : 0);
+        if (floor < most && there[floor] == here[floor]) {
+          const int common = MatchLength(there, here, 1, most);
+          if (common > t.common) {
+            t.common = common;
+            t.distance = distance;
+            if (k == classes) beat = common;
+          }
+        }
+        if (distance <= kShortReach && t.nearCommon < 3) {
+          const int common = MatchLength(there, here, 1, std::min(3, most));
+          if (common > t.nearCommon) {
+            t.nearCommon = common;
+            t.nearDistance = distance;
+          }
+        }
+        if (beat == most && tails[classes].nearCommon >= std::min(3, most)) break;
+      }
+    }
+    // Positions from p on, fewer bytes of the run left each: the earlier runs at least as long
+    // as what is left match those bytes and then their common part.
+    int farCommon = 0, farDistance = 0, nearCommon = 0, nearDistance = 0;
+    for (int q = p; q + 1 < end; ++q) {
+      const int left = end - q;
+      const int limit = std::min(kMaxCopy, n - q);
+      Found g;
+      if (q == p) {
+        // Run starts are in the trees; runs that began before the window are represented by
+        // the window's first position (of the short copies, of the long ones).
+        Walk(s, run, input, n, q, g);
+        for (int reach : {kShortReach, kLongReach}) {
+          const int w = q - reach;
+          if (w >= 0 && input[w] == c && input[w + 1] == c)
+            g.Offer(MatchLength(input + w, input + q, 2, limit), reach);
+        }
+      } else {
+        g.Offer(std::min(left, limit), 1);
+      }
+      if (left <= classes) {
+        const Tail& t = tails[left];
+        if (t.common > farCommon) {
+          farCommon = t.common;
+          farDistance = t.distance;
+        }
+        if (t.nearCommon > nearCommon) {
+          nearCommon = t.nearCommon;
+          nearDistance = t.nearDistance;
+        }
+      }
+      if (left < limit) {
+        if (farCommon > 0) g.Offer(left + std::min(farCommon, limit - left), farDistance);
+        if (nearCommon > 0) g.Offer(left + std::min(nearCommon, limit - left), nearDistance);
+      }
+      Store(s, q, g);
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
   try {
@@ -23,73 +260,24 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
     s.farDistance.resize(size);
     s.nearLength.resize(size);
     s.nearDistance.resize(size);
+    // The parse's costs and choices are made only once the matches are known: until then they
+    // hold the run-end chains and the run lengths.
+    s.cost.resize(size);
+    s.choice.resize(size);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  int32_t* root = s.treeRoot.data();
-  int32_t* left = s.treeLeft.data();
-  int32_t* right = s.treeRight.data();
-  uint16_t* farLength = s.farLength.data();
-  uint16_t* farDistance = s.farDistance.data();
-  uint16_t* nearLength = s.nearLength.data();
-  uint16_t* nearDistance = s.nearDistance.data();
-  for (int i = 0; i + 1 < n; ++i) root[PairAt(input, i)] = -1;
-
-  for (int p = 0; p < n; ++p) {
-    farLength[p] = 0;
-    farDistance[p] = 0;
-    nearLength[p] = 0;
-    nearDistance[p] = 0;
-    if (p + 1 >= n) continue;
-    const int limit = std::min(kMaxCopy, n - p);
-    const uint8_t* here = input + p;
-    uint32_t pair = PairAt(input, p);
-    int node = root[pair];
-    root[pair] = p;
-    // Older nodes are split into those that sort below p and those above it.
-    int32_t* below = &left[p];
-    int32_t* above = &right[p];
-    int belowLength = 0, aboveLength = 0;  // common prefix with the nearest node on each side
-    int best = 1;
-    for (;;) {
-      if (node < 0 || p - node > kLongReach) {
-        *below = -1;
-        *above = -1;
-        break;
-      }
-      const uint8_t* there = input + node;
-      int length = std::min(belowLength, aboveLength);
-      if (there[length] == here[length]) {
-        length = MatchLength(there, here, length + 1, limit);
-        if (length > best) {
-          best = length;
-          int distance = p - node;
-          farLength[p] = static_cast<uint16_t>(length);
-          farDistance[p] = static_cast<uint16_t>(distance);
-          if (distance <= kShortReach) {
-            nearLength[p] = static_cast<uint16_t>(std::min(length, 5));
-            nearDistance[p] = static_cast<uint16_t>(distance);
-          }
-        }
-        if (length == limit) {
-          // Equal as far as any copy reaches: p takes the older node's place.
-          *below = left[node];
-          *above = right[node];
-          break;
-        }
-      }
-      if (there[length] < here[length]) {
-        *below = node;
-        below = &right[node];
-        node = *below;
-        belowLength = length;
-      } else {
-        *above = node;
-        above = &left[node];
-        node = *above;
-        aboveLength = length;
-      }
-    }
+  if (n <= 0) return true;
+  uint16_t* run = s.choice.data();
+  auto measureRuns = [&] {
+    run[n - 1] = 1;
+    for (int i = n - 2; i >= 0; --i)
+      run[i] = input[i] == input[i + 1] ? static_cast<uint16_t>(std::min(run[i + 1] + 1, kMaxCopy)) : 1;
+  };
+  measureRuns();
+  if (!SearchAroundRuns(s, run, reinterpret_cast<int32_t*>(s.cost.data()), input, n)) {
+    measureRuns();
+    SearchEveryPosition(s, run, input, n);
   }
   return true;
 }
