@@ -19,6 +19,7 @@ constexpr uint32_t kLiteralBits = 1 + 8;
 constexpr uint32_t kShortBits = 4 + 8;       // 2..5 bytes within 256
 constexpr uint32_t kLongBits = 2 + 16;       // 3..9 bytes within 8192
 constexpr uint32_t kLongThreeBits = 2 + 24;  // 10..256 bytes within 8192 (shorter never pays)
+constexpr uint32_t kEndBits = 2 + 24;        // the end marker
 constexpr int kLongMax = 9;
 constexpr uint16_t kShortChoice = 0x8000;
 
@@ -115,9 +116,7 @@ void ChooseTokens(EncoderState& s, SuccessiveMinima& minima, int n) {
 int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
   if (n < 0) return 0;
   if (n < 2) return CompressTiny(input, n, output, capacity);
-  // The greedy stream's size is the one to beat.
-  const int greedy = CompressStructure(s, input, n, nullptr, 0);
-  if (greedy == 0 || !FindMatches(s, input, n)) return 0;
+  if (!FindMatches(s, input, n)) return 0;
   SuccessiveMinima minima;
   try {
     s.cost.resize(static_cast<size_t>(n) + 1);
@@ -146,8 +145,13 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
   }
   w.End();
   // The costs count bits, but control words round them up to whole words: by a byte or two the
-  // greedy stream can come out smaller. Keep whichever is smaller.
-  if (greedy < w.size()) return CompressStructure(s, input, n, output, capacity);
+  // greedy stream can come out smaller. Keep whichever is smaller. No stream takes fewer bytes
+  // than its bits fill, and no parse fewer bits than this one: when this stream is no larger
+  // than that, the greedy one cannot be smaller.
+  const int64_t bits = int64_t{kLiteralBits} + s.cost[1] + kEndBits;
+  if (w.size() * 8 < bits + 8) return static_cast<int>(w.size());
+  const int greedy = CompressStructure(s, input, n, nullptr, 0);
+  if (greedy > 0 && greedy < w.size()) return CompressStructure(s, input, n, output, capacity);
   return static_cast<int>(w.size());
 }
 
