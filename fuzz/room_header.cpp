@@ -1,7 +1,7 @@
 // Fuzzes the room header reader on arbitrary bytes at an arbitrary place in a bank.
 //
 // Input: flags (bit 0: the header lies in bank 1 instead of bank 0; bit 1: the image ends
-// `cut` bytes after the header; bit 2: the rest of the image is zero instead of FF), the
+// `cut` bytes after the header; bit 2: 4 KiB of zeros behind the input, else FF), the
 // header's offset in its bank (16 bits), `cut` (16 bits), then the bytes from the header on.
 //
 // Besides the sanitizers, the result is compared with a plain transcription of the reading
@@ -171,11 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t cut = in.U16();
   Bytes tail = in.Rest();
 
-  // Around the input the bank reads as FF (lists end at once) or, with flag bit 2, as zeros
-  // (lists run on until the buffer's end, which is slow: the fuzzer should not live there).
-  Bytes rom(bankStart + 0x10000u, (flags & 4) ? 0x00 : 0xFF);
+  // Around the input the bank reads as FF, so that lists running past the input end soon; with
+  // flag bit 2 the 4 KiB behind the input are zeros, where lists run on. (Zeros up to the bank's
+  // end make every sub-list a copy up to the buffer's end: seconds per input, nothing new.)
+  Bytes rom(bankStart + 0x10000u, 0xFF);
   size_t n = std::min(tail.size(), rom.size() - base);
   std::copy(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n), rom.begin() + base);
+  if (flags & 4) std::fill(rom.begin() + base + n, rom.begin() + std::min(rom.size(), base + n + 0x1000), 0x00);
   if (flags & 2) rom.resize(std::min<size_t>(rom.size(), base + cut));
 
   RomImage image;
