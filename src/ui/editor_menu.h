@@ -13,7 +13,7 @@ namespace varnel::ui {
 
 class EditorMenu {
  public:
-  // Builds the bar in the designed order; `onCommand` gets the id of every chosen item.
+  // Builds the bar in its fixed order; `onCommand` gets the id of every chosen item.
   EditorMenu(QWidget* parent, std::function<void(int)> onCommand);
   QMenuBar* bar() const { return bar_; }
   QAction* item(int id) const { return items_.value(id, nullptr); }

@@ -94,7 +94,7 @@ class DialogsTest : public QObject {
       QCOMPARE(b.box->isChecked(), b.on);
     }
     QVERIFY(!dialog.insertLinkedRoom()->isEnabled());
-    // The new box sits below the designed ones.
+    // The new box sits below the other options.
     dialog.layout()->activate();
     QVERIFY(dialog.optimalCompression()->y() > dialog.insertScratchpad()->y());
 
@@ -136,7 +136,7 @@ class DialogsTest : public QObject {
     QVERIFY(!options.optimalCompression);
   }
 
-  void fileDialogsCarryTheDesignedFilters() {
+  void fileDialogsCarryTheirFilters() {
     const struct { FileKind kind; bool save; QStringList filters; const char* suffix; } cases[] = {
         {FileKind::Rom, false, {"SNES ROM Image Files (*.smc)", "All Files (*)"}, "smc"},
         {FileKind::Rom, true, {"SNES ROM Image Files (*.smc)", "All Files (*)"}, "smc"},

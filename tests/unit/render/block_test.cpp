@@ -30,7 +30,7 @@ struct CompositionCase {
 
 class Composition : public ::testing::TestWithParam<CompositionCase> {};
 
-TEST_P(Composition, CellShowsTheDesignedLayer) {
+TEST_P(Composition, CellShowsTheChosenLayer) {
   const CompositionCase& c = GetParam();
   TestRoom t;
   // Block (0, 0) -> Map_32 block 0 -> Map_16 tile 1, whose top-left cell is fg tile 1 in row 1;
