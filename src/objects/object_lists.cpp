@@ -20,17 +20,14 @@ int ListStart(const RoomData& room, int field) { return field + ReadWord(room, s
 }  // namespace
 
 EntranceExtent GetEntranceExtent(const RoomData& room) {
+  // One framing of the entrance list for the whole editor: the loader's, which counts only whole
+  // records inside the used length, so damaged offsets never reach outside the buffer.
+  EntranceCursor cursor = OpenEntranceCursor(room);
   EntranceExtent ext;
-  ext.start = ListStart(room, kFieldEntrances);
-  int end = ListStart(room, kFieldExits);
-  int length = (end - ext.start) / EntranceRecord::kSize * EntranceRecord::kSize;  // toward zero
-  int used = UsedLength(room);
-  if (length < EntranceRecord::kSize || ext.start + EntranceRecord::kSize >= used) return ext;
-  // Offsets from a damaged header can point anywhere; count only the records that end inside the
-  // used length so that no record is read or written outside the buffer.
-  int fitting = (used - ext.start) / EntranceRecord::kSize;
-  ext.count = std::min(length / EntranceRecord::kSize, fitting);
-  ext.length = ext.count * EntranceRecord::kSize;
+  ext.start = cursor.start;
+  if (!cursor.hasEntries) return ext;
+  ext.count = cursor.size / EntranceRecord::kSize;
+  ext.length = cursor.size;
   return ext;
 }
 
