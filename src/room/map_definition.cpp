@@ -5,7 +5,7 @@
 
 #include "room/error_codes.h"
 #include "room/load_room.h"
-#include "room/safe_file.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 
@@ -189,8 +189,7 @@ std::string MapDefinitionText(const RoomSource& source, const std::array<std::st
 
 int WriteStructureFile(const std::string& path, const DataBlock& block, int count) {
   if (count < 1 || static_cast<size_t>(count) > block.bytes.size()) return InternalSaveError;
-  if (WriteFileReplacing(path, block.bytes.data(), static_cast<size_t>(count)) != FileWriteResult::Ok)
-    return DiskFull;
+  if (ReplaceFile(path, block.bytes.data(), static_cast<size_t>(count)) != FileStatus::Ok) return DiskFull;
   return count;
 }
 
@@ -226,12 +225,11 @@ int SaveMapDefinition(const RoomData& room, MapDefinition& def, const std::strin
   def.folder = FolderOfPath(path);
   def.names = StructureFileNames(room.source);
   std::string text = MapDefinitionText(room.source, def.names);
-  switch (WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
-    case FileWriteResult::Ok: return 1;
-    case FileWriteResult::CreateFailed: ReportError(reporter, OpenFailed, path); return 0;
-    case FileWriteResult::WriteFailed: ReportError(reporter, DiskFull, path); return 0;
+  switch (ReplaceFile(path, text.data(), text.size())) {
+    case FileStatus::Ok: return 1;
+    case FileStatus::WriteFailed: ReportError(reporter, DiskFull, path); return 0;
+    default: ReportError(reporter, OpenFailed, path); return 0;
   }
-  return 0;
 }
 
 int WriteStructureFiles(RoomData& room, const MapDefinition& def, Reporter& reporter) {
