@@ -95,6 +95,12 @@ const char* FileStatusText(FileStatus status) {
   return "";
 }
 
+std::string FileReportText(const std::string& subject, FileStatus status) {
+  if (status == FileStatus::NotRegular || status == FileStatus::Locked)
+    return subject + " (" + FileStatusText(status) + ")";
+  return subject;
+}
+
 UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
   if (this != &o) reset(o.release());
   return *this;
@@ -109,13 +115,14 @@ void SetFileFaultHook(std::function<bool(FileStep, const std::string&)> hook) { 
 
 // ---- reading ----
 
-FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd) {
+FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWriting) {
   fd.reset();
   // Look first, so that a device is never even opened; then check the open file itself.
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return OpenError(errno);
   if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
-  UniqueFd f(NoIntr([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+  UniqueFd f(NoIntr([&] { return ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  }));
   if (!f) return OpenError(errno);
   if (::fstat(f.get(), &st) != 0) return FileStatus::OpenFailed;
   if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;

@@ -54,6 +54,9 @@ enum class FileStatus {
 
 // A short English phrase for a status ("not a regular file"), for reports that add it.
 const char* FileStatusText(FileStatus status);
+// The text of a report about `subject` (a path or file name): the subject, with the reason in
+// brackets where the usual box would not tell it ("a.smc (not a regular file)").
+std::string FileReportText(const std::string& subject, FileStatus status);
 
 // An open file descriptor, closed when it goes.
 class UniqueFd {
@@ -78,8 +81,9 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-// Opens a regular file for reading (blocking reads from then on). Never blocks on the open.
-FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd);
+// Opens a regular file for reading, or for reading and writing in place (blocking reads and
+// writes from then on). Never blocks on the open.
+FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWriting = false);
 // The same, as a stdio stream ("rb"); nullptr with *status set on failure.
 std::FILE* OpenRegularFileStream(const std::string& path, FileStatus* status = nullptr);
 // Reads a regular file's first `limit` bytes at most (callers that must tell a longer file ask
