@@ -1,6 +1,7 @@
 #include "room/room_header.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace varnel {
 
@@ -20,6 +21,101 @@ const ListSpec kListSpecs[8] = {
 };
 
 namespace {
+
+// Where terminated lists of r-byte records end, for sub-lists read from one bank (and the bank
+// after it, where the last ones run on). A list from position q ends at the first record start
+// q + k r whose first byte (first two bytes, for a two-byte terminator) is FF. Every list that
+// passes a record start ends where the list from that start ends, so each start is looked at
+// once and remembered; lists in one bank cost no more than the bank's bytes in all.
+class SubListEnds {
+ public:
+  explicit SubListEnds(const RomImage& rom) : rom_(rom) {}
+
+  void Begin(uint32_t windowStart, int recordSize) {
+    start_ = windowStart;
+    r_ = static_cast<uint32_t>(recordSize);
+    if (!known_.empty()) std::fill(known_.begin(), known_.end(), kUnknown);
+    scanned_ = 0;
+  }
+
+  // Whole records before the terminator of the list at `from`, or `limit` when there are at
+  // least that many.
+  int64_t RecordsBefore(uint32_t from, int w, int limit) {
+    uint32_t rel = from - start_;
+    if (rel >= kWindow) return limit;  // not in the bank: never asked for by the header reader
+    // Short lists are walked; once the walks add up, every start is remembered.
+    if (scanned_ < kWalkBudget) {
+      for (int64_t k = 0; k < limit; ++k) {
+        ++scanned_;
+        if (IsTerminator(from + static_cast<uint32_t>(k) * r_, w)) return k;
+      }
+      return limit;
+    }
+    if (known_.empty()) known_.assign(kWindow, kUnknown);
+    uint32_t end = End(rel, w);
+    if (end == kNever) return limit;
+    return std::min<int64_t>(limit, (end - rel) / r_);
+  }
+
+ private:
+  static constexpr uint32_t kWindow = 0x20000;
+  static constexpr int64_t kWalkBudget = 0x4000;  // record starts walked before they are remembered
+  static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  static constexpr uint32_t kNever = 0xFFFFFFFE;
+
+  bool IsTerminator(uint32_t at, int w) const {
+    return rom_.ReadByte(at) == 0xFF && (w == 1 || rom_.ReadByte(at + 1) == 0xFF);
+  }
+
+  // The window offset of the terminator on rel's record grid, or kNever inside the window.
+  uint32_t End(uint32_t rel, int w) {
+    uint32_t q = rel;
+    uint32_t found = kNever;
+    while (q < kWindow) {
+      if (known_[q] != kUnknown) {
+        found = known_[q];
+        break;
+      }
+      if (IsTerminator(start_ + q, w)) {
+        found = q;
+        break;
+      }
+      q += r_;
+    }
+    for (uint32_t t = rel; t < q && t < kWindow; t += r_) known_[t] = found;
+    return found;
+  }
+
+  const RomImage& rom_;
+  uint32_t start_ = 0, r_ = 1;
+  int64_t scanned_ = 0;
+  std::vector<uint32_t> known_;
+};
+
+// The header bytes not yet written in a pass: NextFree(i) is the first free index at or after i,
+// found in near-constant time (the runs of taken bytes are joined as they are crossed).
+class FreeBytes {
+ public:
+  void Reset() {
+    if (next_.empty()) next_.resize(kHeaderLimit + 1);
+    for (int i = 0; i <= kHeaderLimit; ++i) next_[static_cast<size_t>(i)] = i;
+  }
+  int NextFree(int i) {
+    if (i >= kHeaderLimit) return kHeaderLimit;
+    int root = i;
+    while (next_[static_cast<size_t>(root)] != root) root = next_[static_cast<size_t>(root)];
+    while (next_[static_cast<size_t>(i)] != root) {
+      int up = next_[static_cast<size_t>(i)];
+      next_[static_cast<size_t>(i)] = root;
+      i = up;
+    }
+    return root;
+  }
+  void Take(int i) { next_[static_cast<size_t>(i)] = i + 1; }
+
+ private:
+  std::vector<int> next_;
+};
 
 // One run of ReadRoomHeader. Header indices are ints: list starts computed from offsets reach up
 // to 0x1000E, beyond the buffer, and every copy tests them against kHeaderLimit first.
@@ -76,25 +172,29 @@ class HeaderReader {
 
   // Entries of 4 bytes from index p (two carried bytes, then the direct address of a sub-list in
   // the header's bank) up to an entry starting FF FF; each sub-list is copied to its own index.
+  //
+  // Bounded in time: thousands of entries may name sub-lists that run on for most of the bank.
+  // The copies are first laid out in order (where each sub-list ends is found once for every
+  // record position, see SubListEnd), then written last to first, each header byte once: a byte
+  // keeps what the last copy over it brought, exactly as copying them all in order would leave it.
   void CopyIndirectList(int p, int r, int w) {
     if (p + 4 >= kHeaderLimit) {
       Warn(kOverflowProblem);
       return;
     }
-    // The sub-list copied last. A header read from zeros (a pointer past the end of a short
-    // image) names the same sub-list in thousands of entries; copying it again would change only
-    // the bytes of the entry written since, so only those are copied again.
-    struct {
-      bool valid = false;
-      uint32_t from = 0;
-      int index = 0, end = 0;
-    } last;
+    struct Copy {
+      int index, length;
+      uint32_t from;
+    };
+    std::vector<Copy> copies;
+    ends_.Begin(DirectToFileOffset(0, base_), r);
     for (;;) {
       bool end = rom_.ReadWord(base_ + static_cast<uint32_t>(p)) == 0xFFFF;
-      CopyWord(p);
+      copies.push_back({p, 2, base_ + static_cast<uint32_t>(p)});
       p += 2;
       if (end) break;
-      uint16_t direct = CopyWord(p);
+      uint16_t direct = rom_.ReadWord(base_ + static_cast<uint32_t>(p));
+      copies.push_back({p, 2, base_ + static_cast<uint32_t>(p)});
       p += 2;
       uint32_t from = DirectToFileOffset(direct, base_);
       int64_t resolved = static_cast<int64_t>(from) - static_cast<int64_t>(base_);
@@ -105,24 +205,37 @@ class HeaderReader {
       // A direct address never lies more than 0xFFFF past the header; the copy's own overflow
       // test rejects anything at or beyond the buffer.
       int index = static_cast<int>(std::min<int64_t>(resolved, kHeaderLimit));
-      if (last.valid && last.from == from && last.index == index) {
-        for (int i = std::max(p - 4, index); i < std::min(p, last.end); ++i)
-          CopyByte(from + static_cast<uint32_t>(i - index), i);
-        // Its overflow, if any, was reported with the first copy.
-      } else {
-        last.end = CopyTerminatedList(from, index, r, w);
-        last.valid = true;
-        last.from = from;
-        last.index = index;
-      }
+      int length = SubListLength(from, index, r, w);
+      if (length > 0) copies.push_back({index, length, from});
       if (p + 4 >= kHeaderLimit) {
         Warn(kOverflowProblem);
         break;
       }
     }
+    written_.Reset();
+    for (auto c = copies.rbegin(); c != copies.rend(); ++c) {
+      for (int i = written_.NextFree(c->index); i < c->index + c->length; i = written_.NextFree(i + 1)) {
+        CopyByte(c->from + static_cast<uint32_t>(i - c->index), i);
+        written_.Take(i);
+      }
+      Reach(c->index + c->length);
+    }
     Reach(p);
   }
 
+  // The bytes CopyTerminatedList(from, d, r, w) copies, with its warning, without copying them.
+  int SubListLength(uint32_t from, int d, int r, int w) {
+    if (d + r >= kHeaderLimit) {
+      Warn(kOverflowProblem);
+      return 0;
+    }
+    // After k whole records the copy stops when d + k r + r reaches the limit (k >= 1).
+    int fit = std::max(1, (kHeaderLimit - d - r + r - 1) / r);
+    int64_t records = ends_.RecordsBefore(from, w, fit);
+    if (records < fit) return static_cast<int>(records) * r + w;
+    Warn(kOverflowProblem);
+    return fit * r;
+  }
   void LoadList(const ListSpec& list) {
     uint16_t value = CopyWord(list.field);
     uint32_t fieldOffset = base_ + static_cast<uint32_t>(list.field);
@@ -141,6 +254,8 @@ class HeaderReader {
   const RomImage& rom_;
   Reporter& reporter_;
   uint32_t base_;  // headerAddress: file offset of header index 0
+  SubListEnds ends_{rom_};
+  FreeBytes written_;
 };
 
 }  // namespace

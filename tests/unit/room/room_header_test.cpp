@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <random>
 
 #include "test_rom.h"
 
@@ -264,6 +266,128 @@ TEST(ReadRoomHeader, HeaderOutsideTheFileReadsAsZerosAndEnds) {
     EXPECT_EQ(l.FirstProblem(), Problem("Map Address may be invalid!"));
     EXPECT_LE(l.room.header.length, 0xFFFF);
     EXPECT_GE(l.room.header.length, 23);
+  }
+}
+
+// The header reader as first described: every list and sub-list copied in order, byte by byte.
+struct ReferenceHeader {
+  Bytes bytes = Bytes(0xFFFF, 0);
+  int length = 23;
+  std::string firstProblem;
+  const TestRom& rom;
+  uint32_t base;
+
+  uint8_t At(uint32_t offset) const { return offset < rom.bytes.size() ? rom.bytes[offset] : 0; }
+  void Warn(const char* p) {
+    if (firstProblem.empty()) firstProblem = p;
+  }
+  int Terminated(uint32_t from, int d, int r, int w) {
+    if (d + r >= 0xFFFF) {
+      Warn("Overflow on room header list!");
+      return d;
+    }
+    for (;;) {
+      bool first = At(from) == 0xFF;
+      bytes[d++] = At(from++);
+      bool second = true;
+      if (w == 2) {
+        second = At(from) == 0xFF;
+        bytes[d++] = At(from++);
+      }
+      if (first && second) break;
+      for (int i = 0; i < r - w; ++i) bytes[d++] = At(from++);
+      if (d + r >= 0xFFFF) {
+        Warn("Overflow on room header list!");
+        break;
+      }
+    }
+    length = std::max(length, d);
+    return d;
+  }
+  void Indirect(int p, int r, int w) {
+    if (p + 4 >= 0xFFFF) {
+      Warn("Overflow on room header list!");
+      return;
+    }
+    for (;;) {
+      bool end = At(base + p) == 0xFF && At(base + p + 1) == 0xFF;
+      bytes[p] = At(base + p);
+      bytes[p + 1] = At(base + p + 1);
+      p += 2;
+      if (end) break;
+      uint16_t direct = static_cast<uint16_t>(At(base + p) | (At(base + p + 1) << 8));
+      bytes[p] = At(base + p);
+      bytes[p + 1] = At(base + p + 1);
+      p += 2;
+      uint32_t from = DirectToFileOffset(direct, base);
+      int64_t index = static_cast<int64_t>(from) - base;
+      if (index < 23) {
+        Warn("Direct to indirect address conversion problem...");
+        index = 0x500;
+      }
+      Terminated(from, static_cast<int>(std::min<int64_t>(index, 0xFFFF)), r, w);
+      if (p + 4 >= 0xFFFF) {
+        Warn("Overflow on room header list!");
+        break;
+      }
+    }
+    length = std::max(length, p);
+  }
+};
+
+// Indirect lists whose many entries name overlapping sub-lists (some never ending, some
+// misplaced before the fixed part, some repeated) leave exactly the bytes, used length and first
+// problem that copying every sub-list in order leaves.
+TEST(ReadRoomHeader, IndirectListsMatchCopyingEverySubListInOrder) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t base = 0x20200 + 0x100 * (random() % 0x80);
+    TestRom t(0x40200);
+    // Junk with FF here and there (often, rarely or never), so sub-lists end at varied places.
+    const int ffEvery = std::array<int, 4>{3, 40, 900, 0}[round % 4];
+    for (uint32_t i = 0x20200; i < t.bytes.size(); ++i)
+      t.bytes[i] = ffEvery && random() % ffEvery == 0 ? 0xFF : static_cast<uint8_t>(random() % 0xFF);
+    HeaderImage h;
+    for (int field = 7; field < 23; field += 2) h.Field(field, 23 + 2 * (field - 7));  // empty lists at 23, 27, ... 51
+    auto direct = [&](int64_t index) { return static_cast<uint16_t>(BankOffset(base) + index); };
+    for (int field : {kFieldSprites, kFieldUnknown2}) {
+      int p = 0x100 + (field == kFieldUnknown2 ? 0x600 : 0);
+      h.Field(field, p);
+      const int entries = 1 + static_cast<int>(random() % (round < 30 ? 40 : 300));
+      const int64_t hot[2] = {0x80 + static_cast<int>(random() % 0x40), 0x1000 + static_cast<int>(random() % 0x400)};
+      for (int e = 0; e < entries; ++e) {
+        int64_t index;
+        switch (random() % 4) {
+          case 0: index = hot[random() % 2]; break;                                      // repeated
+          case 1: index = hot[random() % 2] + static_cast<int>(random() % 64); break;    // overlapping
+          case 2: index = -static_cast<int64_t>(random() % 0x200); break;                 // before the header
+          default: index = 23 + static_cast<int>(random() % 0xF000); break;              // anywhere
+        }
+        h.Word(p + 4 * e, static_cast<uint16_t>(random()));
+        if (h.bytes[p + 4 * e] == 0xFF && h.bytes[p + 4 * e + 1] == 0xFF) h.bytes[p + 4 * e] = 0;
+        h.Word(p + 4 * e + 2, direct(index));
+      }
+      h.Word(p + 4 * entries, 0xFFFF);
+    }
+    for (int i = 23; i < 23 + 4 * 8; i += 4) h.Word(i, 0xFFFF);
+    t.Put(base, h.bytes);
+
+    Loaded l;
+    Read(l, t, base);
+    ReferenceHeader ref{.rom = t, .base = base};
+    std::copy(h.bytes.begin(), h.bytes.begin() + 23, ref.bytes.begin());
+    // The other lists, each only its terminator (the entrance list is 4 bytes up to the exits).
+    for (int i : {23, 24, 27, 28, 31, 32, 43, 47, 48, 51, 52}) ref.bytes[i] = 0xFF;
+    ref.length = 53;
+    ref.Indirect(kFieldSprites + h.bytes[kFieldSprites] + 256 * h.bytes[kFieldSprites + 1], 11, 2);
+    ref.Indirect(kFieldUnknown2 + h.bytes[kFieldUnknown2] + 256 * h.bytes[kFieldUnknown2 + 1], 4, 1);
+    ASSERT_EQ(l.room.header.length, ref.length);
+    auto diff = std::mismatch(ref.bytes.begin(), ref.bytes.end(), l.room.header.bytes.begin());
+    ASSERT_EQ(diff.first, ref.bytes.end()) << "first difference at header index " << (diff.first - ref.bytes.begin());
+    if (!ref.firstProblem.empty() && l.FirstProblem().find("Map") == std::string::npos) {
+      EXPECT_EQ(l.FirstProblem(), Problem(ref.firstProblem));
+    }
   }
 }
 
