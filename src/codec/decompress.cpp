@@ -140,11 +140,9 @@ class Decoder : private StreamReader {
   using StreamReader::position;
 
   void Run() {
-    if (FastRun()) {
-      ring_ = true;
-      while (Token() && position_ < kStreamLimit && !s_.failed) {
-      }
-    }
+    bool more = FastRun();
+    while (more && s_.count < capacity_) more = Token() && position_ < kStreamLimit && !s_.failed;
+    if (more) CountRest();
     // Clear what the fast path wrote past the last byte produced.
     if (s_.count < capacity_) {
       int64_t end = std::min<int64_t>(capacity_, s_.count + kFastOvershoot);
@@ -251,13 +249,14 @@ class Decoder : private StreamReader {
     return more;
   }
 
-  // One token with checked reads and writes; false at the end marker.
-  bool Token() {
+  // The next token's count and distance, read with checked reads. A literal has distance 0
+  // and its byte in `count`; false at the end marker.
+  bool ReadToken(uint32_t& count, uint32_t& distance) {
     if (Flag()) {
-      out_.Literal(Byte());
+      count = Byte();
+      distance = 0;
       return true;
     }
-    uint32_t count, distance;
     if (Flag()) {
       uint8_t b0 = Byte();
       uint8_t b1 = Byte();
@@ -275,15 +274,58 @@ class Decoder : private StreamReader {
       if (Flag()) count += 1;
       distance = 256u - Byte();
     }
-    if (!out_.Copy(distance, count)) s_.failed = true;
     return true;
+  }
+
+  // One token with checked reads and writes; false at the end marker.
+  bool Token() {
+    uint32_t count, distance;
+    if (!ReadToken(count, distance)) return false;
+    if (distance == 0) out_.Literal(static_cast<uint8_t>(count));
+    else if (!out_.Copy(distance, count)) s_.failed = true;
+    return true;
+  }
+
+  // Once the block is full nothing more lands in it: the rest of the stream is only counted, so
+  // "Structure too large" can give its size. A copy that reaches before the first byte still
+  // fails the stream (possible only while fewer than 8192 bytes have been produced).
+  void CountRest() {
+    int64_t count = s_.count;
+    for (;;) {
+      if (position_ >= size_ && bits_ == 0 && count >= 256) {
+        // Past the image every byte is 0: four short copies of 2 bytes from 256 back per control
+        // word (four flags and one byte each, and the next word), up to the token that reaches
+        // the stream limit.
+        uint64_t cycles = (kStreamLimit - position_ - 1) / 6;
+        position_ += 6 * cycles;
+        count += 8 * static_cast<int64_t>(cycles);
+      }
+      if ((bits_ & 1) && left_ > 1) {
+        // The run of literals in the current word, short of its 16th flag and of the limit.
+        uint64_t k = static_cast<uint64_t>(__builtin_ctz(~bits_));
+        k = std::min({k, static_cast<uint64_t>(left_ - 1), kStreamLimit - position_});
+        position_ += k;
+        count += static_cast<int64_t>(k);
+        bits_ >>= k;
+        left_ -= static_cast<int>(k);
+      } else {
+        uint32_t n, distance;
+        if (!ReadToken(n, distance)) break;
+        if (distance > count) {
+          s_.failed = true;
+          break;
+        }
+        count += distance == 0 ? 1 : n;
+      }
+      if (position_ >= kStreamLimit) break;
+    }
+    s_.count = count;
   }
 
   DecoderState& s_;
   Output out_;
   uint8_t* block_;
   int64_t capacity_;
-  bool ring_ = false;  // once the checked path has begun it stays
 };
 
 bool CreateBuffer(DataBlock& block) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "codec/encoder_state.h"
 #include "codec_fixtures.h"
 #include "room/error_codes.h"
@@ -196,6 +198,152 @@ TEST(Decompress, NegativeCapacityIsOutOfMemory) {
   DecoderState state;
   DataBlock block(-1, 0);
   EXPECT_EQ(DecompressStructure(state, rom, block, 0), OutOfMemory);
+}
+
+// The decoder as first described: one flag and one byte at a time through the 8192-byte window.
+struct ReferenceDecode {
+  int result = 0;
+  Bytes bytes;
+  uint64_t position = 0;
+};
+ReferenceDecode DecodeByTheBook(const Bytes& image, uint32_t offset, int capacity) {
+  ReferenceDecode r;
+  r.bytes.assign(static_cast<size_t>(capacity), 0);
+  std::vector<uint8_t> window(8192);
+  uint32_t windowPosition = 0;
+  bool wrapped = false, failed = false;
+  int64_t count = 0;
+  uint64_t position = offset;
+  auto byte = [&] { return position < image.size() ? image[position++] : (position++, uint8_t{0}); };
+  auto word = [&] {
+    uint32_t lo = byte();
+    return lo | (static_cast<uint32_t>(byte()) << 8);
+  };
+  uint32_t current = word(), next = 0;
+  bool nextPresent = false;
+  int counter = 1;
+  uint32_t mask = 1;
+  auto flag = [&] {
+    if (counter == 16) {
+      next = word();
+      counter = 0;
+      nextPresent = true;
+    }
+    bool bit = (current & mask) != 0;
+    ++counter;
+    if (mask != 0x8000) {
+      mask <<= 1;
+    } else {
+      current = next;
+      mask = 1;
+      nextPresent = false;
+    }
+    return bit;
+  };
+  auto emit = [&](uint8_t v) {
+    window[windowPosition] = v;
+    if (++windowPosition == 8192) windowPosition = 0, wrapped = true;
+    if (count < capacity) r.bytes[static_cast<size_t>(count)] = v;
+    ++count;
+  };
+  for (;;) {
+    if (flag()) {
+      emit(byte());
+    } else {
+      uint32_t n, distance;
+      if (flag()) {
+        uint8_t b0 = byte(), b1 = byte();
+        if (b1 & 7) {
+          n = (b1 & 7u) + 2;
+        } else {
+          uint8_t b2 = byte();
+          if (b0 == 0 && b1 == 0xF0 && b2 == 0) break;
+          n = b2 + 1u;
+        }
+        distance = 0x2000 - ((b1 >> 3) * 256u + b0);
+      } else {
+        n = 2;
+        if (flag()) n += 2;
+        if (flag()) n += 1;
+        distance = 256u - byte();
+      }
+      int64_t source = static_cast<int64_t>(windowPosition) - distance;
+      if (source < 0 && !wrapped) {
+        failed = true;
+      } else {
+        if (source < 0) source += 8192;
+        for (uint32_t i = 0; i < n; ++i) {
+          emit(window[static_cast<size_t>(source)]);
+          source = (source + 1) % 8192;
+        }
+      }
+    }
+    if (position >= kStreamLimit || failed) break;
+  }
+  r.result = failed ? DecompressionFailed : static_cast<int>(count);
+  r.position = position;
+  return r;
+}
+
+// Streams of random tokens, with and without an end marker, in images that end soon after them
+// (the rest of the stream reads zeros up to the limit), decoded into small and large blocks:
+// the result, the block and the bytes taken match the plain decoder, also far past the capacity.
+TEST(Decompress, MatchesThePlainDecoderPastTheCapacityAndTheImageEnd) {
+  std::mt19937 random(2026);
+  int failures = 0, toTheLimit = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Script s;
+    const int tokens = 1 + static_cast<int>(random() % 2000);
+    int produced = 0;
+    s.w.Literal(static_cast<uint8_t>(random()));
+    ++produced;
+    for (int t = 0; t < tokens; ++t) {
+      switch (random() % 4) {
+        case 0: s.w.Literal(static_cast<uint8_t>(random() % 4 == 0 ? 0xFF : random())); ++produced; break;
+        case 1: {
+          int reach = std::min(produced, 8192) + (random() % 20 == 0 ? 4 : 0);  // now and then too far
+          int n = 1 + static_cast<int>(random() % 256);
+          int distance = 1 + static_cast<int>(random() % reach);
+          if (n >= 3 && n <= 9) s.w.LongCopy(n, distance);
+          else s.w.LongCopy3(std::max(n, 2), distance);
+          n = std::max(n, 2);
+          produced += n;
+          break;
+        }
+        default: {
+          int reach = std::min(produced, 256);
+          int n = 2 + static_cast<int>(random() % 4);
+          s.w.ShortCopy(n, 1 + static_cast<int>(random() % reach));
+          produced += n;
+          break;
+        }
+      }
+    }
+    const bool ended = round % 2 == 0;
+    Bytes stream = s.Finish(ended);
+    // The stream lies near the largest image's end, so that running off the image reaches the
+    // limit soon.
+    const uint32_t offset = kStreamLimit - static_cast<uint32_t>(stream.size()) - 0x100 - random() % 0x8000;
+    Bytes image(offset, 0x33);
+    image.insert(image.end(), stream.begin(), stream.end());
+    image.resize(image.size() + random() % 64, static_cast<uint8_t>(random()));
+    RomImage rom;
+    rom.OpenFromBytes(image);
+    for (int capacity : {1, 0x100, 0x1000, 0x8000}) {
+      SCOPED_TRACE(capacity);
+      ReferenceDecode want = DecodeByTheBook(image, offset, capacity);
+      DecoderState state;
+      DataBlock block(capacity, 0);
+      ASSERT_EQ(DecompressStructure(state, rom, block, offset), want.result);
+      ASSERT_EQ(block.bytes, want.bytes);
+      if (want.result >= 0) ASSERT_EQ(state.position, want.position);
+      failures += want.result == DecompressionFailed;
+      toTheLimit += want.position >= kStreamLimit;
+    }
+  }
+  EXPECT_GT(failures, 4);
+  EXPECT_GT(toTheLimit, 20);
 }
 
 TEST(ReadRawStructure, ReadsCapacityBytesWithZerosPastTheEnd) {
