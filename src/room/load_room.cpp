@@ -44,7 +44,11 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
     ReportError(reporter, OpenFailed, FileReportText(romPath, rom.openStatus()));
     return 0;
   }
+  return LoadRoomFromImage(room, view, rom, reporter, status);
+}
 
+int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter, StatusSink& status) {
+  reporter.headerProblemReported = false;
   RoomSource& src = room.source;
   src.headerAddress = ReadRomPointer(rom, RoomTableEntry(src.roomNumber));
   if (!ReadRoomHeader(room, rom, reporter)) {
@@ -71,7 +75,6 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
                                 : ReadRawStructure(rom, block, src.*s.address);
   }
   decoder.reset();
-  rom.Close();
 
   for (const StructureSpec& s : kStructures) {
     const DataBlock& block = room.*s.block;

@@ -9,6 +9,8 @@
 
 namespace varnel {
 
+class RomImage;
+
 // Names of the structures in messages, in loading order.
 inline constexpr const char* kGfxName = "Pixel Data";
 inline constexpr const char* kMap16Name = "Map_16 Data";
@@ -25,6 +27,9 @@ inline constexpr const char* kPaletteName = "Palette Data";
 // the header's file name, or "Pixel Data"), so nothing later draws from an absent buffer.
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
+
+// The same from an image already open (or built in memory), without the status text.
+int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter, StatusSink& status);
 
 // Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limit
 // minimum, kept so that the view's blocks stay inside the room. Without entrances: origin (0, 0).
