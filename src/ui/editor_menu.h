@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -19,6 +20,8 @@ class EditorMenu {
   QAction* item(int id) const { return items_.value(id, nullptr); }
   // Gives an item a new text and state: grayed means disabled; a grayed item is unchecked.
   void Modify(int id, const char* text, bool grayed, bool checked = false);
+  // Puts a submenu into the popup that holds item `beforeId`, just above it.
+  void InsertSubmenu(int beforeId, QMenu* submenu);
 
  private:
   QMenuBar* bar_;
