@@ -5,7 +5,7 @@
 
 #include "room/error_codes.h"
 #include "room/load_room.h"
-#include "room/safe_file.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 
