@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "editing/compact_map32.h"
-#include "room/load_room.h"
 
 namespace varnel::cli {
 
@@ -57,21 +55,6 @@ uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
     throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
                                              "' is not valid: it must be hexadecimal, between 0 and 1BF");
   return *v;
-}
-
-int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths) {
-  UnloadRoom(room);
-  room.source.roomNumber = roomNumber;
-  if (!LoadRoomFromRom(room, view, romPath, reporter, status)) {
-    UnloadRoom(room);
-    return 0;
-  }
-  if (loadedLengths)
-    *loadedLengths = {room.gfx.length,        room.map16.length,  room.map32.length, room.map.length,
-                      room.background.length, room.mapDir.length, room.palette.length};
-  CompactMap32(room);
-  return 1;
 }
 
 }  // namespace varnel::cli

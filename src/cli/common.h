@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/room_document.h"  // rooms open and save as the editor opens and saves them
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/view_state.h"
@@ -34,11 +35,5 @@ uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 // A --room value: hexadecimal, 0 to 1BF. Anything else throws CLI::ValidationError (a usage
 // error, exit 2) that names the command.
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
-
-// Loads a room as the editor's open command does: LoadRoomFromRom, then CompactMap32.
-// Returns 1 or 0 (reported). loadedLengths, when given, receives each structure's loader result
-// (GFX, Map_16, Map_32, Map, Background, Map_Dir, Palette) from before the compaction.
-int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths = nullptr);
 
 }  // namespace varnel::cli
