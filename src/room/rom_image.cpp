@@ -27,7 +27,7 @@ ImageCheck CheckImageSize(uint64_t fileSize, bool& headerless) {
 
 void ReportImageProblem(Reporter& reporter, ImageCheck check, const std::string& path, uint64_t fileSize) {
   const unsigned long long size = fileSize;
-  const char* caption = "Not a ROM image of the game:";
+  const char* caption = kNotAnImageCaption;
   switch (check) {
     case ImageCheck::Ok: return;
     case ImageCheck::OpenFailed: ReportError(reporter, OpenFailed, path); return;

@@ -65,6 +65,9 @@ enum class ImageCheck {
 // none (`headerless` is set then); the ROM after the header must hold at least 0x400000 bytes.
 ImageCheck CheckImageSize(uint64_t fileSize, bool& headerless);
 
+// Caption of the box for an image of the wrong size.
+inline constexpr const char* kNotAnImageCaption = "Not a ROM image of the game:";
+
 // The one report of a failed ImageCheck, with the path: "Couldn't open file: " for OpenFailed,
 // a box that says what is wrong with the size otherwise.
 void ReportImageProblem(Reporter& reporter, ImageCheck check, const std::string& path, uint64_t fileSize);
