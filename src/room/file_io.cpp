@@ -7,231 +7,423 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <climits>
+#include <cstdlib>
 
 namespace varnel {
-namespace fs = std::filesystem;
 
 namespace {
 
-FileStepHook& StepHook() {
-  static FileStepHook hook;
+constexpr size_t kNameMax = 255;  // bytes in one file name on the usual file systems
+
+std::function<bool(FileStep, const std::string&)>& FaultHook() {
+  static std::function<bool(FileStep, const std::string&)> hook;
   return hook;
 }
+bool Fault(FileStep step, const std::string& target) {
+  const auto& hook = FaultHook();
+  return hook && hook(step, target);
+}
 
-// One step that writes to disk; false (errno EIO) when the test hook makes it fail.
-bool Step() {
-  if (StepHook() && !StepHook()()) {
-    errno = EIO;
-    return false;
+template <typename F>
+auto NoIntr(F f) {
+  decltype(f()) r;
+  do r = f();
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// "dir/name" split at the last separator; the folder is "." for a bare name.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = cut == 0 ? "/" : path.substr(0, cut);
+    name = path.substr(cut + 1);
   }
-  return true;
 }
 
-std::string Failed(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// The file that a write to `path` changes under the link rule.
-fs::path ResolveTarget(const std::string& path, LinkRule links) {
-  std::error_code ec;
-  fs::path p(path);
-  if (links == LinkRule::ReplaceTarget && fs::is_symlink(fs::symlink_status(p, ec))) {
-    fs::path target = fs::canonical(p, ec);
-    if (!ec) return target;
-  }
-  return p;
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-fs::path FolderOf(const fs::path& file) {
-  fs::path folder = file.parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
-
-// Creates a new temporary file in `folder` with exclusive creation, so nothing that already
-// exists (or a link planted under the name) is ever written through. The name is short, so it
-// fits wherever the file to replace does.
-int CreateTemporary(const fs::path& folder, mode_t mode, fs::path& tmp) {
+// A hidden name beside `name` that no other run uses: ".NAME.PID-N.tag", the NAME part cut so
+// that the whole stays within the file system's 255-byte limit.
+std::string HiddenName(const std::string& name, const char* tag) {
   static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path name = folder / (".varnel-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      tmp = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
+  std::string tail = "." + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "." + tag;
+  size_t room = kNameMax - 1 - tail.size();
+  return "." + name.substr(0, room) + tail;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t n) {
-  constexpr size_t kChunk = 1 << 20;
+FileStatus OpenError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return FileStatus::NotFound;
+    case ENXIO:
+    case EISDIR: return FileStatus::NotRegular;
+    default: return FileStatus::OpenFailed;
+  }
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
-    if (!Step()) return false;
-    size_t part = n < kChunk ? n : kChunk;
-    ssize_t w = ::write(fd, data, part);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    data += w;
+    ssize_t w = NoIntr([&] { return ::write(fd, p, n); });
+    if (w <= 0) return false;
+    p += w;
     n -= static_cast<size_t>(w);
   }
   return true;
 }
 
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: some file systems refuse it for folders
-  ::close(fd);
-}
-
-// Writes the new contents beside `target` and renames them over it. `old` is the stat of the
-// file replaced, or null for a new file.
-FileWriteResult ReplaceWith(const fs::path& target, const struct stat* old, const uint8_t* data, size_t n,
-                            std::string* error) {
-  auto fail = [&](FileWriteResult r, const std::string& what) {
-    if (error) *error = Failed(what);
-    return r;
-  };
-  fs::path folder = FolderOf(target);
-  fs::path tmp;
-  if (!Step()) return fail(FileWriteResult::CreateFailed, "creating a temporary file in " + folder.string());
-  int fd = CreateTemporary(folder, old ? 0600 : 0666, tmp);
-  if (fd < 0) return fail(FileWriteResult::CreateFailed, "creating a temporary file in " + folder.string());
-
-  auto abandon = [&](const std::string& what) {
-    int saved = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    errno = saved;
-    return fail(FileWriteResult::WriteFailed, what);
-  };
-  if (!WriteAll(fd, data, n)) return abandon("writing " + tmp.string());
-  if (old) {
-    // Keep the old file's mode and, where permitted, its owner.
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) { /* not permitted: the new file is ours */ }
-    if (::fchmod(fd, old->st_mode & 07777) != 0) return abandon("setting the mode of " + tmp.string());
-  }
-  if (!Step() || ::fsync(fd) != 0) return abandon("flushing " + tmp.string() + " to disk");
-  if (::close(fd) != 0) {
-    fd = -1;
-    int saved = errno;
-    ::unlink(tmp.c_str());
-    errno = saved;
-    return fail(FileWriteResult::WriteFailed, "closing " + tmp.string());
-  }
-  if (!Step() || ::rename(tmp.c_str(), target.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(tmp.c_str());
-    errno = saved;
-    return fail(FileWriteResult::WriteFailed, "renaming " + tmp.string() + " to " + target.string());
-  }
-  SyncFolder(folder);
-  return FileWriteResult::Ok;
-}
-
 }  // namespace
 
-void SetFileStepHook(FileStepHook hook) { StepHook() = std::move(hook); }
-
-FileWriteResult WriteFileReplacing(const std::string& path, const uint8_t* data, size_t n, LinkRule links,
-                                   std::string* error) {
-  fs::path target = ResolveTarget(path, links);
-  struct stat st {};
-  bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (exists && links == LinkRule::ReplaceLink && S_ISLNK(st.st_mode)) {
-    exists = false;  // the link goes; the new file takes its name with the default mode
-  } else if (exists) {
-    if (!S_ISREG(st.st_mode)) {
-      if (error) *error = target.string() + " is not a regular file";
-      return FileWriteResult::CreateFailed;
-    }
-    // Renaming would replace a file the user may not write; refuse it as "wb" would.
-    if (::access(target.c_str(), W_OK) != 0) {
-      if (error) *error = Failed(target.string());
-      return FileWriteResult::CreateFailed;
-    }
+const char* FileStatusText(FileStatus status) {
+  switch (status) {
+    case FileStatus::Ok: return "done";
+    case FileStatus::NotFound: return "no such file";
+    case FileStatus::NotRegular: return "not a regular file";
+    case FileStatus::OutsideFolder: return "lies outside the definition's folder";
+    case FileStatus::OpenFailed: return "cannot be opened";
+    case FileStatus::ReadFailed: return "cannot be read";
+    case FileStatus::CreateFailed: return "cannot be created";
+    case FileStatus::WriteFailed: return "cannot be written";
+    case FileStatus::Locked: return "is in use by another program";
   }
-  return ReplaceWith(target, exists ? &st : nullptr, data, n, error);
+  return "";
 }
 
-FileUpdate::OpenResult FileUpdate::Open(const std::string& path) {
-  Close();
-  std::error_code ec;
-  fs::path target = ResolveTarget(path, LinkRule::ReplaceTarget);
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    // Non-blocking, so a FIFO given as the file does not hang the open.
-    int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      struct stat st {};
-      if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OpenResult::NotRegular;
-      return OpenResult::OpenFailed;
-    }
-    struct stat held {};
-    if (::fstat(fd, &held) != 0) {
-      ::close(fd);
-      return OpenResult::OpenFailed;
-    }
-    if (!S_ISREG(held.st_mode)) {
-      ::close(fd);
-      return OpenResult::NotRegular;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      return errno == EWOULDBLOCK ? OpenResult::Busy : OpenResult::OpenFailed;
-    }
-    // A save that finished while we waited has renamed a new file into place: lock that one.
-    struct stat now {};
-    if (::stat(target.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino) {
-      ::close(fd);
-      continue;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    fd_ = fd;
-    size_ = static_cast<uint64_t>(held.st_size);
-    target_ = target.string();
-    return OpenResult::Ok;
-  }
-  return OpenResult::Busy;
+std::string FileReportText(const std::string& subject, FileStatus status) {
+  if (status == FileStatus::NotRegular || status == FileStatus::Locked)
+    return subject + " (" + FileStatusText(status) + ")";
+  return subject;
 }
 
-bool FileUpdate::ReadAll(std::vector<uint8_t>& out, uint64_t limit) {
+UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
+  if (this != &o) reset(o.release());
+  return *this;
+}
+
+void UniqueFd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+void SetFileFaultHook(std::function<bool(FileStep, const std::string&)> hook) { FaultHook() = std::move(hook); }
+
+// ---- reading ----
+
+FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWriting) {
+  fd.reset();
+  // Look first, so that a device is never even opened; then check the open file itself.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return OpenError(errno);
+  if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+  UniqueFd f(NoIntr([&] { return ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  }));
+  if (!f) return OpenError(errno);
+  if (::fstat(f.get(), &st) != 0) return FileStatus::OpenFailed;
+  if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+  int flags = ::fcntl(f.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(f.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) return FileStatus::OpenFailed;
+  fd = std::move(f);
+  return FileStatus::Ok;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path, FileStatus* status) {
+  UniqueFd fd;
+  FileStatus s = OpenRegularFile(path, fd);
+  std::FILE* f = nullptr;
+  if (s == FileStatus::Ok) {
+    f = ::fdopen(fd.get(), "rb");
+    if (f) fd.release();
+    else s = FileStatus::OpenFailed;
+  }
+  if (status) *status = s;
+  return f;
+}
+
+FileStatus ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
   out.clear();
-  if (fd_ < 0 || size_ > limit) return false;
-  out.resize(static_cast<size_t>(size_));
+  UniqueFd fd;
+  FileStatus s = OpenRegularFile(path, fd);
+  if (s != FileStatus::Ok) return s;
+  struct stat st;
+  size_t expect = limit;
+  if (::fstat(fd.get(), &st) == 0 && st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < limit)
+    expect = static_cast<size_t>(st.st_size);
+  out.resize(expect);
   size_t got = 0;
-  while (got < out.size()) {
-    ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;  // an error, or the file shrank under us
+  for (;;) {
+    if (got == out.size()) {
+      if (got >= limit) break;
+      // The file grew since it was looked at: read on, up to the limit.
+      out.resize(std::min(limit, got + 65536));
+    }
+    ssize_t r = NoIntr([&] { return ::read(fd.get(), out.data() + got, out.size() - got); });
+    if (r < 0) {
+      out.clear();
+      return FileStatus::ReadFailed;
+    }
+    if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  return true;
+  out.resize(got);
+  return FileStatus::Ok;
 }
 
-bool FileUpdate::Replace(const uint8_t* data, size_t n, std::string& error) {
-  if (fd_ < 0) {
-    error = "the file is not open";
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    error = Failed(target_);
-    return false;
-  }
-  return ReplaceWith(target_, &st, data, n, &error) == FileWriteResult::Ok;
+FileStatus ResolveInFolder(const std::string& folder, const std::string& name, std::string& real) {
+  real.clear();
+  char buffer[PATH_MAX];
+  if (!::realpath(folder.empty() ? "." : folder.c_str(), buffer)) return OpenError(errno);
+  std::string realFolder = buffer;
+  if (!::realpath((folder + name).c_str(), buffer)) return OpenError(errno);
+  std::string file = buffer;
+  std::string prefix = realFolder == "/" ? "/" : realFolder + "/";
+  if (file.compare(0, prefix.size(), prefix) != 0 || file.size() == prefix.size()) return FileStatus::OutsideFolder;
+  real = file;
+  return FileStatus::Ok;
 }
 
-void FileUpdate::Close() {
-  if (fd_ >= 0) ::close(fd_);  // closing ends the lock
-  fd_ = -1;
-  size_ = 0;
-  target_.clear();
+// ---- writing ----
+
+FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& options) {
+  Abandon();
+  active_ = true;
+  failed_ = installed_ = unnamed_ = existed_ = false;
+  tempPath_.clear();
+  backupPath_.clear();
+  target_ = path;
+
+  struct stat st;
+  bool keepMode = false;
+  mode_t mode = 0;
+  if (::lstat(path.c_str(), &st) == 0) {
+    existed_ = true;
+    if (S_ISLNK(st.st_mode) && options.links == LinkPolicy::ReplaceTarget) {
+      char buffer[PATH_MAX];
+      if (!::realpath(path.c_str(), buffer)) return OpenError(errno);  // a link to nothing
+      target_ = buffer;
+      if (::stat(target_.c_str(), &st) != 0) return OpenError(errno);
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+      // Renaming would replace a file the user may not write: refuse it, as opening would.
+      if (::access(target_.c_str(), W_OK) != 0) return FileStatus::CreateFailed;
+      keepMode = true;
+      mode = st.st_mode & 07777;
+    }
+  } else if (errno != ENOENT) {
+    return errno == ENOTDIR ? FileStatus::CreateFailed : FileStatus::OpenFailed;
+  }
+  SplitPath(target_, folder_, name_);
+  if (name_.empty()) return FileStatus::NotRegular;
+
+  if (options.lock && existed_ && keepMode) {
+    lockFd_.reset(NoIntr([&] { return ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+    if (!lockFd_) return FileStatus::OpenFailed;
+    if (::flock(lockFd_.get(), LOCK_EX | LOCK_NB) != 0)
+      return errno == EWOULDBLOCK ? FileStatus::Locked : FileStatus::OpenFailed;
+    // A replacement that ended between the open and the lock has put a new file at the path:
+    // the lock is on the old one, so it protects nothing.
+    struct stat held, now;
+    if (::fstat(lockFd_.get(), &held) != 0 || ::stat(target_.c_str(), &now) != 0 || held.st_dev != now.st_dev ||
+        held.st_ino != now.st_ino)
+      return FileStatus::Locked;
+  }
+
+  if (Fault(FileStep::Create, target_)) return FileStatus::CreateFailed;
+#ifdef O_TMPFILE
+  // An unnamed file in the folder: nothing is visible until it is complete.
+  fd_.reset(NoIntr([&] { return ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }));
+  if (fd_) {
+    // A linked name is made from /proc; without it the unnamed file could not be kept.
+    if (::access(("/proc/self/fd/" + std::to_string(fd_.get())).c_str(), F_OK) == 0) unnamed_ = true;
+    else fd_.reset();
+  }
+#endif
+  if (!fd_) {
+    for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
+      std::string temp = JoinPath(folder_, HiddenName(name_, "tmp"));
+      fd_.reset(NoIntr([&] {
+        return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      }));
+      if (fd_) tempPath_ = temp;
+      else if (errno != EEXIST) break;
+    }
+    if (!fd_) return FileStatus::CreateFailed;
+  }
+  if (keepMode) ::fchmod(fd_.get(), mode);
+  return FileStatus::Ok;
+}
+
+bool FileReplacer::Write(const void* data, size_t n) {
+  if (!active_ || failed_ || !fd_) return false;
+  if (Fault(FileStep::Write, target_) || (n > 0 && !WriteAll(fd_.get(), static_cast<const uint8_t*>(data), n)))
+    failed_ = true;
+  return !failed_;
+}
+
+std::FILE* FileReplacer::stream() {
+  if (!stream_ && fd_ && active_) {
+    int copy = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0) {
+      stream_ = ::fdopen(copy, "wb");
+      if (!stream_) ::close(copy);
+    }
+  }
+  return stream_;
+}
+
+FileStatus FileReplacer::Finish() {
+  if (!active_ || !fd_) return FileStatus::WriteFailed;
+  if (stream_) {
+    bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    ok = std::fclose(stream_) == 0 && ok;
+    stream_ = nullptr;
+    if (!ok) failed_ = true;
+  }
+  if (failed_) return FileStatus::WriteFailed;
+  if (Fault(FileStep::SyncFile, target_) || ::fsync(fd_.get()) != 0) return FileStatus::WriteFailed;
+  return FileStatus::Ok;
+}
+
+FileStatus FileReplacer::Backup() {
+  if (!existed_) return FileStatus::Ok;
+  if (Fault(FileStep::Backup, target_)) return FileStatus::WriteFailed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string backup = JoinPath(folder_, HiddenName(name_, "old"));
+    // A second name for the old file (or the old link itself: links are not followed).
+    if (::linkat(AT_FDCWD, target_.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) {
+      backupPath_ = backup;
+      return FileStatus::Ok;
+    }
+    if (errno != EEXIST) break;
+  }
+  return FileStatus::WriteFailed;
+}
+
+FileStatus FileReplacer::Install() {
+  if (Fault(FileStep::Install, target_)) return FileStatus::WriteFailed;
+  if (unnamed_) {
+    std::string proc = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (int attempt = 0; attempt < 100 && tempPath_.empty(); ++attempt) {
+      std::string temp = JoinPath(folder_, HiddenName(name_, "tmp"));
+      if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) tempPath_ = temp;
+      else if (errno != EEXIST) return FileStatus::WriteFailed;
+    }
+    if (tempPath_.empty()) return FileStatus::WriteFailed;
+  }
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return FileStatus::WriteFailed;
+  tempPath_.clear();
+  installed_ = true;
+  return FileStatus::Ok;
+}
+
+bool FileReplacer::Restore() {
+  if (!installed_) return true;
+  bool ok = backupPath_.empty() ? ::unlink(target_.c_str()) == 0
+                                : ::rename(backupPath_.c_str(), target_.c_str()) == 0;
+  if (ok) {
+    backupPath_.clear();
+    installed_ = false;
+  }
+  return ok;
+}
+
+void FileReplacer::DropBackup() {
+  if (!backupPath_.empty()) ::unlink(backupPath_.c_str());
+  backupPath_.clear();
+}
+
+FileStatus FileReplacer::SyncFolder() {
+  if (Fault(FileStep::SyncFolder, target_)) return FileStatus::WriteFailed;
+  UniqueFd dir(NoIntr([&] { return ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!dir || ::fsync(dir.get()) != 0) return FileStatus::WriteFailed;
+  return FileStatus::Ok;
+}
+
+FileStatus FileReplacer::Commit() {
+  FileStatus s = Finish();
+  if (s == FileStatus::Ok) s = Backup();
+  if (s == FileStatus::Ok) s = Install();
+  if (s == FileStatus::Ok) s = SyncFolder();
+  if (s != FileStatus::Ok) {
+    Restore();
+    Abandon();
+    return s;
+  }
+  DropBackup();
+  fd_.reset();
+  lockFd_.reset();
+  active_ = false;
+  return FileStatus::Ok;
+}
+
+void FileReplacer::Abandon() {
+  if (!active_) return;
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  DropBackup();
+  fd_.reset();
+  lockFd_.reset();
+  active_ = false;
+}
+
+FileStatus ReplaceFile(const std::string& path, const void* data, size_t n, const ReplaceOptions& options) {
+  FileReplacer file;
+  FileStatus s = file.Begin(path, options);
+  if (s != FileStatus::Ok) return s;
+  if (!file.Write(data, n)) return FileStatus::WriteFailed;
+  return file.Commit();
+}
+
+FileStatus FileSet::Add(const std::string& path, const void* data, size_t n, const ReplaceOptions& options) {
+  auto file = std::make_unique<FileReplacer>();
+  FileStatus s = file->Begin(path, options);
+  if (s == FileStatus::Ok && !file->Write(data, n)) s = FileStatus::WriteFailed;
+  if (s == FileStatus::Ok) s = file->Finish();
+  if (s != FileStatus::Ok) {
+    failedIndex_ = files_.size();
+    files_.clear();  // every temporary file of the set goes
+    return s;
+  }
+  files_.push_back(std::move(file));
+  return FileStatus::Ok;
+}
+
+FileStatus FileSet::Commit() {
+  FileStatus s = FileStatus::Ok;
+  size_t done = 0;
+  for (size_t i = 0; i < files_.size() && s == FileStatus::Ok; ++i) {
+    s = files_[i]->Backup();
+    if (s == FileStatus::Ok) s = files_[i]->Install();
+    if (s == FileStatus::Ok) done = i + 1;
+    else failedIndex_ = i;
+  }
+  // One fsync per folder, after the renames into it.
+  for (size_t i = 0; i < done && s == FileStatus::Ok; ++i) {
+    bool first = true;
+    for (size_t j = 0; j < i; ++j) first = first && files_[j]->folder_ != files_[i]->folder_;
+    if (first && (s = files_[i]->SyncFolder()) != FileStatus::Ok) failedIndex_ = i;
+  }
+  if (s != FileStatus::Ok) {
+    for (size_t i = done; i-- > 0;) files_[i]->Restore();
+    files_.clear();
+    return s;
+  }
+  for (auto& f : files_) {
+    f->DropBackup();
+    f->fd_.reset();
+    f->lockFd_.reset();
+    f->active_ = false;
+  }
+  files_.clear();
+  return FileStatus::Ok;
 }
 
 }  // namespace varnel

@@ -42,7 +42,7 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
   RomImage rom;
   ImageCheck check = rom.OpenImage(romPath);
   if (check != ImageCheck::Ok) {
-    ReportImageProblem(reporter, check, romPath, rom.fileSize());
+    ReportImageProblem(reporter, check, rom);
     return 0;
   }
   return LoadRoomFromImage(room, view, rom, reporter, status);

@@ -25,12 +25,13 @@ ImageCheck CheckImageSize(uint64_t fileSize, bool& headerless) {
   return ImageCheck::Ok;
 }
 
-void ReportImageProblem(Reporter& reporter, ImageCheck check, const std::string& path, uint64_t fileSize) {
-  const unsigned long long size = fileSize;
+void ReportImageProblem(Reporter& reporter, ImageCheck check, const RomImage& rom) {
+  const std::string& path = rom.path();
+  const unsigned long long size = rom.fileSize();
   const char* caption = kNotAnImageCaption;
   switch (check) {
     case ImageCheck::Ok: return;
-    case ImageCheck::OpenFailed: ReportError(reporter, OpenFailed, path); return;
+    case ImageCheck::OpenFailed: ReportError(reporter, OpenFailed, FileReportText(path, rom.openStatus())); return;
     case ImageCheck::OddSize:
       reporter.ShowBox(caption, Format("%s is 0x%llX bytes: an image is 0x400000 bytes of ROM, with or without "
                                        "a 512-byte copier header in front (size mod 0x8000 is 0x200 or 0).",
@@ -54,11 +55,31 @@ void ReportImageProblem(Reporter& reporter, ImageCheck check, const std::string&
 RomImage::RomImage() = default;
 RomImage::~RomImage() { Close(); }
 
-ImageCheck RomImage::Take(std::vector<uint8_t> file) {
-  fileSize_ = file.size();
+ImageCheck RomImage::ReadImageFile(const std::string& path) {
+  UniqueFd fd;
+  openStatus_ = OpenRegularFile(path, fd);
+  if (openStatus_ != FileStatus::Ok) return ImageCheck::OpenFailed;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return ImageCheck::OpenFailed;
+  // The size first, so nothing of an image of the wrong size is read.
+  fileSize_ = static_cast<uint64_t>(st.st_size);
   ImageCheck check = CheckImageSize(fileSize_, headerless_);
   if (check != ImageCheck::Ok) return check;
-  if (headerless_) file.insert(file.begin(), kCopierHeaderSize, 0);
+  // Read behind room for the copier header of a headerless image, so the bytes are not moved.
+  const size_t front = headerless_ ? kCopierHeaderSize : 0;
+  std::vector<uint8_t> file(front + static_cast<size_t>(fileSize_), 0);
+  size_t got = 0;
+  while (got < fileSize_) {
+    ssize_t r = ::pread(fd.get(), file.data() + front + got, static_cast<size_t>(fileSize_) - got,
+                        static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  if (got != fileSize_) {
+    openStatus_ = FileStatus::ReadFailed;
+    return ImageCheck::OpenFailed;
+  }
   if (file.size() > kRomEnd) {
     tail_.assign(file.begin() + kRomEnd, file.end());
     file.resize(kRomEnd);
@@ -70,50 +91,20 @@ ImageCheck RomImage::Take(std::vector<uint8_t> file) {
 ImageCheck RomImage::OpenImage(const std::string& path) {
   Close();
   path_ = path;
-  // Non-blocking, so a FIFO given as the image does not hang the open; only regular files pass.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ImageCheck::OpenFailed;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ImageCheck::OpenFailed;
-  }
-  // The size first, so nothing of an image of the wrong size is read.
-  fileSize_ = static_cast<uint64_t>(st.st_size);
-  bool headerless = false;
-  ImageCheck check = CheckImageSize(fileSize_, headerless);
-  std::vector<uint8_t> file;
-  if (check == ImageCheck::Ok) {
-    file.resize(static_cast<size_t>(fileSize_));
-    size_t got = 0;
-    while (got < file.size()) {
-      ssize_t r = ::pread(fd, file.data() + got, file.size() - got, static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<size_t>(r);
-    }
-    if (got != file.size()) check = ImageCheck::OpenFailed;
-  }
-  ::close(fd);
-  return check == ImageCheck::Ok ? Take(std::move(file)) : check;
+  return ReadImageFile(path);
 }
 
 ImageCheck RomImage::OpenForUpdate(const std::string& path) {
   Close();
   path_ = path;
-  update_ = std::make_unique<FileUpdate>();
-  switch (update_->Open(path)) {
-    case FileUpdate::OpenResult::Ok: break;
-    case FileUpdate::OpenResult::Busy: update_.reset(); return ImageCheck::Busy;
-    default: update_.reset(); return ImageCheck::OpenFailed;
-  }
-  fileSize_ = update_->size();
-  bool headerless = false;
-  ImageCheck check = CheckImageSize(fileSize_, headerless);
-  std::vector<uint8_t> file;
-  if (check == ImageCheck::Ok && !update_->ReadAll(file, kLargestImage)) check = ImageCheck::OpenFailed;
-  if (check == ImageCheck::Ok) check = Take(std::move(file));
-  if (check != ImageCheck::Ok) update_.reset();
+  // The new file is made beside the file a link names; the lock is held until Commit or Close.
+  replacer_ = std::make_unique<FileReplacer>();
+  openStatus_ = replacer_->Begin(path, ReplaceOptions{LinkPolicy::ReplaceTarget, /*lock=*/true});
+  ImageCheck check = ImageCheck::Ok;
+  if (openStatus_ == FileStatus::Locked) check = ImageCheck::Busy;
+  else if (openStatus_ != FileStatus::Ok) check = ImageCheck::OpenFailed;
+  else check = ReadImageFile(replacer_->target());
+  if (check != ImageCheck::Ok) replacer_.reset();
   return check;
 }
 
@@ -125,27 +116,28 @@ std::vector<uint8_t> RomImage::FileBytes() const {
 }
 
 bool RomImage::Commit() {
-  if (!update_) {
+  if (!replacer_) {
     lastError_ = "the image is not open for saving";
     return false;
   }
   std::vector<uint8_t> file = FileBytes();
-  return update_->Replace(file.data(), file.size(), lastError_);
+  errno = 0;
+  bool written = replacer_->Write(file.data(), file.size());
+  FileStatus s = written ? replacer_->Commit() : FileStatus::WriteFailed;
+  int err = errno;
+  replacer_.reset();
+  if (s == FileStatus::Ok) return true;
+  lastError_ = err != 0 ? std::strerror(err) : FileStatusText(s);
+  return false;
 }
 
 bool RomImage::OpenForRead(const std::string& path) {
   Close();
   path_ = path;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   // The largest image is 4 MiB + 512; anything beyond cannot be addressed, so stop there.
-  bytes_.resize(kRomEnd);
-  size_t got = std::fread(bytes_.data(), 1, bytes_.size(), f);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  bytes_.resize(got);
-  fileSize_ = got;
-  return !failed;
+  openStatus_ = ReadRegularFile(path, kRomEnd, bytes_);
+  fileSize_ = bytes_.size();
+  return openStatus_ == FileStatus::Ok;
 }
 
 void RomImage::OpenFromBytes(std::vector<uint8_t> bytes) {
@@ -156,7 +148,7 @@ void RomImage::OpenFromBytes(std::vector<uint8_t> bytes) {
 }
 
 void RomImage::Close() {
-  update_.reset();
+  replacer_.reset();
   bytes_.clear();
   tail_.clear();
   headerless_ = false;

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "room/file_io.h"
+
 namespace varnel {
 
 class Reporter;
-class FileUpdate;
 
 inline constexpr uint32_t kCopierHeaderSize = 0x200;
 inline constexpr uint32_t kRomSize = 0x400000;       // the game's ROM: banks 0xC0 to 0xFF
@@ -67,9 +68,10 @@ ImageCheck CheckImageSize(uint64_t fileSize, bool& headerless);
 // Caption of the box for an image of the wrong size.
 inline constexpr const char* kNotAnImageCaption = "Not a ROM image of the game:";
 
-// The one report of a failed ImageCheck, with the path: "Couldn't open file: " for OpenFailed,
-// a box that says what is wrong with the size otherwise.
-void ReportImageProblem(Reporter& reporter, ImageCheck check, const std::string& path, uint64_t fileSize);
+class RomImage;
+// The one report of a failed ImageCheck of the image: "Couldn't open file: " with the path for
+// OpenFailed, a box that says what is wrong with the size otherwise.
+void ReportImageProblem(Reporter& reporter, ImageCheck check, const RomImage& rom);
 
 // The image of one load or one save, held whole in memory in the form with the copier header:
 // a headerless image is read as if the 512 bytes were there (zeros) and written back without
@@ -98,6 +100,8 @@ class RomImage {
   void Close();
 
   const std::string& path() const { return path_; }
+  // Why the last open failed (NotRegular for a FIFO, device or folder, ...).
+  FileStatus openStatus() const { return openStatus_; }
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   // The image file has no copier header.
@@ -124,16 +128,18 @@ class RomImage {
   const std::string& lastError() const { return lastError_; }
 
  private:
-  // Takes the file's bytes: checks the size and builds the form with the copier header.
-  ImageCheck Take(std::vector<uint8_t> file);
+  // Reads the image file at path: its size is checked before its bytes are read, then the form
+  // with the copier header is built.
+  ImageCheck ReadImageFile(const std::string& path);
 
   std::string path_;
   std::vector<uint8_t> bytes_;  // offsets 0 to kRomEnd - 1 at most, copier header included
   std::vector<uint8_t> tail_;   // file bytes past kRomEnd, kept to be written back
   bool headerless_ = false;
   uint64_t fileSize_ = 0;
-  std::unique_ptr<FileUpdate> update_;  // held while a save runs
+  std::unique_ptr<FileReplacer> replacer_;  // a save's new file, and its lock on the image
   std::string lastError_;
+  FileStatus openStatus_ = FileStatus::Ok;
 };
 
 // The 3-byte little-endian SNES pointer at a table entry, as a file offset.

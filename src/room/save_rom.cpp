@@ -191,7 +191,7 @@ int RoomSaver::Run(const std::string& romPath) {
   }
   ImageCheck check = rom_.OpenForUpdate(romPath);
   if (check != ImageCheck::Ok) {
-    ReportImageProblem(reporter_, check, romPath, rom_.fileSize());
+    ReportImageProblem(reporter_, check, rom_);
     return check == ImageCheck::Busy ? kHalted : 0;
   }
   // Every structure goes into the image in memory; the file changes only once all are in, in

@@ -4,6 +4,8 @@
 // each structure file.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +51,7 @@ TEST(DamagedSaveRom, UnopenableImagesAreReportedAndNothingIsWritten) {
     EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), 0);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path);
+    EXPECT_EQ(reporter.boxes[0].text, path == dir / "folder.smc" ? path + " (not a regular file)" : path);
     EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
     EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
   }
@@ -98,23 +100,28 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     ASSERT_LT(failAt, 100);
     WriteFile(path, c.loaded.rom.bytes);
     int steps = 0;
-    SetFileStepHook([&] { return ++steps != failAt; });
+    SetFileFaultHook([&](FileStep, const std::string&) { return ++steps == failAt; });
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
     int r = SaveRoomToRom(c.changed, options, path, reporter, status);
-    SetFileStepHook(nullptr);
+    SetFileFaultHook(nullptr);
     EXPECT_TRUE(Leftovers(dir, path).empty());
     if (steps < failAt) {  // no step failed: the save is complete
       EXPECT_EQ(r, 1);
       EXPECT_EQ(ReadFile(path), saved);
-      EXPECT_GT(failAt, 3) << "the temporary file, a write, the flush and the rename are separate steps";
+      EXPECT_GT(failAt, 3) << "the temporary file, a write, the flush, the rename and the folder are separate steps";
       break;
     }
-    EXPECT_EQ(r, -1);
     ASSERT_EQ(reporter.boxes.size(), 1u);
-    EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
-    EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write " + path + " (", 0), 0u) << reporter.boxes[0].text;
+    if (failAt == 1) {  // the new file cannot be made beside the image: as if it could not be opened
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
+    } else {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
+      EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write " + path + " (", 0), 0u) << reporter.boxes[0].text;
+    }
     EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
     EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
   }
@@ -136,9 +143,9 @@ TEST(DamagedSaveRom, AKillAtAnyStepLeavesTheOldImageOrTheNewOne) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       int steps = 0;
-      SetFileStepHook([&] {
+      SetFileFaultHook([&](FileStep, const std::string&) {
         if (++steps == killAt) ::_exit(9);  // no clean-up of any kind
-        return true;
+        return false;
       });
       SaveOptions options;
       RecordingReporter reporter;
@@ -190,8 +197,9 @@ TEST(DamagedSaveRom, ASecondSaveWhileOneRunsIsRefused) {
   TempDir dir;
   std::string path = dir / "room.smc";
   WriteFile(path, c.loaded.rom.bytes);
-  FileUpdate first;
-  ASSERT_EQ(first.Open(path), FileUpdate::OpenResult::Ok);
+  int first = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX), 0);
   SaveOptions options;
   RecordingReporter reporter;
   NullStatus status;
@@ -200,7 +208,7 @@ TEST(DamagedSaveRom, ASecondSaveWhileOneRunsIsRefused) {
   EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
   EXPECT_EQ(reporter.boxes[0].text, path + " is being saved by another run.  Saving to ROM halted.");
   EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
-  first.Close();
+  ::close(first);
   reporter.boxes.clear();
   EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), 1);
 }
@@ -248,8 +256,8 @@ TEST(DamagedSaveMap, DefinitionUnderAFileIsReported) {
   EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
 }
 
-// A folder, or a link to a device that refuses every byte, in place of one structure file:
-// that one is reported, the others are written, the folder and the device stay as they were.
+// A folder in place of one structure file: that one is reported and nothing is written (the
+// save is one unit). A link to a device is replaced by the new file; the device is not written.
 TEST(DamagedSaveMap, AFileThatCannotBeReplacedIsReportedByName) {
   for (bool device : {false, true}) {
     SCOPED_TRACE(device ? "link to /dev/full" : "folder");
@@ -261,24 +269,28 @@ TEST(DamagedSaveMap, AFileThatCannotBeReplacedIsReportedByName) {
     const std::string& gfx = m.names[kFileGfx];
     if (device) {
       fs::create_symlink("/dev/full", dir / gfx);
+      EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 1);
+      EXPECT_FALSE(fs::is_symlink(dir / gfx));
+      EXPECT_EQ(ReadFile(dir / gfx), m.loaded.room.gfx.bytes);
     } else {
       fs::create_directory(dir / gfx);
+      EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
+      ASSERT_EQ(reporter.boxes.size(), 1u);
+      EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
+      EXPECT_EQ(reporter.boxes[0].text, gfx + " (not a regular file)");
+      EXPECT_TRUE(fs::is_directory(dir / gfx));
+      EXPECT_FALSE(fs::exists(dir / m.names[kFileMap]));
+      EXPECT_FALSE(fs::exists(dir / "room.vnm"));
     }
-    EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
-    ASSERT_EQ(reporter.boxes.size(), 1u);
-    EXPECT_EQ(reporter.boxes[0].caption, "Out of Hard Drive Space!");
-    EXPECT_EQ(reporter.boxes[0].text, gfx);
-    EXPECT_EQ(device ? fs::is_symlink(dir / gfx) : fs::is_directory(dir / gfx), true);
-    EXPECT_EQ(ReadFile(dir / m.names[kFileMap]), m.loaded.room.map.bytes);  // the rest was written
     for (const auto& e : fs::directory_iterator(dir.path()))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 
-// The disk fills up while GFX (the largest file) is written over its older copy: the box names
-// it, the older GFX file is still whole, every other file holds all of its new bytes, and no
+// The disk fills up while the new set is written beside its older copy: the box names the file
+// that did not fit, every older file is still whole (the set is replaced as a unit), and no
 // half-written file is left behind.
-TEST(DamagedSaveMap, DiskFullKeepsTheOlderFileWhole) {
+TEST(DamagedSaveMap, DiskFullKeepsTheOlderFilesWhole) {
   MapFolder m;
   TinyDisk disk(96 * 1024);
   if (!disk.ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -286,29 +298,25 @@ TEST(DamagedSaveMap, DiskFullKeepsTheOlderFileWhole) {
   RecordingReporter reporter;
   ASSERT_EQ(SaveMapDefinition(m.loaded.room, def, disk / "room.vnm", reporter), 1);
   // An older set of the same files, then a ballast file that leaves too little room for a
-  // second copy of GFX beside the first.
+  // second copy of the set beside the first.
   RoomData older = m.loaded.room;
-  for (DataBlock* b : {&older.header, &older.background, &older.map16, &older.mapDir, &older.gfx, &older.palette,
-                       &older.map32, &older.map})
-    b->bytes[0] ^= 0x33;
+  DataBlock* blocks[] = {&older.header, &older.background, &older.map16, &older.mapDir,
+                         &older.gfx,    &older.palette,    &older.map32, &older.map};
+  for (DataBlock* b : blocks) b->bytes[0] ^= 0x33;
   ASSERT_EQ(WriteStructureFiles(older, def, reporter), 1);
   size_t used = 0;
   for (const auto& e : fs::directory_iterator(disk.path())) used += (fs::file_size(e.path()) + 4095) / 4096 * 4096;
   ASSERT_LT(used + 12288, 96u * 1024);
   WriteFile(disk / "ballast", Bytes(96 * 1024 - used - 12288, 0));
+  Snapshot before = Snapshot::Take(disk.path());
   reporter.boxes.clear();
 
   EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Out of Hard Drive Space!");
-  EXPECT_EQ(reporter.boxes[0].text, m.names[kFileGfx]);
+  EXPECT_NE(std::find(m.names.begin(), m.names.end(), reporter.boxes[0].text), m.names.end());
+  EXPECT_TRUE(Snapshot::Take(disk.path()) == before);
   EXPECT_EQ(ReadFile(disk / m.names[kFileGfx]), older.gfx.bytes);
-  EXPECT_EQ(ReadFile(disk / m.names[kFileBackground]), m.loaded.room.background.bytes);
-  Bytes header = ReadFile(disk / m.names[kFileRoom]);
-  EXPECT_TRUE(std::equal(header.begin(), header.end(), m.loaded.room.header.bytes.begin()));
-  EXPECT_EQ(header.size(), static_cast<size_t>(m.loaded.room.header.length));
-  for (const auto& e : fs::directory_iterator(disk.path()))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace
