@@ -8,9 +8,9 @@
 //                      bytes without an end marker, decoded up to the end of the image
 //   distinct lists     the same, each entry naming its own never-ending sub-list; every stream
 //                      all literals (0xFF bytes) to the end of the image
-//   zeros past the end a 64 KiB image whose room pointer and streams lie past its end: the
-//                      header reads zeros (thousands of entries naming one sub-list) and every
-//                      stream runs through zeros to the limit
+//   zeros past the end an image whose room pointer and streams lie past its end: the header
+//                      reads zeros (thousands of entries naming one sub-list) and every stream
+//                      runs through zeros to the limit
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -142,9 +142,9 @@ struct Images {
     PutHeader(rom, [](int i) { return 0x200 + 4 * i % 0xF000; });
     distinct = WriteImage("distinct", rom);
 
-    Bytes small(0x10000, 0x01);
-    PointRoomZero(small, 0x30200, 0x40200);
-    zeros = WriteImage("zeros", small);
+    Bytes plain(kRomEnd, 0x01);
+    PointRoomZero(plain, kRomEnd + 0x30000, kRomEnd + 0x40000);
+    zeros = WriteImage("zeros", plain);
   }
   ~Images() {
     for (const std::string* p : {&sample, &alternating, &distinct, &zeros}) std::remove(p->c_str());

@@ -16,8 +16,12 @@ namespace {
 
 using varnel::DecompressionFailed;
 
-// The format read token by token: position, window and count kept as plainly as possible.
-int ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vector<uint8_t>& out) {
+// The format read token by token: position, window and count kept as plainly as possible. Gives
+// up (returning false) once the stream has gone `giveUp` bytes past the image's end, where it
+// only reads zeros on (up to the limit, which would take the plain reading a while); `produced`
+// then holds the bytes up to there.
+bool ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vector<uint8_t>& out, int& result,
+                     uint64_t giveUp = UINT64_MAX) {
   uint64_t pos = offset;
   auto byte = [&]() -> uint8_t { return pos < image.size() ? image[pos++] : (pos++, 0); };
   uint32_t word = byte();
@@ -58,14 +62,21 @@ int ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vec
     if (count) {
       if (distance > produced.size()) {
         for (size_t i = 0; i < out.size(); ++i) out[i] = i < produced.size() ? produced[i] : 0;
-        return DecompressionFailed;
+        result = DecompressionFailed;
+        return true;
       }
       for (uint32_t i = 0; i < count; ++i) produced.push_back(produced[produced.size() - distance]);
     }
     if (pos >= varnel::kStreamLimit) break;
+    if (pos >= image.size() && pos - image.size() >= giveUp) {
+      for (size_t i = 0; i < out.size(); ++i) out[i] = i < produced.size() ? produced[i] : 0;
+      result = static_cast<int>(produced.size());
+      return false;
+    }
   }
   for (size_t i = 0; i < out.size(); ++i) out[i] = i < produced.size() ? produced[i] : 0;
-  return static_cast<int>(produced.size());
+  result = static_cast<int>(produced.size());
+  return true;
 }
 
 }  // namespace
@@ -103,12 +114,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int result = varnel::DecompressStructure(state, *rom, block, start);
   if (block.bytes.size() != static_cast<size_t>(capacity)) std::abort();
 
-  // The plain decoder takes a while for streams that read zeros up to the limit: only for the
-  // small images whose streams cannot go far.
-  if (!small || rom->size() < 256) {
-    std::vector<uint8_t> expected(static_cast<size_t>(capacity));
-    int want = ReferenceDecode(rom->bytes(), start, expected);
+  // Streams that run off a small image read zeros up to the limit: the plain decoder follows
+  // them for a while; the bytes so far must agree, and the decoder must produce at least as many
+  // (or fail on a copy from before the first byte, possible while fewer than 256 were produced).
+  std::vector<uint8_t> expected(static_cast<size_t>(capacity));
+  int want = 0;
+  if (ReferenceDecode(rom->bytes(), start, expected, want, small ? 64 : UINT64_MAX)) {
     if (want != result || expected != block.bytes) std::abort();
+  } else {
+    if (result != varnel::DecompressionFailed && result < want) std::abort();
+    if (result == varnel::DecompressionFailed && want >= 256) std::abort();
+    size_t same = std::min<size_t>(static_cast<size_t>(want), block.bytes.size());
+    if (!std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(same), block.bytes.begin()))
+      std::abort();
   }
   if (!small) {
     std::vector<uint8_t> zeros(length, 0);

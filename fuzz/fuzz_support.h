@@ -6,7 +6,10 @@
 // With VARNEL_FUZZ_SEEDS=DIR in the environment a target writes its seeds into DIR and exits
 // instead of fuzzing (scripts/fuzz does this before each run).
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -88,13 +91,28 @@ inline bool Trace() {
   return on;
 }
 
-// A scratch folder for this process (in memory when /dev/shm exists), removed at exit.
+// A scratch folder for this process, removed at exit. It lies inside $VARNEL_FUZZ_SCRATCH when
+// that is set (scripts/fuzz removes that folder once the fuzzer has ended, however it ended),
+// else in /dev/shm (or the temporary folder); there, folders left by processes that no longer
+// run (a crash ends a fuzzer without its exit handlers) are removed first.
 inline const std::filesystem::path& ScratchFolder() {
   static const std::filesystem::path folder = [] {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path root = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path p = root / ("varnel-fuzz-" + std::to_string(::getpid()));
+    const char* given = std::getenv("VARNEL_FUZZ_SCRATCH");
+    fs::path root = given && *given ? fs::path(given)
+                    : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                       : fs::temp_directory_path();
+    const std::string prefix = "varnel-fuzz-";
+    for (const auto& e : fs::directory_iterator(root, ec)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      char* end = nullptr;
+      long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+      if (end && *end == '\0' && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        fs::remove_all(e.path(), ec);
+    }
+    fs::path p = root / (prefix + std::to_string(::getpid()));
     fs::remove_all(p, ec);
     fs::create_directories(p);
     std::atexit([] {

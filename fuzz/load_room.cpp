@@ -1,6 +1,7 @@
-// Fuzzes the whole room load from a ROM image file: the sample ROM with the input written over
-// its pointer tables, a room header, the room's streams or anywhere else, optionally cut short
-// or grown past the largest image.
+// Fuzzes the whole room load from a ROM image in memory: the part of the sample ROM that holds
+// its tables and rooms (512 KiB, not the whole 4 MiB) with the input written over its pointer
+// tables, a room header, the room's streams or anywhere else, optionally cut short or grown past
+// the largest image.
 //
 // Input: room number (16 bits, taken modulo 0x1C0), flags, a 24-bit size, then patches of
 // [kind, 16-bit place, length, bytes]:
@@ -8,19 +9,16 @@
 //   kind 1  at the room's header + place
 //   kind 2  into one of the room's structures: place bits 13-15 pick it, bits 0-12 the offset
 //   kind 3  at file offset place x 64
-// Flags: bit 0 cuts the image to size modulo 0x400201 bytes; bit 1 grows it past 0x400200 by
-// size modulo 512 + 1 bytes; bit 2 saves the loaded room into a copy of the image and loads it
-// back; bits 3-5 pick the view size, bits 6-7 which overlays are shown.
+// Flags: bit 0 cuts the image to size modulo its size + 1 bytes; bit 1 grows it by size modulo
+// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 saves the loaded room
+// into a copy of the image (a scratch file) and loads it back; bits 3-5 pick the view size, bits
+// 6-7 which overlays are shown.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
 // shown, a loaded room has all its buffers at their capacities and a view origin inside the
-// room, the image file is never written; the Map_32 compaction, the view's rendering and the
+// room; the Map_32 compaction, the view's rendering and the
 // object walks stay inside their buffers; a room saved from a cleanly read header loads back
 // with the same structures.
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,11 +45,14 @@ namespace {
 constexpr uint32_t kTablesBegin = kRoomTable;
 constexpr uint32_t kTablesEnd = BackgroundSelectorEntry(kRoomCount);
 
+// The sample ROM's tables and rooms lie below this offset; the rest is free space.
+constexpr size_t kImageSize = 0x80200;
+
 struct Scratch {
-  Bytes base;   // the sample ROM, as the image file holds it between runs
+  Bytes base;   // the first kImageSize bytes of the sample ROM
   Bytes image;  // base with this run's patches
-  std::string path, savePath;
-  int fd = -1;
+  Bytes rest;   // the sample ROM's bytes after kImageSize, for a whole image to save into
+  std::string savePath;
 };
 
 Scratch& State() {
@@ -62,25 +63,13 @@ Scratch& State() {
       std::fprintf(stderr, "the sample ROM could not be built\n");
       std::abort();
     }
+    t.rest.assign(t.base.begin() + kImageSize, t.base.end());
+    t.base.resize(kImageSize);
     t.image = t.base;
-    t.path = (fuzz::ScratchFolder() / "image.smc").string();
     t.savePath = (fuzz::ScratchFolder() / "saved.smc").string();
-    if (!fuzz::WriteWholeFile(t.path, t.base)) std::abort();
-    t.fd = ::open(t.path.c_str(), O_RDWR);
-    if (t.fd < 0) std::abort();
     return t;
   }();
   return s;
-}
-
-void PWrite(int fd, const uint8_t* p, size_t n, uint64_t at) {
-  while (n > 0) {
-    ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-    if (w <= 0) std::abort();
-    p += w;
-    n -= static_cast<size_t>(w);
-    at += static_cast<uint64_t>(w);
-  }
 }
 
 uint32_t HeaderAt(const Bytes& image, uint32_t room) {
@@ -140,10 +129,13 @@ Bytes RelocatedHeader(const RoomData& room, uint32_t newHeader) {
   return h;
 }
 
-// Saves the room into a copy of the image and loads it back: what was saved must come back.
+// Saves the room into a whole image (this run's patched bytes, then the rest of the sample ROM)
+// and loads it back: what was saved must come back.
 void SaveAndReload(const RoomData& room, const Bytes& image) {
   Scratch& s = State();
-  if (!fuzz::WriteWholeFile(s.savePath, image)) std::abort();
+  Bytes whole = image;
+  whole.insert(whole.end(), s.rest.begin(), s.rest.end());
+  if (!fuzz::WriteWholeFile(s.savePath, whole)) std::abort();
   SaveOptions options;
   RecordingReporter saveReport;
   NullStatus status;
@@ -278,34 +270,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = std::min<size_t>(bytes.size(), s.image.size() - at);
     if (n == 0) continue;
     std::memcpy(s.image.data() + at, bytes.data(), n);
-    PWrite(s.fd, bytes.data(), n, at);
     touched.insert({at, at + static_cast<uint32_t>(n)});
   }
-  size_t fileSize = s.base.size();
-  if (flags & 1) {
-    fileSize = sizeChoice % (s.base.size() + 1);
-  } else if (flags & 2) {
-    Bytes extra(sizeChoice % 512 + 1, 0xA5);
-    PWrite(s.fd, extra.data(), extra.size(), s.base.size());
-    fileSize += extra.size();
-  }
-  if (fileSize < s.base.size() && ::ftruncate(s.fd, static_cast<off_t>(fileSize)) != 0) std::abort();
-  Bytes image(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, s.image.size())));
-
-  struct stat before {};
-  ::fstat(s.fd, &before);
+  size_t imageSize = s.image.size();
+  if (flags & 1) imageSize = sizeChoice % (s.image.size() + 1);
+  else if (flags & 2) imageSize += sizeChoice % 512 + 1 + ((sizeChoice & 0x800000) ? kRomEnd - kImageSize : 0);
+  Bytes image(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.image.size())));
+  image.resize(imageSize, 0xA5);
+  RomImage rom;
+  rom.OpenFromBytes(image);
 
   RoomData room;
   room.source.roomNumber = roomNumber;
   ViewState view;
   RecordingReporter reporter;
   NullStatus status;
-  int result = LoadRoomFromRom(room, view, s.path, reporter, status);
-
-  struct stat after {};
-  ::fstat(s.fd, &after);
-  FUZZ_CHECK(before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec);
-  FUZZ_CHECK(after.st_size == static_cast<off_t>(fileSize));
+  int result = LoadRoomFromImage(room, view, rom, reporter, status);
 
   FUZZ_CHECK(result == 0 || result == 1);
   int headerBoxes = 0;
@@ -320,19 +300,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == 1) {
     FUZZ_CHECK(room.RoomLoaded);
     CheckLoadedRoom(room, view, flags);
-    if ((flags & 4) && headerBoxes == 0) SaveAndReload(room, image);
+    if ((flags & 4) && headerBoxes == 0 && imageSize == kImageSize) SaveAndReload(room, image);
   } else {
     UnloadRoom(room);
   }
 
   // Back to the sample ROM for the next run.
-  for (const auto& [begin, end] : touched) {
-    std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
-    PWrite(s.fd, s.base.data() + begin, end - begin, begin);
-  }
-  if (fileSize != s.base.size()) {
-    if (::ftruncate(s.fd, static_cast<off_t>(std::min(fileSize, s.base.size()))) != 0) std::abort();
-    if (fileSize < s.base.size()) PWrite(s.fd, s.base.data() + fileSize, s.base.size() - fileSize, fileSize);
-  }
+  for (const auto& [begin, end] : touched) std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
   return 0;
 }
