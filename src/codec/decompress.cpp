@@ -292,7 +292,7 @@ class Decoder : private StreamReader {
   void CountRest() {
     int64_t count = s_.count;
     for (;;) {
-      if (position_ >= size_ && bits_ == 0 && count >= 256) {
+      if (position_ >= size_ && bits_ == 0 && count >= 256 && position_ + 6 < kStreamLimit) {
         // Past the image every byte is 0: four short copies of 2 bytes from 256 back per control
         // word (four flags and one byte each, and the next word), up to the token that reaches
         // the stream limit.
@@ -301,9 +301,11 @@ class Decoder : private StreamReader {
         count += 8 * static_cast<int64_t>(cycles);
       }
       if ((bits_ & 1) && left_ > 1) {
-        // The run of literals in the current word, short of its 16th flag and of the limit.
+        // The run of literals in the current word, short of its 16th flag, and up to the one
+        // that reaches the limit (a token is always taken, even from the limit on).
         uint64_t k = static_cast<uint64_t>(__builtin_ctz(~bits_));
-        k = std::min({k, static_cast<uint64_t>(left_ - 1), kStreamLimit - position_});
+        uint64_t toLimit = position_ < kStreamLimit ? kStreamLimit - position_ : 1;
+        k = std::min({k, static_cast<uint64_t>(left_ - 1), toLimit});
         position_ += k;
         count += static_cast<int64_t>(k);
         bits_ >>= k;

@@ -171,6 +171,23 @@ TEST(Decompress, StopsAtTheEndOfTheLargestImage) {
   EXPECT_TRUE(std::all_of(block.bytes.begin(), block.bytes.begin() + 16, [](uint8_t v) { return v == 0xFF; }));
 }
 
+// Found by fuzzing: a stream whose first control word ends exactly at the limit still takes its
+// first token (a literal read from past the limit), also when nothing of it fits the block.
+TEST(Decompress, FirstTokenIsTakenEvenFromTheLimit) {
+  Bytes image(kStreamLimit, 0);
+  image[kStreamLimit - 2] = 0x99;  // flags 1, 0, 0, 1, ...: a literal first
+  image[kStreamLimit - 1] = 0x11;
+  RomImage rom;
+  rom.OpenFromBytes(image);
+  for (int capacity : {0, 1, 0x100}) {
+    SCOPED_TRACE(capacity);
+    DecoderState state;
+    DataBlock block(capacity, 0);
+    EXPECT_EQ(DecompressStructure(state, rom, block, kStreamLimit - 2), 1);
+    EXPECT_EQ(state.position, kStreamLimit + 1);
+  }
+}
+
 TEST(Decompress, StreamRunningOffTheFileEndsAtTheLimit) {
   // 300 literals and no end marker in a small file: past its end the decoder reads zero bytes
   // (short copies from 256 back) until the limit, and succeeds.
