@@ -25,8 +25,11 @@ std::vector<uint8_t> Shape(const uint8_t* data, size_t size) {
     // Each pair (value, count): a run.
     for (size_t i = 0; i + 1 < size && in.size() < 0x8000; i += 2) in.insert(in.end(), data[i + 1] + 1u, data[i]);
   } else {
-    // The data repeated to a length given by its first two bytes, with every 97th byte changed.
-    size_t n = 2 + ((data[0] | (data[size > 1 ? 1 : 0] << 8)) % 0x7FFF);
+    // The data repeated to a length given by its first two bytes, with every 97th byte changed:
+    // up to 0x1000 bytes, up to the largest structure only for one input in sixteen (the
+    // optimal encoder takes a while on those under the sanitizers).
+    const size_t most = (data[-1] >> 4) == 0xF ? 0x7FFF : 0xFFF;
+    size_t n = 2 + ((data[0] | (data[size > 1 ? 1 : 0] << 8)) % most);
     for (size_t i = 0; i < n; ++i) in.push_back(static_cast<uint8_t>(data[i % size] + (mode == 3 && i % 97 == 0)));
   }
   if (in.size() > 0x8000) in.resize(0x8000);

@@ -212,6 +212,17 @@ class HeaderReader {
         break;
       }
     }
+    int64_t total = 0;
+    for (const Copy& c : copies) total += c.length;
+    if (total <= kHeaderLimit) {
+      // Few bytes in all: copied in order, as they are read.
+      for (const Copy& c : copies) {
+        for (int i = 0; i < c.length; ++i) CopyByte(c.from + static_cast<uint32_t>(i), c.index + i);
+        Reach(c.index + c.length);
+      }
+      Reach(p);
+      return;
+    }
     written_.Reset();
     for (auto c = copies.rbegin(); c != copies.rend(); ++c) {
       for (int i = written_.NextFree(c->index); i < c->index + c->length; i = written_.NextFree(i + 1)) {
