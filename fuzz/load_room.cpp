@@ -10,8 +10,8 @@
 //   kind 2  into one of the room's structures: place bits 13-15 pick it, bits 0-12 the offset
 //   kind 3  at file offset place x 64
 // Flags: bit 0 cuts the image to size modulo its size + 1 bytes; bit 1 grows it by size modulo
-// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 saves the loaded room
-// into a copy of the image (a scratch file) and loads it back; bits 3-5 pick the view size, bits
+// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2, with the size's low
+// three bits 0, saves the loaded room into a copy of the image (a scratch file) and loads it back; bits 3-5 pick the view size, bits
 // 6-7 which overlays are shown.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
@@ -300,7 +300,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == 1) {
     FUZZ_CHECK(room.RoomLoaded);
     CheckLoadedRoom(room, view, flags);
-    if ((flags & 4) && headerBoxes == 0 && imageSize == kImageSize) SaveAndReload(room, image);
+    // A save writes and reads a whole image file: for one input in eight of those that ask.
+    if ((flags & 4) && (sizeChoice & 7) == 0 && headerBoxes == 0 && imageSize == kImageSize)
+      SaveAndReload(room, image);
   } else {
     UnloadRoom(room);
   }

@@ -174,7 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Around the input the bank reads as FF, so that lists running past the input end soon; with
   // flag bit 2 the 4 KiB behind the input are zeros, where lists run on. (Zeros up to the bank's
   // end make every sub-list a copy up to the buffer's end: seconds per input, nothing new.)
-  Bytes rom(bankStart + 0x10000u, 0xFF);
+  // The bank after the header's reads as FF too (sub-lists near the bank's end run on into it):
+  // only the cut makes lists read the zeros past the image's end.
+  Bytes rom(bankStart + 0x20000u, 0xFF);
   size_t n = std::min(tail.size(), rom.size() - base);
   std::copy(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n), rom.begin() + base);
   if (flags & 4) std::fill(rom.begin() + base + n, rom.begin() + std::min(rom.size(), base + n + 0x1000), 0x00);
