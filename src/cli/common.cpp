@@ -1,13 +1,20 @@
 #include "cli/common.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "cli/commands.h"
 #include "editing/compact_map32.h"
+#include "room/error_codes.h"
 #include "room/load_room.h"
+#include "room/rom_image.h"
+#include "room/safe_file.h"
+#include "room/text_format.h"
 
 namespace varnel::cli {
 
@@ -16,10 +23,27 @@ int& ExitCode() {
   return code;
 }
 
+std::string OneLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c == 0x7F) out += Format("\\x%02X", c);
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+void PrintError(const char* command, const std::string& text) {
+  std::fprintf(stderr, "varnel %s: %s\n", command, OneLine(text).c_str());
+}
+
 void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
   bool spaced = !caption.empty() && caption.back() == ' ';
-  std::fprintf(stderr, "%s%s%s\n", caption.c_str(), spaced ? "" : " ", text.c_str());
+  std::fprintf(stderr, "%s%s%s\n", OneLine(caption).c_str(), spaced ? "" : " ", OneLine(text).c_str());
 }
 
 void TerminalStatus::SetStatus(int, const std::string& text) {
@@ -51,6 +75,13 @@ uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
   return *v;
 }
 
+uint32_t ParseRomOffset(const std::string& text, const char* what) {
+  uint32_t v = ParseHexOrThrow(text, what);
+  if (v < kCopierHeaderSize || v >= kRomEnd)
+    throw CLI::ValidationError(what, "'" + text + "' is not a ROM file offset from 200 to 4001FF");
+  return v;
+}
+
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
   auto v = ParseHex(text);
   if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber))
@@ -72,6 +103,142 @@ int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPa
                       room.background.length, room.mapDir.length, room.palette.length};
   CompactMap32(room);
   return 1;
+}
+
+bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command) {
+  const bool standardInput = path == "-";
+  std::FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  if (!f) {
+    PrintError(command, "Couldn't open file: " + path);
+    return false;
+  }
+  bytes.clear();
+  uint8_t chunk[65536];
+  bool tooLarge = false;
+  for (;;) {
+    size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    if (n == 0) break;
+    if (bytes.size() + n > maxBytes) {
+      tooLarge = true;
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  bool failed = std::ferror(f) != 0;
+  if (!standardInput) std::fclose(f);
+  const std::string shown = standardInput ? "standard input" : path;
+  if (failed) PrintError(command, "Couldn't read file: " + shown);
+  else if (tooLarge) PrintError(command, Format("%s is larger than %zu bytes", shown.c_str(), maxBytes));
+  return !failed && !tooLarge;
+}
+
+bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const char* command) {
+  if (path == "-") {
+    bool ok = (n == 0 || std::fwrite(data, 1, n, stdout) == n) && std::fflush(stdout) == 0;
+    if (!ok) PrintError(command, "Couldn't write to standard output");
+    return ok;
+  }
+  switch (WriteFileReplacing(path, data, n)) {
+    case FileWriteResult::Ok: return true;
+    case FileWriteResult::CreateFailed: PrintError(command, "Couldn't create file: " + path); return false;
+    case FileWriteResult::WriteFailed: PrintError(command, "Couldn't write file: " + path); return false;
+  }
+  return false;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Shows the save's boxes and status texts with the copy's path replaced by the one the user
+// named; a dry run shows no success box, as nothing was saved.
+class CopyReporter : public Reporter, public StatusSink {
+ public:
+  CopyReporter(Reporter& reporter, StatusSink& status, std::string copy, std::string shown, bool dryRun)
+      : reporter_(reporter), status_(status), copy_(std::move(copy)), shown_(std::move(shown)), dryRun_(dryRun) {}
+  using Reporter::ShowBox;
+  void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override {
+    if (dryRun_ && caption == "Map saved to ROM") return;
+    reporter_.ShowBox(caption, Replaced(text, copy_, shown_), icon);
+  }
+  void SetStatus(int part, const std::string& text) override { status_.SetStatus(part, Replaced(text, copy_, shown_)); }
+
+ private:
+  Reporter& reporter_;
+  StatusSink& status_;
+  std::string copy_, shown_;
+  bool dryRun_;
+};
+
+// A new file from the mkstemp pattern, holding the image's bytes with its mode. "" on failure.
+std::string CopyImage(const std::vector<uint8_t>& image, std::string pattern, mode_t mode) {
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) return "";
+  bool ok = true;
+  for (size_t done = 0; ok && done < image.size();) {
+    ssize_t n = write(fd, image.data() + done, image.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = fchmod(fd, mode) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(pattern.c_str());
+    return "";
+  }
+  return pattern;
+}
+
+}  // namespace
+
+int SaveRoomInto(const RoomData& room, SaveOptions& options, const std::string& romPath, const std::string& output,
+                 bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed) {
+  if (!dryRun && output.empty()) return SaveRoomToRom(room, options, romPath, reporter, status, placed);
+
+  RomImage source;
+  struct stat st {};
+  if (!source.OpenForRead(romPath) || stat(romPath.c_str(), &st) != 0) {
+    ReportError(reporter, OpenFailed, romPath);
+    return 0;
+  }
+  const std::string target = dryRun ? romPath : output;
+  std::string pattern;
+  if (dryRun) {
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec);
+    pattern = (ec ? fs::path("/tmp") : dir) / "varnel-dry-run-XXXXXX";
+  } else {
+    pattern = output + ".varnel-XXXXXX";
+  }
+  const std::string copy = CopyImage(source.bytes(), pattern, st.st_mode & 07777);
+  if (copy.empty()) {
+    ReportError(reporter, dryRun ? OpenFailed : DiskFull, dryRun ? "a temporary copy of " + romPath : output);
+    return 0;
+  }
+  CopyReporter shown(reporter, status, copy, target, dryRun);
+  int r = SaveRoomToRom(room, options, copy, shown, shown, placed);
+  if (r == 1 && !dryRun) {
+    std::error_code ec;
+    fs::rename(copy, output, ec);
+    if (ec) {
+      ReportError(reporter, DiskFull, output);
+      r = 0;
+    }
+  }
+  if (dryRun || r != 1) unlink(copy.c_str());
+  return r;
+}
+
+void PrintPlaced(const std::vector<SavedStructure>& placed) {
+  for (const SavedStructure& s : placed)
+    std::printf("%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
+                s.pointerEntry);
 }
 
 }  // namespace varnel::cli
