@@ -107,11 +107,12 @@ int ExportPng(const RoomData& room, const ViewSettings& settings, const std::str
 
 void RunExport(const ExportOptions& opt) {
   const uint32_t number = ParseRoomNumberOrThrow(opt.room, "export");
-  RoomData room;
+  RoomDocument document;
+  const RoomData& room = document.room();
   ViewState view;
   StderrReporter reporter;
   TerminalStatus status;
-  if (!LoadRoomLikeEditor(room, view, opt.rom, number, reporter, status)) {
+  if (!document.OpenFromRom(view, opt.rom, number, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }

@@ -39,15 +39,15 @@ struct ImportArgs {
 
 void RunObjectsExport(const ExportArgs& args) {
   const uint32_t number = ParseRoomNumberOrThrow(args.room, "objects export");
-  RoomData room;
+  auto document = std::make_unique<RoomDocument>();
   ViewState view;
   StderrReporter reporter;
   TerminalStatus status;
-  if (!LoadRoomLikeEditor(room, view, args.rom, number, reporter, status)) {
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }
-  std::string text = DumpObjectsDocument(ObjectsDocument(number, ReadRoomObjects(room)));
+  std::string text = DumpObjectsDocument(ObjectsDocument(number, ReadRoomObjects(document->room())));
   bool ok = WriteOutput(args.output, reinterpret_cast<const uint8_t*>(text.data()), text.size(), "objects export");
   ExitCode() = ok ? kExitOk : kExitFailure;
 }
@@ -95,17 +95,20 @@ void RunObjectsImport(const ImportArgs& args) {
 
   StderrReporter reporter;
   TerminalStatus status;
-  auto room = std::make_unique<RoomData>();
+  auto document = std::make_unique<RoomDocument>();
   ViewState view;
-  if (!LoadRoomLikeEditor(*room, view, args.rom, number, reporter, status)) return;
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
   ObjectsProblem problem;
-  if (!ReplaceRoomObjects(*room, *objects, &problem)) {
+  document->BeginEdit("Import Objects");
+  const bool replaced = ReplaceRoomObjects(document->room(), *objects, &problem);
+  document->CommitEdit();
+  if (!replaced) {
     std::string where = problem.list + (problem.record >= 0 ? "[" + std::to_string(problem.record) + "]" : "");
     PrintError(command, (args.file == "-" ? std::string("standard input") : args.file) + ": " + where + ": " + problem.what);
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*room, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   PrintPlaced(placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
   if (r != 1) return;

@@ -9,9 +9,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
-#include "editing/compact_map32.h"
 #include "room/error_codes.h"
-#include "room/load_room.h"
 #include "room/rom_image.h"
 #include "room/safe_file.h"
 #include "room/text_format.h"
@@ -88,21 +86,6 @@ uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
     throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
                                              "' is not valid: it must be hexadecimal, between 0 and 1BF");
   return *v;
-}
-
-int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths) {
-  UnloadRoom(room);
-  room.source.roomNumber = roomNumber;
-  if (!LoadRoomFromRom(room, view, romPath, reporter, status)) {
-    UnloadRoom(room);
-    return 0;
-  }
-  if (loadedLengths)
-    *loadedLengths = {room.gfx.length,        room.map16.length,  room.map32.length, room.map.length,
-                      room.background.length, room.mapDir.length, room.palette.length};
-  CompactMap32(room);
-  return 1;
 }
 
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command) {
@@ -197,9 +180,9 @@ std::string CopyImage(const std::vector<uint8_t>& image, std::string pattern, mo
 
 }  // namespace
 
-int SaveRoomInto(const RoomData& room, SaveOptions& options, const std::string& romPath, const std::string& output,
+int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
                  bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed) {
-  if (!dryRun && output.empty()) return SaveRoomToRom(room, options, romPath, reporter, status, placed);
+  if (!dryRun && output.empty()) return document.SaveToRom(options, romPath, reporter, status, placed);
 
   RomImage source;
   struct stat st {};
@@ -222,7 +205,7 @@ int SaveRoomInto(const RoomData& room, SaveOptions& options, const std::string& 
     return 0;
   }
   CopyReporter shown(reporter, status, copy, target, dryRun);
-  int r = SaveRoomToRom(room, options, copy, shown, shown, placed);
+  int r = document.SaveToRom(options, copy, shown, shown, placed);
   if (r == 1 && !dryRun) {
     std::error_code ec;
     fs::rename(copy, output, ec);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/room_document.h"  // rooms open and save as the editor opens and saves them
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/save_rom.h"
@@ -45,12 +46,6 @@ uint32_t ParseRomOffset(const std::string& text, const char* what);
 // error, exit 2) that names the command.
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
 
-// Loads a room as the editor's open command does: LoadRoomFromRom, then CompactMap32.
-// Returns 1 or 0 (reported). loadedLengths, when given, receives each structure's loader result
-// (GFX, Map_16, Map_32, Map, Background, Map_Dir, Palette) from before the compaction.
-int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths = nullptr);
-
 // The whole of a file, or of standard input for "-", up to maxBytes. False after printing why
 // (as the command `command`).
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command);
@@ -62,7 +57,7 @@ bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const c
 // image at that path (renamed into place only once the save succeeded); or, for a dry run, into
 // a throw-away copy, so the placement is exactly what a real save would do while nothing of the
 // user's is written. Returns SaveRoomToRom's result.
-int SaveRoomInto(const RoomData& room, SaveOptions& options, const std::string& romPath, const std::string& output,
+int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
                  bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed);
 
 // One line per structure placed, as `insert` prints them.
