@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "render/render_threads.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
 #include "room/text_format.h"
@@ -68,20 +69,20 @@ std::array<uint8_t, kBmpHeaderSize> BmpHeader() {
 }
 
 int EncodeBitmap(const RoomData& room, const ViewSettings& settings, StatusSink& status, const BitmapWriter& write) {
-  std::unique_ptr<uint32_t[]> strip(new (std::nothrow) uint32_t[kStripPixels]);
-  if (!strip) return 0;
+  PixelBuffer strip(kStripPixels);
+  if (!strip.data()) return 0;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStripBytes]);
   if (!buffer) return OutOfMemory;
   const auto header = BmpHeader();
   if (!write(header.data(), header.size())) return DiskFull;
 
-  RenderTarget target{strip.get(), kRoomPixels, kExportStripRows};
+  RenderTarget target{strip.data(), kRoomPixels, kExportStripRows};
   for (int k = 3; k >= 0; --k) {
     status.SetStatus(0, Format("Bitmap at %i percent...", (3 - k) * 25));
     RenderRoomRows(room, settings, target, k * kExportStripRows / 32);
     // The file holds the room bottom row first.
     for (int row = 0; row < kExportStripRows; ++row)
-      RowToFile(strip.get() + static_cast<size_t>(kExportStripRows - 1 - row) * kRoomPixels,
+      RowToFile(strip.data() + static_cast<size_t>(kExportStripRows - 1 - row) * kRoomPixels,
                 buffer.get() + row * kRowBytes);
     for (size_t done = 0; done < kStripBytes; done += kWritePiece) {
       if (!write(buffer.get() + done, kWritePiece)) {
