@@ -20,19 +20,18 @@ inline constexpr uint32_t kMap16Table = 0x1B417;       // 27 x 3, by Map_16 numb
 inline constexpr uint32_t kGfxTable = 0x1B468;         // 24 x 3, by GFX number
 inline constexpr uint32_t kPaletteTable = 0x1B4B0;     // 99 x 3, by palette number: raw 0xE0-byte palettes
 inline constexpr uint32_t kBackgroundTable = 0x1B5D9;  // 448 x 4: selector byte, then a 3-byte pointer
-inline constexpr uint32_t kBackgroundTableEnd = 0x1BCD9;
 inline constexpr uint32_t kRoomCount = 448;
 inline constexpr uint32_t kMap16Count = 27;
 inline constexpr uint32_t kGfxCount = 24;
 inline constexpr uint32_t kPaletteCount = 99;
 
-inline uint32_t RoomTableEntry(uint32_t room) { return kRoomTable + 3 * room; }
-inline uint32_t MapDirTableEntry(uint32_t map16Number) { return kMapDirTable + 3 * map16Number; }
-inline uint32_t Map16TableEntry(uint32_t map16Number) { return kMap16Table + 3 * map16Number; }
-inline uint32_t GfxTableEntry(uint32_t gfxNumber) { return kGfxTable + 3 * gfxNumber; }
-inline uint32_t PaletteTableEntry(uint32_t paletteNumber) { return kPaletteTable + 3 * paletteNumber; }
-inline uint32_t BackgroundSelectorEntry(uint32_t room) { return kBackgroundTable + 4 * room; }
-inline uint32_t BackgroundPointerEntry(uint32_t room) { return kBackgroundTable + 1 + 4 * room; }
+inline constexpr uint32_t RoomTableEntry(uint32_t room) { return kRoomTable + 3 * room; }
+inline constexpr uint32_t MapDirTableEntry(uint32_t map16Number) { return kMapDirTable + 3 * map16Number; }
+inline constexpr uint32_t Map16TableEntry(uint32_t map16Number) { return kMap16Table + 3 * map16Number; }
+inline constexpr uint32_t GfxTableEntry(uint32_t gfxNumber) { return kGfxTable + 3 * gfxNumber; }
+inline constexpr uint32_t PaletteTableEntry(uint32_t paletteNumber) { return kPaletteTable + 3 * paletteNumber; }
+inline constexpr uint32_t BackgroundSelectorEntry(uint32_t room) { return kBackgroundTable + 4 * room; }
+inline constexpr uint32_t BackgroundPointerEntry(uint32_t room) { return kBackgroundTable + 1 + 4 * room; }
 
 // Address forms: plain 32-bit arithmetic without range tests.
 inline uint32_t SnesToFileOffset(uint32_t snes) { return snes - 0xC00000u + kCopierHeaderSize; }
