@@ -41,7 +41,7 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
 
   RomImage rom;
   if (!rom.OpenForRead(romPath)) {
-    ReportError(reporter, OpenFailed, romPath);
+    ReportError(reporter, OpenFailed, FileReportText(romPath, rom.openStatus()));
     return 0;
   }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "room/file_io.h"
+
 namespace varnel {
 
 inline constexpr uint32_t kCopierHeaderSize = 0x200;
@@ -64,6 +66,8 @@ class RomImage {
   bool Close();
 
   const std::string& path() const { return path_; }
+  // Why the last open failed (NotRegular for a FIFO, device or folder, ...).
+  FileStatus openStatus() const { return openStatus_; }
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
@@ -87,6 +91,7 @@ class RomImage {
   std::vector<uint8_t> bytes_;
   std::FILE* file_ = nullptr;  // open only while writing
   std::string lastError_;
+  FileStatus openStatus_ = FileStatus::Ok;
 };
 
 // The 3-byte little-endian SNES pointer at a table entry, as a file offset.
