@@ -1,6 +1,5 @@
 #include "cli/common.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -12,7 +11,7 @@
 #include "editing/field_text.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
-#include "room/safe_file.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel::cli {
@@ -74,30 +73,28 @@ uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
 }
 
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command) {
-  const bool standardInput = path == "-";
-  std::FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-  if (!f) {
-    PrintError(command, "Couldn't open file: " + path);
+  bytes.clear();
+  if (path != "-") {
+    FileStatus st = ReadRegularFile(path, maxBytes + 1, bytes);
+    if (st != FileStatus::Ok) {
+      PrintError(command, std::string(st == FileStatus::ReadFailed ? "Couldn't read file: " : "Couldn't open file: ") +
+                              FileReportText(path, st));
+      return false;
+    }
+  } else {
+    uint8_t chunk[65536];
+    for (size_t n; bytes.size() <= maxBytes && (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(stdin)) {
+      PrintError(command, "Couldn't read standard input");
+      return false;
+    }
+  }
+  if (bytes.size() > maxBytes) {
+    PrintError(command, Format("%s is larger than %zu bytes", path == "-" ? "standard input" : path.c_str(), maxBytes));
     return false;
   }
-  bytes.clear();
-  uint8_t chunk[65536];
-  bool tooLarge = false;
-  for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof chunk, f);
-    if (n == 0) break;
-    if (bytes.size() + n > maxBytes) {
-      tooLarge = true;
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  bool failed = std::ferror(f) != 0;
-  if (!standardInput) std::fclose(f);
-  const std::string shown = standardInput ? "standard input" : path;
-  if (failed) PrintError(command, "Couldn't read file: " + shown);
-  else if (tooLarge) PrintError(command, Format("%s is larger than %zu bytes", shown.c_str(), maxBytes));
-  return !failed && !tooLarge;
+  return true;
 }
 
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const char* command) {
@@ -106,11 +103,10 @@ bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const c
     if (!ok) PrintError(command, "Couldn't write to standard output");
     return ok;
   }
-  switch (WriteFileReplacing(path, data, n)) {
-    case FileWriteResult::Ok: return true;
-    case FileWriteResult::CreateFailed: PrintError(command, "Couldn't create file: " + path); return false;
-    case FileWriteResult::WriteFailed: PrintError(command, "Couldn't write file: " + path); return false;
-  }
+  FileStatus st = ReplaceFile(path, data, n);
+  if (st == FileStatus::Ok) return true;
+  PrintError(command, std::string(st == FileStatus::WriteFailed ? "Couldn't write file: " : "Couldn't create file: ") +
+                          FileReportText(path, st));
   return false;
 }
 
@@ -125,15 +121,20 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // Shows the save's boxes and status texts with the copy's path replaced by the one the user
-// named; a dry run shows no success box, as nothing was saved.
+// named. The success box is held back: the save into the copy is not yet the user's file.
 class CopyReporter : public Reporter, public StatusSink {
  public:
-  CopyReporter(Reporter& reporter, StatusSink& status, std::string copy, std::string shown, bool dryRun)
-      : reporter_(reporter), status_(status), copy_(std::move(copy)), shown_(std::move(shown)), dryRun_(dryRun) {}
+  CopyReporter(Reporter& reporter, StatusSink& status, std::string copy, std::string shown)
+      : reporter_(reporter), status_(status), copy_(std::move(copy)), shown_(std::move(shown)) {}
   using Reporter::ShowBox;
   void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override {
-    if (dryRun_ && caption == "Map saved to ROM") return;
+    if (caption == SavedCaption()) return;
     reporter_.ShowBox(caption, Replaced(text, copy_, shown_), icon);
+  }
+  static std::string SavedCaption() {
+    RecordingReporter r;
+    ReportSuccess(r, MapSavedToRom, "");
+    return r.boxes.empty() ? "" : r.boxes[0].caption;
   }
   void SetStatus(int part, const std::string& text) override { status_.SetStatus(part, Replaced(text, copy_, shown_)); }
 
@@ -141,12 +142,14 @@ class CopyReporter : public Reporter, public StatusSink {
   Reporter& reporter_;
   StatusSink& status_;
   std::string copy_, shown_;
-  bool dryRun_;
 };
 
-// A new file from the mkstemp pattern, holding the image's bytes with its mode. "" on failure.
-std::string CopyImage(const std::vector<uint8_t>& image, std::string pattern, mode_t mode) {
-  int fd = mkstemp(pattern.data());
+// A private copy of the image in the temporary folder, to save into. "" on failure.
+std::string CopyImage(const std::vector<uint8_t>& image) {
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec);
+  std::string path = ((ec ? fs::path("/tmp") : dir) / "varnel-save-XXXXXX").string();
+  int fd = mkstemp(path.data());
   if (fd < 0) return "";
   bool ok = true;
   for (size_t done = 0; ok && done < image.size();) {
@@ -154,13 +157,12 @@ std::string CopyImage(const std::vector<uint8_t>& image, std::string pattern, mo
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
   }
-  ok = fchmod(fd, mode) == 0 && ok;
   ok = close(fd) == 0 && ok;
   if (!ok) {
-    unlink(pattern.c_str());
+    unlink(path.c_str());
     return "";
   }
-  return pattern;
+  return path;
 }
 
 }  // namespace
@@ -169,37 +171,31 @@ int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string
                  bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed) {
   if (!dryRun && output.empty()) return document.SaveToRom(options, romPath, reporter, status, placed);
 
+  // The save runs on a copy; a new image takes the output's place whole, once it is complete.
   RomImage source;
-  struct stat st {};
-  if (!source.OpenForRead(romPath) || stat(romPath.c_str(), &st) != 0) {
+  if (!source.OpenForRead(romPath)) {
     ReportError(reporter, OpenFailed, romPath);
     return 0;
   }
-  const std::string target = dryRun ? romPath : output;
-  std::string pattern;
-  if (dryRun) {
-    std::error_code ec;
-    fs::path dir = fs::temp_directory_path(ec);
-    pattern = (ec ? fs::path("/tmp") : dir) / "varnel-dry-run-XXXXXX";
-  } else {
-    pattern = output + ".varnel-XXXXXX";
-  }
-  const std::string copy = CopyImage(source.bytes(), pattern, st.st_mode & 07777);
+  const std::string copy = CopyImage(source.bytes());
   if (copy.empty()) {
-    ReportError(reporter, dryRun ? OpenFailed : DiskFull, dryRun ? "a temporary copy of " + romPath : output);
+    ReportError(reporter, OpenFailed, "a temporary copy of " + romPath);
     return 0;
   }
-  CopyReporter shown(reporter, status, copy, target, dryRun);
+  CopyReporter shown(reporter, status, copy, dryRun ? romPath : output);
   int r = document.SaveToRom(options, copy, shown, shown, placed);
   if (r == 1 && !dryRun) {
-    std::error_code ec;
-    fs::rename(copy, output, ec);
-    if (ec) {
-      ReportError(reporter, DiskFull, output);
+    std::vector<uint8_t> saved;
+    FileStatus st = ReadRegularFile(copy, SIZE_MAX - 1, saved);
+    if (st == FileStatus::Ok) st = ReplaceFile(output, saved.data(), saved.size());
+    if (st != FileStatus::Ok) {
+      ReportError(reporter, DiskFull, FileReportText(output, st));
       r = 0;
+    } else {
+      ReportSuccess(reporter, MapSavedToRom, output);
     }
   }
-  if (dryRun || r != 1) unlink(copy.c_str());
+  unlink(copy.c_str());
   return r;
 }
 
