@@ -175,7 +175,7 @@ class HeaderReader {
   //
   // Bounded in time: thousands of entries may name sub-lists that run on for most of the bank.
   // The copies are first laid out in order (where each sub-list ends is found once for every
-  // record position, see SubListEnd), then written last to first, each header byte once: a byte
+  // record position, see SubListEnds), then written last to first, each header byte once: a byte
   // keeps what the last copy over it brought, exactly as copying them all in order would leave it.
   void CopyIndirectList(int p, int r, int w) {
     if (p + 4 >= kHeaderLimit) {

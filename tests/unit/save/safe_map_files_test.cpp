@@ -176,8 +176,11 @@ TEST_F(SafeMapFilesTest, KillAtEveryStepLeavesWholeFiles) {
         EXPECT_TRUE(now[name] == content || now[name] == fresh.at(name)) << name;
       }
       // Besides them only hidden leftovers (the old files kept to put back, a renamed new one).
-      for (const auto& [name, content] : now)
-        if (!before.count(name)) EXPECT_EQ(name[0], '.') << name;
+      for (const auto& [name, content] : now) {
+        if (!before.count(name)) {
+          EXPECT_EQ(name[0], '.') << name;
+        }
+      }
       EXPECT_TRUE(OpensAs(older, defPath) || OpensAs(newer, defPath) || now != before);
     }
     // Back to the older definition, leftovers removed, for the next step.
