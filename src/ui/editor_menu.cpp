@@ -1,6 +1,7 @@
 #include "ui/editor_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenuBar>
 
 #include "ui/editor_shared.h"
@@ -33,6 +34,9 @@ const PopupSpec kPopups[] = {
       {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
       {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false},
       {"E&xit", CMD_EXIT, kEnabled, false}}},
+    {"&Edit",
+     {{"&Undo", CMD_UNDO, kGrayed, false},
+      {"&Redo", CMD_REDO, kGrayed, false}}},
     {"&View",
      {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
       {"&Background\t2", CMD_VIEW_BACKGROUND, kChecked, true},
@@ -76,6 +80,21 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
       items_.insert(spec.id, action);
     }
+  }
+  // Undo and redo are real shortcuts: they work in the tile editors' windows too, and not while
+  // a modal dialog is open. None of the design's keys uses Ctrl.
+  const struct {
+    int id;
+    QList<QKeySequence> keys;
+  } shortcuts[] = {
+      {CMD_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {CMD_REDO, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+  };
+  for (const auto& s : shortcuts) {
+    QAction* action = item(s.id);
+    action->setShortcuts(s.keys);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    parent->addAction(action);  // reachable while the menu is closed
   }
 }
 

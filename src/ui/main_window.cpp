@@ -2,15 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "editing/compact_map32.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
+#include "room/text_format.h"
 #include "ui/about_dialog.h"
 #include "ui/map_mouse.h"
 
@@ -113,10 +115,12 @@ MainWindow::MainWindow() : defaultReporter_(this) {
       slot.window->hide();
       slot.window->installEventFilter(this);
     }
+  documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
   resize(400, 400);
 }
 
 MainWindow::~MainWindow() {
+  shared_.document.RemoveListener(documentListener_);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -172,6 +176,8 @@ void MainWindow::HandleCommand(int id) {
       if (shared_.room.RoomLoaded) RunPaletteDialog(this, *this);
       return;
     case CMD_ABOUT: RunAboutDialog(this); return;
+    case CMD_UNDO: UndoOrRedo(true); return;
+    case CMD_REDO: UndoOrRedo(false); return;
     case CMD_ADD_CHARACTER_START:
     case CMD_ADD_EXIT:
     case CMD_ADD_CHEST:
@@ -204,8 +210,10 @@ void MainWindow::OpenFromRom() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom);
   if (!path) return;
-  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) return;
-  OpenRom(*path, shared_.room.source.roomNumber);
+  // The dialog edits a copy: the open room keeps its number if the user then keeps the room.
+  uint32_t roomNumber = shared_.room.source.roomNumber;
+  if (chooser_->AskRoomNumber(this, roomNumber) != 1) return;
+  OpenRom(*path, roomNumber);
 }
 
 void MainWindow::EndMouseEditing() {
@@ -214,45 +222,104 @@ void MainWindow::EndMouseEditing() {
   mouse_->CaptureLost();
 }
 
-void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
-  shared_.currentFileName = romPath;
-  shared_.room.source.roomNumber = roomNumber;
+bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   EndMouseEditing();
-  if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_));
+  if (!ConfirmDiscard()) return false;
+  shared_.currentFileName = romPath;
+  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_));
+  return true;
 }
 
 void MainWindow::OpenFromMap() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::MapDefinition);
   if (!path) return;
-  shared_.currentFileName = *path;
-  EndMouseEditing();
-  if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, *path, reporter(), *status_));
+  OpenMap(*path);
 }
 
-void MainWindow::SaveToRom() {
-  if (!shared_.room.RoomLoaded) return;
+bool MainWindow::OpenMap(const std::string& path) {
+  EndMouseEditing();
+  if (!ConfirmDiscard()) return false;
+  shared_.currentFileName = path;
+  AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, path, reporter(), *status_));
+  return true;
+}
+
+bool MainWindow::SaveToRom() {
+  if (!shared_.room.RoomLoaded) return false;
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
-  if (!path) return;
-  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return;
+  if (!path) return false;
+  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
   shared_.currentFileName = *path;
-  const int result = SaveRoomToRom(shared_.room, shared_.saveOptions, *path, reporter(), *status_);
+  const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
   if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+  return result == 1;
 }
 
-void MainWindow::SaveToMap() {
-  if (!shared_.room.RoomLoaded) return;
+bool MainWindow::SaveToMap() {
+  if (!shared_.room.RoomLoaded) return false;
+  std::string definitionPath;  // empty: the names already known
   if (shared_.room.MapFileNameNeeded) {
     shared_.currentFileName.clear();
     std::optional<std::string> path = chooser_->SaveFile(this, FileKind::MapDefinition);
-    if (!path) return;
-    shared_.currentFileName = *path;
-    if (SaveMapDefinition(shared_.room, shared_.mapDefinition, *path, reporter()) == 0) return;
+    if (!path) return false;
+    shared_.currentFileName = definitionPath = *path;
   }
-  WriteStructureFiles(shared_.room, shared_.mapDefinition, reporter());
+  return shared_.document.SaveToMap(shared_.mapDefinition, definitionPath, reporter()) == 1;
+}
+
+bool MainWindow::ConfirmDiscard() {
+  const RoomDocument& doc = shared_.document;
+  if (!shared_.room.RoomLoaded || !doc.modified()) return true;
+  const std::string text = Format("Room 0x%02X has changes that are not saved.\nSave them before the room is closed?",
+                                  static_cast<unsigned>(shared_.room.source.roomNumber));
+  switch (chooser_->AskUnsavedChanges(this, text)) {
+    case UnsavedAnswer::SaveToRom: return SaveToRom();
+    case UnsavedAnswer::SaveToMap: return SaveToMap();
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: return false;
+  }
+  return false;
+}
+
+void MainWindow::UndoOrRedo(bool undo) {
+  if (!shared_.room.RoomLoaded) return;
+  EndMouseEditing();  // a drag in progress is a step of its own, ended here
+  if (undo)
+    shared_.document.Undo();
+  else
+    shared_.document.Redo();
+}
+
+QString MainWindow::TitleText() const {
+  QString title = "Varnel RPG Map Editor";
+  if (!shared_.room.RoomLoaded) return title;
+  const RoomDocument& doc = shared_.document;
+  title += " - " + QFileInfo(QFile::decodeName(doc.path().c_str())).fileName() +
+           QString::fromStdString(Format(", room 0x%02X", static_cast<unsigned>(shared_.room.source.roomNumber)));
+  if (doc.modified()) title += " *";
+  return title;
+}
+
+void MainWindow::UpdateUndoItems() {
+  const RoomDocument& doc = shared_.document;
+  const bool loaded = shared_.room.RoomLoaded;
+  const std::string undo = doc.UndoName(), redo = doc.RedoName();
+  menu_->Modify(CMD_UNDO, (undo.empty() ? std::string("&Undo") : "&Undo " + undo).c_str(), !loaded || undo.empty());
+  menu_->Modify(CMD_REDO, (redo.empty() ? std::string("&Redo") : "&Redo " + redo).c_str(), !loaded || redo.empty());
+}
+
+void MainWindow::DocumentChanged(const DocumentChange& change) {
+  setWindowTitle(TitleText());
+  UpdateUndoItems();
+  using Kind = DocumentChange::Kind;
+  if (change.kind == Kind::Edit || change.kind == Kind::Undo || change.kind == Kind::Redo) RedrawChanged(change);
+}
+
+void MainWindow::RedrawChanged(const DocumentChange& change) {
+  TileEditorsDocumentChanged(editors_, change);
+  RedrawMapForChange(*this, change);
 }
 
 void MainWindow::ExportAsBitmap() {
@@ -265,12 +332,11 @@ void MainWindow::ExportAsBitmap() {
 }
 
 void MainWindow::OnRoomLoaded() {
-  CompactMap32(shared_.room);
   for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, false);
   for (const EditorSlot& slot : slots_)
     if (!slot.shown) menu_->Modify(slot.commandId, slot.text, false, false);
   RedrawAll();
-  TileEditorsRoomChanged(editors_);
+  // The editors keep their selections and copies: an F1 now writes them into this room.
   if (slots_[0].shown && slots_[0].window) {
     slots_[0].window->update();  // clear what the 8x8 editor showed of the last room
     slots_[0].window->PostCommand(CMD_REDRAW);
@@ -281,8 +347,7 @@ void MainWindow::OnRoomLoaded() {
 
 void MainWindow::OnLoadFailed() {
   EndMouseEditing();
-  UnloadRoom(shared_.room);
-  TileEditorsRoomChanged(editors_);
+  if (shared_.room.RoomLoaded) shared_.document.Close();  // the document has released it already
   view_->ClearWindowArea();
   status_->SetStatus(0, "Failed...");
   // 16x16, 8x8, background: each clears its flag as it closes.
@@ -358,12 +423,17 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  EndMouseEditing();
+  if (!ConfirmDiscard()) {
+    event->ignore();
+    return;
+  }
   for (EditorSlot& slot : slots_)
     if (slot.window) {
       slot.window->removeEventFilter(this);
       slot.window->hide();
     }
-  UnloadRoom(shared_.room);
+  shared_.document.Close();
   view_->ReleasePicture();
   event->accept();
 }

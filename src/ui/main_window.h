@@ -41,8 +41,13 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   CommandWindow* editor16x16() override { return editors_.editor16x16; }
   CommandWindow* editorBack() override { return editors_.editorBack; }
 
-  // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered.
-  void OpenRom(const std::string& romPath, uint32_t roomNumber);
+  // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered, and a map
+  // definition as "Open from &Map..." does once its file is chosen. Both ask first when the open
+  // room has unsaved changes; false when the user kept the room (nothing was opened).
+  bool OpenRom(const std::string& romPath, uint32_t roomNumber);
+  bool OpenMap(const std::string& path);
+  // "Varnel RPG Map Editor - FILE, room 0xNN", with " *" while the room has unsaved changes.
+  QString TitleText() const;
   void OnRoomLoaded();
   void OnLoadFailed();
   // Shows every editor whose flag is set, then CheckEditorMenuItems.
@@ -79,8 +84,17 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void ToggleView(int id);
   void OpenFromRom();
   void OpenFromMap();
-  void SaveToRom();
-  void SaveToMap();
+  // True when the room was saved (the user did not cancel and nothing failed).
+  bool SaveToRom();
+  bool SaveToMap();
+  // Before the open room goes (another room, close, exit): true when it may go, after saving it
+  // if the user asked for that; false when the user chose Cancel or the save did not happen.
+  bool ConfirmDiscard();
+  void DocumentChanged(const DocumentChange& change);
+  // Re-renders what shows the parts a step changed.
+  void RedrawChanged(const DocumentChange& change);
+  void UpdateUndoItems();
+  void UndoOrRedo(bool undo);
   void ExportAsBitmap();
   void AfterLoad(int result);
   // Ends a drag and the mouse capture before the room they work on is released.
@@ -97,6 +111,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   std::unique_ptr<MapMouse> mouse_;
   TileEditorWindows editors_;
   EditorSlot slots_[3];
+  int documentListener_ = 0;
 };
 
 }  // namespace varnel::ui

@@ -42,6 +42,8 @@ const ItemState kStartItems[] = {
     {CMD_SAVE_MAP_AS, "Save to Map &as...", false, false},
     {CMD_EXPORT_BITMAP, "Export as bitmap...", false, false},
     {CMD_EXIT, "E&xit", true, false},
+    {CMD_UNDO, "&Undo", false, false},
+    {CMD_REDO, "&Redo", false, false},
     {CMD_VIEW_FOREGROUND, "&Foreground\t1", true, true},
     {CMD_VIEW_BACKGROUND, "&Background\t2", true, true},
     {CMD_VIEW_CHESTS, "&Treasure Chests\tF2", true, true},
@@ -138,21 +140,23 @@ class MainWindowTest : public QObject {
 
   void menuAtStart() {
     for (const ItemState& s : kStartItems) ExpectItem(*w, s, s.enabled);
-    // Ids are the actions' data; the key hints are text only, never shortcuts.
+    // Ids are the actions' data; the key hints are text only, never shortcuts (undo and redo
+    // excepted: they have their standard keys).
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
-    QCOMPARE(popups.size(), 6);
+    QCOMPARE(popups.size(), 7);
     QStringList titles;
     int items = 0;
     for (QAction* p : popups) {
       titles << p->text();
       for (QAction* a : p->menu()->actions()) {
-        QVERIFY(a->shortcut().isEmpty());
+        const int id = a->data().toInt();
+        if (id != CMD_UNDO && id != CMD_REDO) QVERIFY(a->shortcut().isEmpty());
         QCOMPARE(w->menuItem(a->data().toInt()), a);
         QVERIFY(!a->isSeparator());
         ++items;
       }
     }
-    QCOMPARE(titles, QStringList({"&File", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
     QCOMPARE(items, int(std::size(kStartItems)));
   }
 
