@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/render_threads.h"
 #include "room/error_codes.h"
 #include "room/text_format.h"
 #include "ui/map_mouse.h"
@@ -15,7 +16,7 @@
 namespace varnel::ui {
 
 namespace {
-constexpr int kBlock = 32;          // pixels per block side
+constexpr int kBlock = kBlockPixels;
 constexpr int kMinPicture = 64;     // smallest picture side
 constexpr int kStartPicture = 416;  // picture side tried again after a failed creation
 
@@ -26,6 +27,17 @@ int RoundUpToBlocks(int v) {
 
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)); }
 }  // namespace
+
+QImage AlignedPicture(int width, int height) {
+  if (width <= 0 || height <= 0) return QImage();
+  uint32_t* pixels = PixelBuffer::Allocate(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (!pixels) return QImage();
+  QImage image(
+      reinterpret_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32,
+      [](void* p) { PixelBuffer::Release(static_cast<uint32_t*>(p)); }, pixels);
+  if (image.isNull()) PixelBuffer::Release(pixels);
+  return image;
+}
 
 void PictureTextDrawer::DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) {
   if (picture_.isNull() || text.empty()) return;
@@ -56,7 +68,7 @@ MapView::MapView(EditorShared& shared, StatusSink& status, std::function<Reporte
   labelFont_.setPixelSize(12);
   context_.text = &text_;
   context_.chestsLoaded = false;  // the chest pictures are taken at the first paint
-  allocate_ = [](int w, int h) { return QImage(w, h, QImage::Format_RGB32); };
+  allocate_ = AlignedPicture;
 }
 
 RenderContext& MapView::context() {
@@ -115,14 +127,7 @@ void MapView::ResizeView(int clientWidth, int clientHeight) {
     ReportOutOfMemoryLater();
     return;
   }
-  if (v.ViewWidth / kBlock + v.ScrollX > kRoomBlocks) {
-    v.ScrollX = kRoomBlocks - v.ViewWidth / kBlock;
-    update();
-  }
-  if (v.ViewHeight / kBlock + v.ScrollY > kRoomBlocks) {
-    v.ScrollY = kRoomBlocks - v.ViewHeight / kBlock;
-    update();
-  }
+  if (ClampScrollToRoom(v)) update();
   RenderViewNow();
   v.LabelTextHeight = QFontMetrics(labelFont_).height();
 }
