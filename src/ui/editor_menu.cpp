@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "ui/editor_shared.h"
@@ -25,7 +26,7 @@ struct PopupSpec {
 };
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
-// so the actions carry no shortcuts (that would fire twice).
+// so those actions carry no shortcuts (that would fire twice).
 const PopupSpec kPopups[] = {
     {"&File",
      {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
@@ -65,6 +66,17 @@ const PopupSpec kPopups[] = {
     {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
     {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
 };
+// The platform's usual keys for the file commands, shown beside the items' texts. None is a key
+// of the map view (1, 2, 3, F1 to F12, the arrows), and the view's keys take no modifiers.
+struct ItemShortcut {
+  int id;
+  QKeyCombination key;
+};
+constexpr ItemShortcut kShortcuts[] = {
+    {CMD_OPEN_ROM, Qt::CTRL | Qt::Key_O},          {CMD_OPEN_MAP, Qt::CTRL | Qt::SHIFT | Qt::Key_O},
+    {CMD_SAVE_ROM, Qt::CTRL | Qt::Key_S},          {CMD_SAVE_MAP_AS, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+    {CMD_EXPORT_BITMAP, Qt::CTRL | Qt::Key_E},     {CMD_EXIT, Qt::CTRL | Qt::Key_Q},
+};
 }  // namespace
 
 EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : bar_(new QMenuBar(parent)) {
@@ -83,6 +95,8 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
     }
   }
+  for (const ItemShortcut& s : kShortcuts)
+    if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
   // Undo and redo are real shortcuts: they work in the tile editors' windows too, and not while
   // a modal dialog is open. None of the design's keys uses Ctrl.
   const struct {
@@ -98,6 +112,16 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
     action->setShortcutContext(Qt::ApplicationShortcut);
     parent->addAction(action);  // reachable while the menu is closed
   }
+}
+
+void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
+  QAction* before = item(beforeId);
+  if (!before) return;
+  for (QAction* popup : bar_->actions())
+    if (QMenu* menu = popup->menu(); menu && menu->actions().contains(before)) {
+      menu->insertMenu(before, submenu);
+      return;
+    }
 }
 
 void EditorMenu::Modify(int id, bool grayed, bool checked) {

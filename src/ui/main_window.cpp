@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "png/png_export.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
@@ -79,6 +82,9 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   menu_ = std::make_unique<EditorMenu>(this, [this](int id) { SendCommand(id); });
+  recent_ = std::make_unique<RecentMenu>(this, [this](const RecentEntry& entry) { OpenFromRecent(entry); });
+  menu_->InsertSubmenu(CMD_SAVE_ROM, recent_->menu());
+  setAcceptDrops(true);
   status_ = new StatusLine(this);
   view_ = new MapView(shared_, *status_, [this]() -> Reporter& { return reporter(); }, this);
   auto* layout = new QVBoxLayout(this);
@@ -103,6 +109,7 @@ MainWindow::MainWindow() : defaultReporter_(this) {
     }
   documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
   resize(400, 400);
+  RestoreWindowGeometry();
 }
 
 MainWindow::~MainWindow() {
@@ -185,21 +192,88 @@ void MainWindow::ToggleView(int id) {
   }
 }
 
-void MainWindow::AfterLoad(int result) {
-  if (result != 0)
-    OnRoomLoaded();
-  else
+bool MainWindow::AfterLoad(int result, const RecentEntry& opened) {
+  if (result == 0) {
     OnLoadFailed();
+    return false;
+  }
+  OnRoomLoaded();
+  AddRecentEntry(opened);
+  recent_->Refresh();
+  return true;
 }
 
 void MainWindow::OpenFromRom() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom);
   if (!path) return;
+  AskRoomAndOpenRom(*path);
+}
+
+void MainWindow::AskRoomAndOpenRom(const std::string& romPath) {
   // The dialog edits a copy: the open room keeps its number if the user then keeps the room.
   uint32_t roomNumber = shared_.room.source.roomNumber;
-  if (chooser_->AskRoomNumber(this, roomNumber) != 1) return;
-  OpenRom(*path, roomNumber);
+  if (chooser_->AskRoomNumber(this, roomNumber) != 1) {
+    shared_.currentFileName.clear();
+    return;
+  }
+  OpenRom(romPath, roomNumber);
+}
+
+void MainWindow::OpenFromRecent(const RecentEntry& entry) {
+  const std::string path = QFile::encodeName(entry.path).toStdString();
+  if (entry.kind == RecentEntry::Kind::Rom)
+    OpenRom(path, entry.room);
+  else
+    OpenMap(path);
+  // An entry whose file is gone has shown its load failure once; it leaves the menu.
+  if (!QFileInfo::exists(entry.path)) {
+    RemoveRecentEntry(entry);
+    recent_->Refresh();
+  }
+}
+
+bool MainWindow::OpenDroppedFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const std::string local = QFile::encodeName(path).toStdString();
+  if (suffix == "smc" || suffix == "sfc") {
+    shared_.currentFileName.clear();
+    AskRoomAndOpenRom(local);
+    return true;
+  }
+  if (suffix == "vnm") {
+    OpenMap(local);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+// The first local file of a drag that the editor opens (a ROM image or a map definition).
+QString DroppableFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "smc" || suffix == "sfc" || suffix == "vnm") return path;
+  }
+  return {};
+}
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppableFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppableFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The room dialog and the load run once the drag has ended, not inside the drop.
+  QPointer<MainWindow> self(this);
+  QMetaObject::invokeMethod(
+      this, [self, path] { if (self) self->OpenDroppedFile(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::EndMouseEditing() {
@@ -212,7 +286,8 @@ bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   EndMouseEditing();
   if (!ConfirmDiscard()) return false;
   shared_.currentFileName = romPath;
-  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_));
+  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
+            {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
   return true;
 }
 
@@ -223,11 +298,12 @@ void MainWindow::OpenFromMap() {
   OpenMap(*path);
 }
 
-bool MainWindow::OpenMap(const std::string& path) {
+bool MainWindow::OpenMap(const std::string& definitionPath) {
   EndMouseEditing();
   if (!ConfirmDiscard()) return false;
-  shared_.currentFileName = path;
-  AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, path, reporter(), *status_));
+  shared_.currentFileName = definitionPath;
+  AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
+            {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
   return true;
 }
 
@@ -252,7 +328,12 @@ bool MainWindow::SaveToMap() {
     if (!path) return false;
     shared_.currentFileName = definitionPath = *path;
   }
-  return shared_.document.SaveToMap(shared_.mapDefinition, definitionPath, reporter()) == 1;
+  const bool saved = shared_.document.SaveToMap(shared_.mapDefinition, definitionPath, reporter()) == 1;
+  if (saved && !definitionPath.empty()) {
+    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
+    recent_->Refresh();
+  }
+  return saved;
 }
 
 bool MainWindow::ConfirmDiscard() {
@@ -314,7 +395,11 @@ void MainWindow::ExportAsBitmap() {
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Bitmap);
   if (!path) return;
   shared_.currentFileName = *path;
-  ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+  // The file's extension picks the format, as for `varnel export`: PNG for *.png, else the BMP.
+  if (IsPngName(*path))
+    ExportPng(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+  else
+    ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
 }
 
 void MainWindow::OnRoomLoaded() {
@@ -371,9 +456,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool closing = event->type() == QEvent::Close ||
                        (event->type() == QEvent::Hide && !event->spontaneous());
   if (closing) {
-    if (EditorSlot* slot = SlotOf(watched); slot && slot->shown) {
-      slot->shown = false;
-      CheckEditorMenuItems();
+    if (EditorSlot* slot = SlotOf(watched)) {
+      if (slot->window->isVisible()) SaveWindowGeometry(slot->window);
+      if (slot->shown) {
+        slot->shown = false;
+        CheckEditorMenuItems();
+      }
     }
   }
   return CommandWindow::eventFilter(watched, event);
@@ -408,14 +496,25 @@ void MainWindow::changeEvent(QEvent* event) {
   CommandWindow::changeEvent(event);
 }
 
+void MainWindow::RestoreWindowGeometry() {
+  // Geometry that cannot be restored (unreadable, another screen set-up) leaves the default.
+  restoreGeometry(WindowGeometry(objectName()));
+  for (EditorSlot& slot : slots_)
+    if (slot.window) slot.window->restoreGeometry(WindowGeometry(slot.window->objectName()));
+}
+
+void MainWindow::SaveWindowGeometry(QWidget* window) { SetWindowGeometry(window->objectName(), window->saveGeometry()); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   EndMouseEditing();
   if (!ConfirmDiscard()) {
     event->ignore();
     return;
   }
+  SaveWindowGeometry(this);
   for (EditorSlot& slot : slots_)
     if (slot.window) {
+      if (slot.window->isVisible()) SaveWindowGeometry(slot.window);
       slot.window->removeEventFilter(this);
       slot.window->hide();
     }

@@ -10,6 +10,7 @@
 #include "ui/editor_shared.h"
 #include "ui/map_view.h"
 #include "ui/message_box_reporter.h"
+#include "ui/recent_menu.h"
 #include "ui/status_line.h"
 #include "ui/tile_editors.h"
 
@@ -42,12 +43,16 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   CommandWindow* editorBack() override { return editors_.editorBack; }
 
   // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered, and a map
-  // definition as "Open from &Map..." does once its file is chosen. Both ask first when the open
-  // room has unsaved changes; false when the user kept the room (nothing was opened).
+  // definition file as "Open from &Map..." does once its dialog is answered. Both ask first when
+  // the open room has unsaved changes; false when the user kept the room (nothing was opened).
   bool OpenRom(const std::string& romPath, uint32_t roomNumber);
-  bool OpenMap(const std::string& path);
+  bool OpenMap(const std::string& definitionPath);
   // "Varnel RPG Map Editor - FILE, room 0xNN", with " *" while the room has unsaved changes.
   QString TitleText() const;
+  // A file dropped on the window or given by the desktop: a ROM image (*.smc, *.sfc) asks for
+  // the room as "&Open from ROM..." does, a map definition (*.vnm) opens at once. False for
+  // any other name (nothing happens).
+  bool OpenDroppedFile(const QString& path);
   void OnRoomLoaded();
   void OnLoadFailed();
   // Shows every editor whose flag is set, then CheckEditorMenuItems.
@@ -62,6 +67,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   QAction* menuItem(int id) const { return menu_->item(id); }
   StatusLine* statusLine() const { return status_; }
   MapView* mapView() const { return view_; }
+  RecentMenu* recentMenu() const { return recent_.get(); }
   // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
   bool editorShown(int commandId) const;
 
@@ -70,6 +76,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct EditorSlot {
@@ -95,7 +103,14 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void UpdateUndoItems();
   void UndoOrRedo(bool undo);
   void ExportAsBitmap();
-  void AfterLoad(int result);
+  void OpenFromRecent(const RecentEntry& entry);
+  // Asks for the room as "&Open from ROM..." does, then opens it.
+  void AskRoomAndOpenRom(const std::string& romPath);
+  // OnRoomLoaded or OnLoadFailed; a loaded room joins File > Open Recent. True when loaded.
+  bool AfterLoad(int result, const RecentEntry& opened);
+  // Window geometry of the main window and the three editors, kept in the settings.
+  void RestoreWindowGeometry();
+  void SaveWindowGeometry(QWidget* window);
   // Ends a drag and the mouse capture before the room they work on is released.
   void EndMouseEditing();
 
@@ -105,6 +120,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   DialogChooser defaultChooser_;
   EditorChooser* chooser_ = &defaultChooser_;
   std::unique_ptr<EditorMenu> menu_;
+  std::unique_ptr<RecentMenu> recent_;
   StatusLine* status_ = nullptr;
   MapView* view_ = nullptr;
   std::unique_ptr<MapMouse> mouse_;
