@@ -51,7 +51,7 @@ void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tin
              const std::string& text, uint32_t textColour) {
   TintRect(ctx.target, Shrink(box, kFrameWidth), clip, tint);
   DrawFrame(ctx.target, box, clip, kBlack, frame);
-  DrawLabel(ctx, label, text, textColour, frame);
+  DrawLabel(ctx, label, clip, text, textColour, frame);
 }
 
 // Labels of exits, character starts and events sit right of the box's top-right corner.
@@ -62,8 +62,9 @@ void DrawChests(const RoomData& room, RenderContext& ctx, const Rect& area, int 
   for (int i = 0; i < RecordCount(list); ++i) {
     ChestRecord c = ChestRecord::Read(room, RecordIndex(list, i, ChestRecord::kSize));
     int x = c.x - ox, y = c.y - oy;
-    // Only the top-left corner decides: a chest starting outside the area is skipped.
-    if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) DrawChest(ctx.target, x, y);
+    // Clipped to the area like every other overlay, so a chest across the area's edge looks the
+    // same whichever strip was rendered last.
+    DrawChest(ctx.target, x, y, area);
   }
 }
 
@@ -151,12 +152,14 @@ void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, u
   }
 }
 
-void DrawLabel(RenderContext& ctx, const Rect& rect, const std::string& text, uint32_t textColour, uint32_t background) {
+void DrawLabel(RenderContext& ctx, const Rect& rect, const Rect& clip, const std::string& text, uint32_t textColour,
+               uint32_t background) {
   if (!ctx.text) return;
-  // Text runs right and down from its corner: from past the picture's right or bottom edge
+  const Rect c = Intersect(clip, PictureRect(ctx.target));
+  // Text runs right and down from its corner: from past the clip's right or bottom edge
   // nothing of it could show.
-  if (rect.left >= ctx.target.rowLength || rect.top >= ctx.target.height) return;
-  ctx.text->DrawText(rect.left, rect.top, text, textColour, background);
+  if (c.Area() == 0 || rect.left >= c.right || rect.top >= c.bottom) return;
+  ctx.text->DrawText(rect.left, rect.top, text, textColour, background, c);
 }
 
 void DrawGrid(RenderTarget& target, const Rect& area) {
@@ -177,10 +180,10 @@ void DrawGrid(RenderTarget& target, const Rect& area) {
   }
 }
 
-void DrawChest(RenderTarget& target, int x, int y) {
+void DrawChest(RenderTarget& target, int x, int y, const Rect& clip) {
   if (!Shown(target)) return;
   const ChestPictures& pic = GetChestPictures();
-  const Rect r = Intersect({x, y, x + kChestSide, y + kChestSide}, PictureRect(target));
+  const Rect r = Intersect(Intersect({x, y, x + kChestSide, y + kChestSide}, clip), PictureRect(target));
   for (int py = r.top; py < r.bottom; ++py) {
     uint32_t* row = Pixel(target, 0, py);
     const int base = (py - y) * kChestSide - x;

@@ -104,6 +104,7 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
 void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view) {
   view.ScrollX = 0;
   view.ScrollY = 0;
+  view.PanX = view.PanY = 0;
   EntranceCursor& cursor = view.entrance;
   cursor = OpenEntranceCursor(room);
   cursor.mode = kModeScrollLimits;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <string_view>
 
 #include "ui/editor_shared.h"
 
@@ -18,6 +19,13 @@ struct ItemSpec {
 };
 
 struct PopupSpec {
+  const char* title;
+  std::initializer_list<ItemSpec> items;
+};
+
+// Submenus added at the end of a popup, after a separator.
+struct SubmenuSpec {
+  const char* popup;
   const char* title;
   std::initializer_list<ItemSpec> items;
 };
@@ -60,21 +68,42 @@ const PopupSpec kPopups[] = {
     {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
     {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
 };
+
+const SubmenuSpec kSubmenus[] = {
+    {"&View",
+     "&Zoom",
+     {{"Zoom &In\tCtrl+=", CMD_ZOOM_IN, kEnabled, false},
+      {"Zoom &Out\tCtrl+-", CMD_ZOOM_OUT, kEnabled, false},
+      {"&Actual Size\tCtrl+0", CMD_ZOOM_ACTUAL, kEnabled, false},
+      {"25%", CMD_ZOOM_STEP_FIRST, kEnabled, true},
+      {"50%", CMD_ZOOM_STEP_FIRST + 1, kEnabled, true},
+      {"100%", CMD_ZOOM_STEP_FIRST + 2, kChecked, true},
+      {"200%", CMD_ZOOM_STEP_FIRST + 3, kEnabled, true},
+      {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
+      {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}}},
+};
 }  // namespace
 
 EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : bar_(new QMenuBar(parent)) {
   bar_->setObjectName("MenuBar");
+  auto add = [&](QMenu* menu, const ItemSpec& spec) {
+    QAction* action = menu->addAction(spec.text);
+    action->setData(spec.id);
+    action->setCheckable(spec.checkable);
+    action->setChecked(spec.state == kChecked);
+    action->setEnabled(spec.state != kGrayed);
+    // The handler decides the check mark; a checkable action has already flipped its own.
+    QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
+    items_.insert(spec.id, action);
+  };
   for (const PopupSpec& popup : kPopups) {
     QMenu* menu = bar_->addMenu(popup.title);
-    for (const ItemSpec& spec : popup.items) {
-      QAction* action = menu->addAction(spec.text);
-      action->setData(spec.id);
-      action->setCheckable(spec.checkable);
-      action->setChecked(spec.state == kChecked);
-      action->setEnabled(spec.state != kGrayed);
-      // The handler decides the check mark; a checkable action has already flipped its own.
-      QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
-      items_.insert(spec.id, action);
+    for (const ItemSpec& spec : popup.items) add(menu, spec);
+    for (const SubmenuSpec& sub : kSubmenus) {
+      if (std::string_view(sub.popup) != popup.title) continue;
+      menu->addSeparator();
+      QMenu* submenu = menu->addMenu(sub.title);
+      for (const ItemSpec& spec : sub.items) add(submenu, spec);
     }
   }
 }

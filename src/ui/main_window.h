@@ -14,6 +14,7 @@
 #include "ui/tile_editors.h"
 
 class QAction;
+class QMainWindow;
 
 namespace varnel::ui {
 
@@ -77,6 +78,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   EditorSlot* SlotOf(QObject* window);
   void ToggleEditor(int commandId);
   void ToggleView(int id);
+  // The check mark of the zoom step shown.
+  void CheckZoomItems();
   void OpenFromRom();
   void OpenFromMap();
   void SaveToRom();
@@ -94,6 +97,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   std::unique_ptr<EditorMenu> menu_;
   StatusLine* status_ = nullptr;
   MapView* view_ = nullptr;
+  QMainWindow* panels_ = nullptr;  // the map area and the dockable tool panels
   std::unique_ptr<MapMouse> mouse_;
   TileEditorWindows editors_;
   EditorSlot slots_[3];
