@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "room/load_room.h"
 #include "render/block_renderer.h"
 #include "render/export_bitmap.h"
+#include "render/render_threads.h"
 #include "render/renderer.h"
 #include "render/room_picture.h"
 #include "room/room_header.h"
@@ -105,6 +107,14 @@ RoomData LoadSampleRoom() {
   return room;
 }
 
+// The threads a render uses when set to `threads`.
+double RenderThreadsFor(int threads) {
+  SetRenderThreads(threads);
+  const int used = RenderThreads();
+  SetRenderThreads(0);
+  return used;
+}
+
 const RoomData& Room() {
   static const RoomData room = MakeRoom();
   return room;
@@ -116,7 +126,7 @@ const RoomData& SampleRoom() {
 }
 
 void BM_Memset16MiB(benchmark::State& state) {
-  std::vector<uint32_t> picture(kPictureBytes / 4);
+  PixelBuffer picture(kPictureBytes / 4);
   int v = 0;
   for (auto _ : state) {
     std::memset(picture.data(), ++v & 0xFF, kPictureBytes);
@@ -128,7 +138,8 @@ void BM_Memset16MiB(benchmark::State& state) {
 BENCHMARK(BM_Memset16MiB)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy16MiB(benchmark::State& state) {
-  std::vector<uint32_t> from(kPictureBytes / 4, 1), to(kPictureBytes / 4);
+  PixelBuffer from(kPictureBytes / 4), to(kPictureBytes / 4);
+  std::fill_n(from.data(), from.size(), 1u);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), kPictureBytes);
     benchmark::DoNotOptimize(to.data());
@@ -138,38 +149,79 @@ void BM_Memcpy16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy16MiB)->Unit(benchmark::kMillisecond);
 
-// Arg 0: the start-up settings; 1: priority view; 2: all three tile markers on; 3: the start-up
-// settings with the portable cells instead of the vector ones.
-void BM_FullRender(benchmark::State& state) {
-  std::vector<uint32_t> picture(kPictureBytes / 4);
+// The whole room into a 64-byte aligned picture, on every render thread as the editor and the
+// export draw (BM_FullRender) or on one (BM_FullRenderOneThread). Arg 0: the start-up settings;
+// 1: priority view; 2: all three tile markers on; 3: the start-up settings with the portable
+// cells; 4 and 5: the start-up settings with the AVX2 and the AVX-512 cells.
+void FullRender(benchmark::State& state, int threads) {
+  PixelBuffer picture(kPictureBytes / 4);
   ViewSettings s;
-  if (state.range(0) == 1) s.PriorityView = true;
-  if (state.range(0) == 2) s.ShowDirectionTiles = s.ShowExitTiles = s.ShowEventTiles = true;
-  UseVectorCells(state.range(0) != 3);
+  const int64_t arg = state.range(0);
+  if (arg == 1) s.PriorityView = true;
+  if (arg == 2) s.ShowDirectionTiles = s.ShowExitTiles = s.ShowEventTiles = true;
+  UseVectorCells(arg != 3);
+  if ((arg == 4 && !UseCellPath(CellPath::Avx2)) || (arg == 5 && !UseCellPath(CellPath::Avx512))) {
+    state.SkipWithError("this processor has no such cells");
+    return;
+  }
+  SetRenderThreads(threads);
   for (auto _ : state) {
     RenderRoomPicture(Room(), s, picture.data());
     benchmark::DoNotOptimize(picture.data());
     benchmark::ClobberMemory();
   }
+  SetRenderThreads(0);
   UseVectorCells(true);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
+  state.counters["threads"] = RenderThreadsFor(threads);
 }
-BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+void BM_FullRender(benchmark::State& state) { FullRender(state, 0); }
+void BM_FullRenderOneThread(benchmark::State& state) { FullRender(state, 1); }
+BENCHMARK(BM_FullRender)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRenderOneThread)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-void BM_FullRenderSampleRoom(benchmark::State& state) {
+void SampleRoomRender(benchmark::State& state, int threads) {
   if (!SampleRoom().RoomLoaded) {
     state.SkipWithError("the sample room did not load");
     return;
   }
-  std::vector<uint32_t> picture(kPictureBytes / 4);
+  PixelBuffer picture(kPictureBytes / 4);
+  SetRenderThreads(threads);
   for (auto _ : state) {
     RenderRoomPicture(SampleRoom(), ViewSettings{}, picture.data());
     benchmark::DoNotOptimize(picture.data());
     benchmark::ClobberMemory();
   }
+  SetRenderThreads(0);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPictureBytes);
 }
+void BM_FullRenderSampleRoom(benchmark::State& state) { SampleRoomRender(state, 0); }
+void BM_FullRenderSampleRoomOneThread(benchmark::State& state) { SampleRoomRender(state, 1); }
 BENCHMARK(BM_FullRenderSampleRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRenderSampleRoomOneThread)->Unit(benchmark::kMillisecond);
+
+// The editor's whole-view render (RenderArea with the start-up overlays) of a view of
+// size x size pixels, on 1, 2, 4 or every (0) render thread.
+void BM_RenderView(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+  ViewState view;
+  view.ViewWidth = view.ViewHeight = size;
+  PixelBuffer pixels(static_cast<size_t>(size) * size);
+  RenderContext ctx{{pixels.data(), size, size}, nullptr, true};
+  SetRenderThreads(threads);
+  for (auto _ : state) {
+    RenderArea(Room(), view, ctx, 0, 0, size, size);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  SetRenderThreads(0);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * size * 4);
+  state.counters["threads"] = RenderThreadsFor(threads);
+}
+BENCHMARK(BM_RenderView)
+    ->ArgsProduct({{256, 512, 1024, 2048}, {1, 2, 4, 0}})
+    ->ArgNames({"size", "threads"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ExportIntoMemory(benchmark::State& state) {
   std::vector<uint8_t> file;

@@ -9,7 +9,7 @@ PAIRS = [
     (r"BM_Decode/(.*)", r"BM_ZlibInflate/{}", "zlib inflate time / ours (higher is better)", ">= 2"),
     (r"BM_GreedyEncode/(.*)", r"BM_ZlibDeflate/{}", "ours / zlib deflate -6 time", "<= 0.5"),
     (r"BM_OptimalEncode/(.*)", r"BM_GreedyEncode/{}", "optimal / greedy time", "<= 10"),
-    (r"BM_FullRender(.*)", r"BM_Memset16MiB", "ours / memset of 16 MiB", "<= 3 (aim 1.5)"),
+    (r"BM_FullRender(.*)", r"BM_Memset16MiB", "ours / memset of 16 MiB", "<= 1.5"),
     (r"BM_ExportIntoMemory(.*)", r"BM_Memcpy16MiB", "ours / memcpy of 16 MiB", ""),
 ]
 ABSOLUTE = [(r"BM_RoomLoad.*", 2.0, "ms"), (r"BM_ScrollStrip.*", 0.2, "ms")]

@@ -16,6 +16,7 @@
 #include "render/export_bitmap.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel::cli {
@@ -43,16 +44,18 @@ bool EndsWithPng(const std::string& name) {
 
 // Writes 2048 x 2048 pixels 0x00RRGGBB as an 8-bit RGB PNG. Returns 1, or the ErrorCode shown.
 int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, Reporter& reporter) {
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
+  FileReplacer replacer;
+  FileStatus begun = replacer.Begin(fileName);
+  std::FILE* file = begun == FileStatus::Ok ? replacer.stream() : nullptr;
   if (!file) {
-    ReportError(reporter, OpenFailed, fileName);
+    ReportError(reporter, OpenFailed, FileReportText(fileName, begun));
     return OpenFailed;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   const bool created = png && info;  // destroying clears both pointers
   std::vector<png_byte> row(static_cast<size_t>(kRoomPixels) * 3);
-  bool ok = false;
+  volatile bool ok = false;  // set between setjmp and longjmp
   if (info && !setjmp(png_jmpbuf(png))) {
     png_init_io(png, file);
     png_set_IHDR(png, info, kRoomPixels, kRoomPixels, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -71,7 +74,7 @@ int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, 
     ok = true;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  bool closed = std::fclose(file) == 0;
+  bool closed = ok && replacer.Commit() == FileStatus::Ok;
   if (!created) {
     ReportError(reporter, OutOfMemory, "");
     return OutOfMemory;
@@ -107,11 +110,12 @@ int ExportPng(const RoomData& room, const ViewSettings& settings, const std::str
 
 void RunExport(const ExportOptions& opt) {
   const uint32_t number = ParseRoomNumberOrThrow(opt.room, "export");
-  RoomData room;
+  RoomDocument document;
+  const RoomData& room = document.room();
   ViewState view;
   StderrReporter reporter;
   TerminalStatus status;
-  if (!LoadRoomLikeEditor(room, view, opt.rom, number, reporter, status)) {
+  if (!document.OpenFromRom(view, opt.rom, number, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }

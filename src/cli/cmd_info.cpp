@@ -155,17 +155,16 @@ void PrintText(const Json& j) {
 
 void RunInfo(const InfoOptions& opt) {
   const uint32_t number = ParseRoomNumberOrThrow(opt.room, "info");
-  RoomData room;
+  RoomDocument document;
   ViewState view;
   StderrReporter reporter;
   TerminalStatus status;
-  std::array<int32_t, 7> lengths{};
-  if (!LoadRoomLikeEditor(room, view, opt.rom, number, reporter, status, &lengths)) {
+  if (!document.OpenFromRom(view, opt.rom, number, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }
 
-  Json j = Describe(room, lengths, reporter.boxes);
+  Json j = Describe(document.room(), document.loadedLengths(), reporter.boxes);
   if (opt.json)
     std::printf("%s\n", j.dump(2).c_str());
   else

@@ -60,14 +60,14 @@ void RunSaveMap(const SaveMapArgs& args) {
   const uint32_t roomNumber = ParseRoomNumberOrThrow(args.room, "save-map");
   StderrReporter reporter;
   TerminalStatus status;
-  auto room = std::make_unique<RoomData>();
+  auto document = std::make_unique<RoomDocument>();
   ViewState view;
-  if (!LoadRoomLikeEditor(*room, view, args.rom, roomNumber, reporter, status)) {
+  if (!document->OpenFromRom(view, args.rom, roomNumber, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }
   MapDefinition def;
-  if (!SaveMapDefinition(*room, def, args.output, reporter) || !WriteStructureFiles(*room, def, reporter)) {
+  if (!document->SaveToMap(def, args.output, reporter)) {
     ExitCode() = kExitFailure;
     return;
   }
@@ -85,15 +85,15 @@ void RunInsert(const InsertArgs& args) {
 
   StderrReporter reporter;
   TerminalStatus status;
-  auto room = std::make_unique<RoomData>();
+  auto document = std::make_unique<RoomDocument>();
   ViewState view;
   MapDefinition def;
-  if (!OpenMapDefinition(*room, view, def, args.map, reporter, status)) {
+  if (!document->OpenFromMap(view, def, args.map, reporter, status)) {
     ExitCode() = kExitFailure;
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomToRom(*room, options, args.rom, reporter, status, &placed);
+  int r = document->SaveToRom(options, args.rom, reporter, status, &placed);
   for (const SavedStructure& s : placed)
     std::printf("%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
                 s.pointerEntry);

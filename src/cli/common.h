@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/room_document.h"  // rooms open and save as the editor opens and saves them
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/view_state.h"
@@ -26,19 +27,12 @@ class TerminalStatus : public StatusSink {
   void SetStatus(int part, const std::string& text) override;
 };
 
-// A hexadecimal number with or without 0x; nullopt when the text is not one (or exceeds 32 bits).
-std::optional<uint32_t> ParseHex(const std::string& text);
-// CLI11 validator-friendly form: throws CLI::ValidationError with a clear message.
+// A hexadecimal option (ReadHexStrict: the whole text, 0x optional, at most 32 bits); anything
+// else throws CLI::ValidationError with a clear message.
 uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 
 // A --room value: hexadecimal, 0 to 1BF. Anything else throws CLI::ValidationError (a usage
 // error, exit 2) that names the command.
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
-
-// Loads a room as the editor's open command does: LoadRoomFromRom, then CompactMap32.
-// Returns 1 or 0 (reported). loadedLengths, when given, receives each structure's loader result
-// (GFX, Map_16, Map_32, Map, Background, Map_Dir, Palette) from before the compaction.
-int LoadRoomLikeEditor(RoomData& room, ViewState& view, const std::string& romPath, uint32_t roomNumber,
-                       Reporter& reporter, StatusSink& status, std::array<int32_t, 7>* loadedLengths = nullptr);
 
 }  // namespace varnel::cli

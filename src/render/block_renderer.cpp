@@ -1,6 +1,7 @@
 #include "render/block_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -230,8 +231,103 @@ VARNEL_VECTOR void CellOverVector(const BlockSources& src, uint16_t topWord, uin
   }
 }
 
-bool VectorCells() {
+bool Avx2Cells() {
   static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+
+// ---- Wide vector cells (AVX-512 with byte permutes): a whole cell's 64 indices in one
+// register, the flips as one byte permute, and colours looked up 16 pixels at a time from the
+// palette row's 16 colours (a dword permute reads only the low 4 bits of each index, which is
+// the index mask). ----
+
+// GCC 12 takes the undefined source of its own permute intrinsics for an uninitialised variable.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define VARNEL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"), always_inline)) inline
+
+// Byte i = 8r + c of a drawn cell comes from tile byte 8r' + c', r' and c' flipped as asked;
+// index: flip Y x 2 + flip X (the tile word's top two bits).
+struct FlipOrders {
+  alignas(64) uint8_t order[4][64];
+  constexpr FlipOrders() : order{} {
+    for (int f = 0; f < 4; ++f)
+      for (int i = 0; i < 64; ++i) {
+        const int r = i / 8, c = i % 8;
+        order[f][i] = static_cast<uint8_t>(8 * ((f & 2) ? 7 - r : r) + ((f & 1) ? 7 - c : c));
+      }
+  }
+};
+constexpr FlipOrders kFlipOrders;
+
+// Pixels 16q .. 16q + 15 of a cell (rows 2q and 2q + 1), one index in the low byte of each dword.
+struct QuarterOrders {
+  alignas(64) uint8_t order[4][64];
+  constexpr QuarterOrders() : order{} {
+    for (int q = 0; q < 4; ++q)
+      for (int i = 0; i < 64; ++i) order[q][i] = static_cast<uint8_t>(16 * q + i / 4);
+  }
+};
+constexpr QuarterOrders kQuarterOrders;
+
+struct WideCell {
+  __m512i quarter[4];  // dword j of quarter q: the index of pixel 16q + j in its low byte
+  __m512i colours;     // the word's palette row
+};
+
+VARNEL_WIDE WideCell LoadWideCell(const BlockSources& src, uint16_t word, const __m512i (&quarters)[4]) {
+  const __m512i tile = _mm512_loadu_si512(TileOf(src, word));
+  const __m512i cell =
+      _mm512_permutexvar_epi8(_mm512_load_si512(kFlipOrders.order[word >> 14]), tile);
+  WideCell w;
+  for (int q = 0; q < 4; ++q) w.quarter[q] = _mm512_permutexvar_epi8(quarters[q], cell);
+  w.colours = _mm512_loadu_si512(src.colours + TilePaletteRow(word) * 16);
+  return w;
+}
+
+// Sixteen pixels: two rows of eight.
+VARNEL_WIDE void StoreTwoRows(uint32_t* out, int stride, __m512i pixels) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(pixels));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm512_extracti64x4_epi64(pixels, 1));
+}
+
+VARNEL_WIDE void CellSingleWide(const BlockSources& src, uint16_t word, const __m512i (&quarters)[4], uint32_t* out,
+                                int stride) {
+  const WideCell a = LoadWideCell(src, word, quarters);
+  for (int q = 0; q < 4; ++q)
+    StoreTwoRows(out + 2 * q * stride, stride, _mm512_permutexvar_epi32(a.quarter[q], a.colours));
+}
+
+// top over under: the top's colour where its index is not 0, else the under's.
+VARNEL_WIDE void CellOverWide(const BlockSources& src, uint16_t topWord, uint16_t underWord,
+                              const __m512i (&quarters)[4], uint32_t* out, int stride) {
+  const WideCell top = LoadWideCell(src, topWord, quarters);
+  const __m512i mask = _mm512_set1_epi32(kIndexMask);
+  __mmask16 opaque[4];
+  bool allOpaque = true;
+  for (int q = 0; q < 4; ++q) {
+    opaque[q] = _mm512_test_epi32_mask(top.quarter[q], mask);
+    allOpaque = allOpaque && opaque[q] == 0xFFFF;
+  }
+  if (allOpaque) {
+    for (int q = 0; q < 4; ++q)
+      StoreTwoRows(out + 2 * q * stride, stride, _mm512_permutexvar_epi32(top.quarter[q], top.colours));
+    return;
+  }
+  const WideCell under = LoadWideCell(src, underWord, quarters);
+  for (int q = 0; q < 4; ++q) {
+    const __m512i below = _mm512_permutexvar_epi32(under.quarter[q], under.colours);
+    StoreTwoRows(out + 2 * q * stride, stride,
+                 _mm512_mask_permutexvar_epi32(below, opaque[q], top.quarter[q], top.colours));
+  }
+}
+
+#pragma GCC diagnostic pop
+
+bool WideCells() {
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
   return supported;
 }
 #endif
@@ -288,18 +384,48 @@ __attribute__((target("avx2"))) void DrawCellRowVector(const BlockSources& src, 
 }
 #endif
 
+#ifdef VARNEL_VECTOR_CELLS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void DrawCellRowWide(
+    const BlockSources& src, const Compositions& modes, const CellRow& row, int cells, uint32_t* out, int stride) {
+  __m512i quarters[4];
+  for (int q = 0; q < 4; ++q) quarters[q] = _mm512_load_si512(kQuarterOrders.order[q]);
+  for (int j = 0; j < cells; ++j, out += 8) {
+    const uint16_t fg = row.fg[j], bg = row.bg[j];
+    switch (modes.For(fg, bg)) {
+      case Compose::Black: CellBlack(out, stride); break;
+      case Compose::FgOnly: CellSingleWide(src, fg, quarters, out, stride); break;
+      case Compose::BgOnly: CellSingleWide(src, bg, quarters, out, stride); break;
+      case Compose::FgOverBg: CellOverWide(src, fg, bg, quarters, out, stride); break;
+      case Compose::BgOverFg: CellOverWide(src, bg, fg, quarters, out, stride); break;
+    }
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
 using CellRowFn = void (*)(const BlockSources&, const Compositions&, const CellRow&, int, uint32_t*, int);
 
-CellRowFn ChooseCellRowFn(bool vector) {
+CellRowFn CellRowFnOf(CellPath path) {
+  switch (path) {
 #ifdef VARNEL_VECTOR_CELLS
-  if (vector && VectorCells()) return DrawCellRowVector;
+    case CellPath::Avx512: return WideCells() ? DrawCellRowWide : nullptr;
+    case CellPath::Avx2: return Avx2Cells() ? DrawCellRowVector : nullptr;
 #endif
-  (void)vector;
+    case CellPath::Portable: return DrawCellRowPortable;
+    default: return nullptr;
+  }
+}
+
+CellRowFn BestCellRowFn() {
+  for (CellPath p : {CellPath::Avx512, CellPath::Avx2})
+    if (CellRowFn fn = CellRowFnOf(p)) return fn;
   return DrawCellRowPortable;
 }
 
-CellRowFn& DrawCells() {
-  static CellRowFn fn = ChooseCellRowFn(true);
+std::atomic<CellRowFn>& DrawCells() {
+  static std::atomic<CellRowFn> fn{BestCellRowFn()};
   return fn;
 }
 
@@ -325,8 +451,15 @@ BlockSources GetBlockSources(const RoomData& room) {
 }
 
 bool UseVectorCells(bool on) {
-  DrawCells() = ChooseCellRowFn(on);
+  DrawCells() = on ? BestCellRowFn() : DrawCellRowPortable;
   return DrawCells() != DrawCellRowPortable;
+}
+
+bool UseCellPath(CellPath path) {
+  const CellRowFn fn = CellRowFnOf(path);
+  if (!fn) return false;
+  DrawCells() = fn;
+  return true;
 }
 
 void DrawBlockFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py, int bx,
@@ -337,7 +470,7 @@ void DrawBlockFrom(const BlockSources& src, const ViewSettings& settings, Render
 void DrawBlockRowFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py,
                       int bx, int by, int count) {
   count = std::min(count, kRoomBlocks);  // the room is 64 blocks wide
-  const CellRowFn drawCells = DrawCells();
+  const CellRowFn drawCells = DrawCells().load(std::memory_order_relaxed);
   const Compositions modes(settings);
   const bool markers = AnyMarkersShown(settings);
   const int stride = target.rowLength;

@@ -41,9 +41,15 @@ void DrawBlockFrom(const BlockSources& src, const ViewSettings& settings, Render
 void DrawBlockRowFrom(const BlockSources& src, const ViewSettings& settings, RenderTarget& target, int px, int py,
                       int bx, int by, int count);
 
-// Cells are drawn with vector instructions where the processor has them (AVX2), else with
-// portable code; both give the same pixels. Turning the vector cells off lets tests and
-// benchmarks check the portable ones. Returns whether vector cells are now in use.
+// Cells are drawn with the widest vector instructions the processor has (AVX-512 with byte
+// permutes, else AVX2), else with portable code; every path gives the same pixels. Turning the
+// vector cells off lets tests and benchmarks check the portable ones. Returns whether vector
+// cells are now in use.
 bool UseVectorCells(bool on);
+
+enum class CellPath { Portable, Avx2, Avx512 };
+// Draws cells with the given path from now on; false (nothing changed) when this processor
+// cannot run it.
+bool UseCellPath(CellPath path);
 
 }  // namespace varnel

@@ -6,8 +6,10 @@
 #include <memory>
 #include <new>
 
+#include "render/render_threads.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -46,10 +48,6 @@ void RowToFile(const uint32_t* row, uint8_t* out) {
   }
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::array<uint8_t, kBmpHeaderSize> BmpHeader() {
@@ -68,20 +66,20 @@ std::array<uint8_t, kBmpHeaderSize> BmpHeader() {
 }
 
 int EncodeBitmap(const RoomData& room, const ViewSettings& settings, StatusSink& status, const BitmapWriter& write) {
-  std::unique_ptr<uint32_t[]> strip(new (std::nothrow) uint32_t[kStripPixels]);
-  if (!strip) return 0;
+  PixelBuffer strip(kStripPixels);
+  if (!strip.data()) return 0;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStripBytes]);
   if (!buffer) return OutOfMemory;
   const auto header = BmpHeader();
   if (!write(header.data(), header.size())) return DiskFull;
 
-  RenderTarget target{strip.get(), kRoomPixels, kExportStripRows};
+  RenderTarget target{strip.data(), kRoomPixels, kExportStripRows};
   for (int k = 3; k >= 0; --k) {
     status.SetStatus(0, Format("Bitmap at %i percent...", (3 - k) * 25));
     RenderRoomRows(room, settings, target, k * kExportStripRows / 32);
     // The file holds the room bottom row first.
     for (int row = 0; row < kExportStripRows; ++row)
-      RowToFile(strip.get() + static_cast<size_t>(kExportStripRows - 1 - row) * kRoomPixels,
+      RowToFile(strip.data() + static_cast<size_t>(kExportStripRows - 1 - row) * kRoomPixels,
                 buffer.get() + row * kRowBytes);
     for (size_t done = 0; done < kStripBytes; done += kWritePiece) {
       if (!write(buffer.get() + done, kWritePiece)) {
@@ -98,21 +96,21 @@ int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::
                  StatusSink& status) {
   // The file is created with the first piece, once the strip memory exists: when the picture
   // cannot be created the file is not touched.
-  std::unique_ptr<std::FILE, FileCloser> file;
-  bool openFailed = false;
+  // The new file replaces an old one only once it is complete; a failure leaves the old one.
+  FileReplacer file;
+  bool begun = false;
+  FileStatus openStatus = FileStatus::Ok;
   int result = EncodeBitmap(room, settings, status, [&](const uint8_t* bytes, size_t size) {
-    if (!file) {
-      file.reset(std::fopen(fileName.c_str(), "wb"));
-      if (!file) {
-        openFailed = true;
-        return false;
-      }
+    if (!begun) {
+      openStatus = file.Begin(fileName);
+      if (openStatus != FileStatus::Ok) return false;
+      begun = true;
     }
-    return std::fwrite(bytes, 1, size, file.get()) == size;
+    return file.Write(bytes, size);
   });
-  if (result == 1 && std::fclose(file.release()) != 0) result = DiskFull;
-  if (openFailed) {
-    ReportError(reporter, OpenFailed, fileName);
+  if (result == 1 && file.Commit() != FileStatus::Ok) result = DiskFull;
+  if (openStatus != FileStatus::Ok) {
+    ReportError(reporter, OpenFailed, FileReportText(fileName, openStatus));
     return OpenFailed;
   }
   switch (result) {

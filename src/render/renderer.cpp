@@ -4,6 +4,7 @@
 
 #include "render/block_renderer.h"
 #include "render/overlays.h"
+#include "render/render_threads.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -13,6 +14,9 @@ namespace {
 bool BlockFits(const RenderTarget& t, int px, int py) {
   return t.pixels && px >= 0 && py >= 0 && px + 32 <= t.rowLength && py + 32 <= t.height;
 }
+
+// Areas of fewer blocks are drawn on the calling thread alone.
+constexpr int kSharedBlocks = 64;
 
 int FloorTo32(int v) { return v >= 0 ? v / 32 * 32 : -((-v + 31) / 32 * 32); }
 int CeilTo32(int v) { return -FloorTo32(-v); }
@@ -33,7 +37,12 @@ void RenderArea(const RoomData& room, const ViewState& view, RenderContext& ctx,
   // Block positions keep the area's 32-pixel phase; only those inside the picture are visited.
   const int x0 = left < 0 ? left + CeilTo32(-left) : left, y0 = top < 0 ? top + CeilTo32(-top) : top;
   const int x1 = std::min(right, ctx.target.rowLength), y1 = std::min(bottom, ctx.target.height);
-  for (int y = y0; y < y1; y += 32) {
+  // Block rows are drawn on every render thread when there are enough blocks to share out;
+  // a scroll step's strip or a pasted block is over before a thread would have woken.
+  const int rows = y1 > y0 ? (y1 - y0 + 31) / 32 : 0;
+  const int columns = x1 > x0 ? (x1 - x0 + 31) / 32 : 0;
+  auto drawRow = [&](int row) {
+    const int y = y0 + 32 * row;
     const int by = y / 32 + view.ScrollY;
     // Neighbouring blocks of the room are drawn together, a row of cells at a time.
     int runX = 0, runBx = 0, run = 0;
@@ -58,6 +67,11 @@ void RenderArea(const RoomData& room, const ViewState& view, RenderContext& ctx,
       }
     }
     flush();
+  };
+  if (rows * columns >= kSharedBlocks) {
+    ForEachRow(rows, drawRow);
+  } else {
+    for (int row = 0; row < rows; ++row) drawRow(row);
   }
   DrawOverlays(room, view, ctx, area);
 }

@@ -16,6 +16,7 @@ struct ItemSpec {
   int id;
   ItemState state;
   bool checkable;  // view toggles and the tile editors show check marks
+  const char* roomText = nullptr;  // the text a load gives the item, when it differs
 };
 
 struct PopupSpec {
@@ -39,7 +40,7 @@ const PopupSpec kPopups[] = {
       {"&Save to ROM...", CMD_SAVE_ROM, kGrayed, false},
       {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
       {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
-      {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false},
+      {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
       {"E&xit", CMD_EXIT, kEnabled, false}}},
     {"&View",
      {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
@@ -61,7 +62,7 @@ const PopupSpec kPopups[] = {
       {"&Background Virtual Tile Editor", CMD_EDITOR_BACK, kGrayed, true}}},
     {"&Add New",
      {{"&Character Start", CMD_ADD_CHARACTER_START, kGrayed, false},
-      {"Screen &Exit Area", CMD_ADD_EXIT, kGrayed, false},
+      {"Screen &Exit Area", CMD_ADD_EXIT, kGrayed, false, "&Screen Exit Area"},
       {"&Treasure Chests", CMD_ADD_CHEST, kGrayed, false},
       {"E&vent Area", CMD_ADD_EVENT, kGrayed, false},
       {"S&prites", CMD_ADD_SPRITE, kGrayed, false}}},
@@ -95,6 +96,7 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
     // The handler decides the check mark; a checkable action has already flipped its own.
     QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
     items_.insert(spec.id, action);
+    roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
   };
   for (const PopupSpec& popup : kPopups) {
     QMenu* menu = bar_->addMenu(popup.title);
@@ -108,12 +110,20 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
   }
 }
 
-void EditorMenu::Modify(int id, const char* text, bool grayed, bool checked) {
+void EditorMenu::Modify(int id, bool grayed, bool checked) {
   QAction* action = item(id);
   if (!action) return;
-  action->setText(text);
+  action->setText(roomTexts_.value(id));
   action->setEnabled(!grayed);
   if (action->isCheckable()) action->setChecked(!grayed && checked);
+}
+
+const std::vector<int>& EditorMenu::RoomItems() {
+  // Enabled by a load, grayed by a failed one, in the order the menu is changed.
+  static const std::vector<int> items = {CMD_SAVE_MAP,  CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP,
+                                         CMD_ADD_CHARACTER_START, CMD_ADD_EXIT, CMD_ADD_CHEST, CMD_ADD_EVENT,
+                                         CMD_MAP_PALETTE};
+  return items;
 }
 
 }  // namespace varnel::ui

@@ -20,38 +20,24 @@
 namespace varnel::ui {
 
 namespace {
-// The view toggles: the setting each switches and the item's text.
+// The view toggles: the setting each switches.
 struct ViewToggle {
   int id;
   bool ViewSettings::*setting;
-  const char* text;
 };
 constexpr ViewToggle kViewToggles[] = {
-    {CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground, "&Foreground\t1"},
-    {CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground, "&Background\t2"},
-    {CMD_VIEW_CHESTS, &ViewSettings::ShowChests, "&Treasure Chests\tF2"},
-    {CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas, "E&vent Area\tF3"},
-    {CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles, "Event &Tiles\tF4"},
-    {CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart, "&Character Start\tF5"},
-    {CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles, "&Direction Tiles\tF6"},
-    {CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas, "Screen &Exit Area\tF7"},
-    {CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles, "Screen E&xit Tiles\tF8"},
-    {CMD_VIEW_GRID, &ViewSettings::ShowGrid, "&Grid 16x16\tF9"},
-    {CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart, "Screen &Start\tF11"},
-    {CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits, "Scroll &Limits\tF12"},
-};
-
-// Items a load enables or grays, with the texts they take then.
-struct RoomItem {
-  int id;
-  const char* text;
-};
-constexpr RoomItem kRoomItems[] = {
-    {CMD_SAVE_MAP, "Sa&ve to Map"},          {CMD_SAVE_MAP_AS, "Save to Map &as..."},
-    {CMD_SAVE_ROM, "&Save to ROM..."},       {CMD_EXPORT_BITMAP, "&Export as bitmap..."},
-    {CMD_ADD_CHARACTER_START, "&Character Start"}, {CMD_ADD_EXIT, "&Screen Exit Area"},
-    {CMD_ADD_CHEST, "&Treasure Chests"},     {CMD_ADD_EVENT, "E&vent Area"},
-    {CMD_MAP_PALETTE, "&Map Palette"},
+    {CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground},
+    {CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground},
+    {CMD_VIEW_CHESTS, &ViewSettings::ShowChests},
+    {CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas},
+    {CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles},
+    {CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart},
+    {CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles},
+    {CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas},
+    {CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles},
+    {CMD_VIEW_GRID, &ViewSettings::ShowGrid},
+    {CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart},
+    {CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits},
 };
 
 // Keys that post a command (function keys and the digits of the main keyboard).
@@ -128,9 +114,9 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
   editors_ = CreateTileEditorWindows(this, *this);
   view_->SetAfterLeftPress([this] { Tile16x16SelectionChanged(editors_.editor16x16); });
-  slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8, "&8x8 Tile Editor"};
-  slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16, "&16x16 Virtual Tile Editor"};
-  slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK, "&Background Virtual Tile Editor"};
+  slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8};
+  slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16};
+  slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK};
   for (EditorSlot& slot : slots_)
     if (slot.window) {
       slot.window->hide();
@@ -225,7 +211,7 @@ void MainWindow::ToggleView(int id) {
     if (toggle.id != id) continue;
     bool& setting = shared_.view.settings.*toggle.setting;
     setting = !setting;
-    menu_->Modify(id, toggle.text, false, setting);
+    menu_->Modify(id, false, setting);
     RedrawAll();
     return;
   }
@@ -304,9 +290,9 @@ void MainWindow::ExportAsBitmap() {
 
 void MainWindow::OnRoomLoaded() {
   CompactMap32(shared_.room);
-  for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, false);
+  for (int id : EditorMenu::RoomItems()) menu_->Modify(id, false);
   for (const EditorSlot& slot : slots_)
-    if (!slot.shown) menu_->Modify(slot.commandId, slot.text, false, false);
+    if (!slot.shown) menu_->Modify(slot.commandId, false, false);
   RedrawAll();
   TileEditorsRoomChanged(editors_);
   if (slots_[0].shown && slots_[0].window) {
@@ -326,8 +312,8 @@ void MainWindow::OnLoadFailed() {
   // 16x16, 8x8, background: each clears its flag as it closes.
   for (int i : {1, 0, 2})
     if (slots_[i].window) slots_[i].window->close();
-  for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, true);
-  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, slot.text, true);
+  for (int id : EditorMenu::RoomItems()) menu_->Modify(id, true);
+  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, true);
 }
 
 void MainWindow::ToggleEditor(int commandId) {
@@ -350,7 +336,7 @@ void MainWindow::ShowOpenEditors() {
 }
 
 void MainWindow::CheckEditorMenuItems() {
-  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, slot.text, false, slot.shown);
+  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, false, slot.shown);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

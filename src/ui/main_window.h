@@ -72,7 +72,6 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
     CommandWindow* window;
     bool shown;
     int commandId;
-    const char* text;
   };
   EditorSlot* SlotOf(int commandId);
   EditorSlot* SlotOf(QObject* window);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/render_threads.h"
 #include "room/error_codes.h"
 #include "room/text_format.h"
 #include "ui/map_mouse.h"
@@ -18,7 +19,7 @@
 namespace varnel::ui {
 
 namespace {
-constexpr int kBlock = 32;          // pixels per block side
+constexpr int kBlock = kBlockPixels;
 constexpr int kMinPicture = 64;     // smallest picture side
 constexpr int kStartPicture = 416;  // picture side tried again after a failed creation
 
@@ -35,6 +36,17 @@ int CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)); }
 }  // namespace
+
+QImage AlignedPicture(int width, int height) {
+  if (width <= 0 || height <= 0) return QImage();
+  uint32_t* pixels = PixelBuffer::Allocate(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (!pixels) return QImage();
+  QImage image(
+      reinterpret_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32,
+      [](void* p) { PixelBuffer::Release(static_cast<uint32_t*>(p)); }, pixels);
+  if (image.isNull()) PixelBuffer::Release(pixels);
+  return image;
+}
 
 void PictureTextDrawer::DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
                                  const Rect& clip) {
@@ -67,7 +79,7 @@ MapView::MapView(EditorShared& shared, StatusSink& status, std::function<Reporte
   labelFont_.setPixelSize(12);
   context_.text = &text_;
   context_.chestsLoaded = false;  // the chest pictures are taken at the first paint
-  allocate_ = [](int w, int h) { return QImage(w, h, QImage::Format_RGB32); };
+  allocate_ = AlignedPicture;
 }
 
 RenderContext& MapView::context() {

@@ -43,6 +43,10 @@ class PictureTextDrawer : public TextDrawer {
   const QFont& font_;
 };
 
+// A picture whose rows start on 64-byte boundaries (the renderer's wide stores are then never
+// split across cache lines); null when the memory cannot be had.
+QImage AlignedPicture(int width, int height);
+
 class MapView : public QWidget {
  public:
   MapView(EditorShared& shared, StatusSink& status, std::function<Reporter&()> reporter, QWidget* parent);

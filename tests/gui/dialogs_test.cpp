@@ -12,7 +12,7 @@
 #include <QMessageBox>
 
 #include "ui/chooser.h"
-#include "ui/hex_field.h"
+#include "editing/field_text.h"
 #include "ui/map_view.h"
 #include "ui/message_box_reporter.h"
 #include "ui/room_number_dialog.h"
@@ -31,10 +31,10 @@ class DialogsTest : public QObject {
         {"1BF", 0x1BF},       {"  3a", 0x3A},          {"0x1C0", 0x1C0},  {"0X10", 0x10},
         {"12zz", 0x12},       {"zz", 0},               {"", 0},           {"0x", 0},
         {"-1", 0xFFFFFFFFu},  {"+20", 0x20},           {"FFFFFFFF", 0xFFFFFFFFu},
-        {"123456789", 0xFFFFFFFFu},  // past 32 bits: saturates
+        {"123456789", 0x23456789u},  // past 32 bits: the low 32 bits, as every hex field
         {"0000000000000000001", 0},  // only the first 18 characters are read
     };
-    for (const auto& c : cases) QCOMPARE(ParseHexField(c.text), c.value);
+    for (const auto& c : cases) QCOMPARE(ReadHexField32(c.text), c.value);
   }
 
   void roomNumberDialog() {

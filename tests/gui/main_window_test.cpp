@@ -450,6 +450,9 @@ class MainWindowTest : public QObject {
       QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), QSize(c.pw, c.ph));
       QCOMPARE(view->picture().size(), QSize(c.pw, c.ph));
       QCOMPARE(view->picture().format(), QImage::Format_RGB32);
+      // Rows start on cache lines, so the renderer's wide stores are never split.
+      QCOMPARE(reinterpret_cast<uintptr_t>(view->picture().constBits()) % 64, uintptr_t{0});
+      QCOMPARE(view->picture().bytesPerLine() % 64, qsizetype{0});
     }
     view->ResizeView(32, 500);  // rounds to 32, below the smallest picture: the old one stays
     QCOMPARE(view->picture().size(), QSize(128, 2048));

@@ -4,6 +4,7 @@
 
 #include "render/renderer.h"
 #include "render/block_renderer.h"
+#include "render/render_threads.h"
 #include "render/room_picture.h"
 #include "render/tile_markers.h"
 #include "unit/render/room_fixture.h"
@@ -186,24 +187,35 @@ TestRoom RandomRoom(uint32_t seed) {
   return t;
 }
 
-TEST(DrawBlock, RoomPictureVectorAndPortableCellsAgree) {
+// Every cell path this processor can run, on all render threads and on one, gives the pixels
+// of the portable cells drawn block by block.
+TEST(DrawBlock, RoomPictureEveryCellPathAgrees) {
   TestRoom t = RandomRoom(2024);
+  const char* const names[] = {"portable", "AVX2", "AVX-512"};
   for (int variant = 0; variant < 4; ++variant) {
     ViewSettings s;
     s.ShowDirectionTiles = s.ShowExitTiles = s.ShowEventTiles = variant == 0;
     s.PriorityView = variant == 1;
     s.ShowBackground = variant != 2;
     s.ShowForeground = variant != 3;
-    std::vector<uint32_t> rows(2048 * 2048), blocks(2048 * 2048, 0xABCDEF);
-    UseVectorCells(true);
-    RenderRoomPicture(t.room, s, rows.data());
-    // Block by block, with the portable cells.
+    std::vector<uint32_t> blocks(2048 * 2048, 0xABCDEF);
     UseVectorCells(false);
     RenderTarget target{blocks.data(), 2048, 2048};
     for (int by = 0; by < 64; ++by)
       for (int bx = 0; bx < 64; ++bx) DrawBlock(t.room, s, target, bx * 32, by * 32, bx, by);
+    for (CellPath path : {CellPath::Portable, CellPath::Avx2, CellPath::Avx512}) {
+      if (!UseCellPath(path)) continue;
+      for (int threads : {0, 1}) {
+        SetRenderThreads(threads);
+        std::vector<uint32_t> rows(2048 * 2048);
+        RenderRoomPicture(t.room, s, rows.data());
+        for (size_t i = 0; i < rows.size(); ++i)
+          ASSERT_EQ(rows[i], blocks[i]) << names[static_cast<int>(path)] << " cells, " << threads
+                                        << " threads, variant " << variant << ", pixel " << i;
+      }
+    }
+    SetRenderThreads(0);
     UseVectorCells(true);
-    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], blocks[i]) << "variant " << variant << " pixel " << i;
   }
 }
 

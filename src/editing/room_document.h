@@ -1,0 +1,170 @@
+#pragma once
+// The open room as a document. It owns the workspace and knows which of it is the document: the
+// eight structures that are saved (bytes and used length) and the colours of palette row 0;
+// TilePixels and the colour tables are derived from it, and the selections and the view belong
+// to the windows.
+//
+// Every edit runs between BeginEdit and CommitEdit. The document keeps a copy of its parts as
+// they were after the last step; a commit compares the parts with it, records what differs as
+// one step of the undo history (nothing when nothing changed), rebuilds the derived buffers and
+// tells its listeners which parts changed. Undo and redo put the parts back byte for byte, Map_32
+// numbering and used lengths included.
+//
+// Opening and saving are the document's calls too, so that the editor and the command-line tool
+// open a room the same way (load, then the Map_32 compaction) and save it the same way.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editing/edit_history.h"
+#include "room/map_definition.h"
+#include "room/reporter.h"
+#include "room/room_data.h"
+#include "room/save_rom.h"
+#include "room/view_state.h"
+
+namespace varnel {
+
+struct DocumentChange {
+  enum class Kind {
+    Edit,    // a step was committed
+    Undo,
+    Redo,
+    Opened,  // a room was opened: a new history
+    Closed,  // the room was released (closed, or a failed load)
+    Saved,   // the document was saved: only the modified state and the file changed
+  };
+  Kind kind = Kind::Edit;
+  PartSet parts;  // what changed (every part for Opened and Closed, none for Saved)
+};
+
+class RoomDocument {
+ public:
+  using Listener = std::function<void(const DocumentChange&)>;
+  // The loader's results for GFX, Map_16, Map_32, Map, Background, Map_Dir and Palette, before
+  // truncation and compaction.
+  using LoadedLengths = std::array<int32_t, 7>;
+
+  RoomDocument() = default;
+  RoomDocument(const RoomDocument&) = delete;
+  RoomDocument& operator=(const RoomDocument&) = delete;
+
+  RoomData& room() { return room_; }
+  const RoomData& room() const { return room_; }
+
+  // ---- opening, saving, closing ----
+
+  // Releases the open room, loads room `roomNumber` of the image and compacts its Map_32 table.
+  // 1 on success (a new history starts), 0 after reporting (the workspace is released).
+  int OpenFromRom(ViewState& view, const std::string& romPath, uint32_t roomNumber, Reporter& reporter,
+                  StatusSink& status);
+  // The same from a map definition file and its structure files.
+  int OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path, Reporter& reporter,
+                  StatusSink& status);
+  // Inserts the room into the image at romPath (SaveRoomToRom); a result of 1 makes the current
+  // state the saved one.
+  int SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter, StatusSink& status,
+                std::vector<SavedStructure>* placed = nullptr);
+  // Writes the eight structure files under the definition's names; with a definitionPath, first
+  // the definition file itself there (which names the files afresh). 1 when everything was written
+  // (the current state is then the saved one), 0 after reporting.
+  int SaveToMap(MapDefinition& definition, const std::string& definitionPath, Reporter& reporter);
+  // Releases the room; the history goes with it.
+  void Close();
+
+  const LoadedLengths& loadedLengths() const { return loadedLengths_; }
+  // The file the room was last opened from or saved to (empty with no room).
+  const std::string& path() const { return path_; }
+
+  // ---- edits ----
+
+  // Begins an edit named for the Edit menu. Edits nest: only the outermost one's name counts and
+  // only its commit records the step.
+  void BeginEdit(std::string name);
+  // Ends an edit; the outermost records what changed since the last step as one step. True when
+  // a step was recorded.
+  bool CommitEdit();
+  // Ends every open edit and puts the parts back as they were when the outermost began.
+  void CancelEdit();
+  bool editing() const { return depth_ > 0; }
+
+  // Undo and redo end an open edit first (committing it). True when a step was applied.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  // The name of the step an undo or a redo would apply, empty when there is none.
+  std::string UndoName() const;
+  std::string RedoName() const;
+
+  // True while the saved structures differ from what was last opened or saved.
+  bool modified() const { return modified_; }
+  // True when the workspace equals the document's record of it: every change went through an
+  // edit that was committed (tests use it to catch edits that bypass the document).
+  bool MatchesHistory() const;
+
+  // Starts a new history on whatever the workspace holds now (no steps, nothing modified).
+  void ResetHistory();
+
+  const EditHistory& history() const { return history_; }
+  void SetHistoryLimit(size_t bytes) { history_.SetLimit(bytes); }
+
+  // Listeners hear of every change; the returned id removes one again.
+  int AddListener(Listener listener);
+  void RemoveListener(int id);
+
+ private:
+  struct PartCopy {
+    std::vector<uint8_t> bytes;
+    int32_t length = 0;
+  };
+  using Copies = std::array<PartCopy, kDocumentPartCount>;
+
+  bool HasRecord() const;
+  void Apply(const EditStep& step, bool forward);
+  void RebuildDerived(PartSet parts);
+  void UpdateModified();
+  void Notify(DocumentChange::Kind kind, PartSet parts);
+  int AfterOpen(int result, const std::string& path);
+
+  RoomData room_;
+  Copies record_;  // the parts after the last step (or the open)
+  Copies saved_;   // the saved parts as last opened or saved
+  bool recorded_ = false;
+  EditHistory history_;
+  int depth_ = 0;
+  std::string editName_;
+  bool modified_ = false;
+  std::string path_;
+  LoadedLengths loadedLengths_{};
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 1;
+};
+
+// One edit as a scope: begins on construction, commits on destruction. A null document makes it
+// do nothing, for callers that edit a bare workspace.
+class DocumentEdit {
+ public:
+  DocumentEdit(RoomDocument* document, std::string name) : document_(document) {
+    if (document_) document_->BeginEdit(std::move(name));
+  }
+  ~DocumentEdit() {
+    if (document_) document_->CommitEdit();
+  }
+  DocumentEdit(const DocumentEdit&) = delete;
+  DocumentEdit& operator=(const DocumentEdit&) = delete;
+  // Puts everything back as it was at the start; nothing is recorded.
+  void Cancel() {
+    if (document_) document_->CancelEdit();
+    document_ = nullptr;
+  }
+
+ private:
+  RoomDocument* document_;
+};
+
+}  // namespace varnel

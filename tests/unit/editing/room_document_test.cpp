@@ -1,0 +1,451 @@
+#include "editing/room_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string_view>
+
+#include "demo/demo_rom.h"
+#include "editing/add_object.h"
+#include "editing/map_paint.h"
+#include "editing/object_access.h"
+#include "editing/object_drag.h"
+#include "editing/object_fields.h"
+#include "editing/palette_rules.h"
+#include "editing/select16x16.h"
+#include "editing/tile_selection.h"
+#include "objects/object_records.h"
+#include "room/tile_formats.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample ROM, written once for the whole test program.
+const std::string& SampleRom() {
+  static const std::string path = [] {
+    fs::path p = fs::temp_directory_path() / ("varnel-document-" + std::to_string(std::random_device{}()) + ".smc");
+    std::vector<uint8_t> rom = demo::BuildDemoRom();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), std::streamsize(rom.size()));
+    return p.string();
+  }();
+  return path;
+}
+
+struct TempFolder {
+  fs::path path = fs::temp_directory_path() / ("varnel-document-" + std::to_string(std::random_device{}()));
+  TempFolder() { fs::create_directories(path); }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// Everything a user can see of the document: the saved structures with their used lengths and
+// what is derived from them.
+struct State {
+  std::array<std::vector<uint8_t>, 8> bytes;
+  std::array<int32_t, 8> lengths{};
+  std::vector<uint8_t> tilePixels;
+  std::array<uint32_t, 128> colours{}, renderColours{};
+  std::array<uint32_t, 16> rowColours{};
+  bool operator==(const State&) const = default;
+};
+
+State Snapshot(const RoomData& r) {
+  State s;
+  const DataBlock* blocks[8] = {&r.gfx, &r.map16, &r.map32, &r.map, &r.background, &r.mapDir, &r.palette, &r.header};
+  for (size_t i = 0; i < 8; ++i) {
+    s.bytes[i] = blocks[i]->bytes;
+    s.lengths[i] = blocks[i]->length;
+  }
+  s.tilePixels = r.TilePixels;
+  s.colours = r.PaletteColours;
+  s.renderColours = r.RenderColours;
+  s.rowColours = r.RowColours;
+  return s;
+}
+
+// Names the first thing that differs, so a failure does not print 150 KB.
+std::string Difference(const State& a, const State& b) {
+  const char* names[8] = {"GFX", "Map_16", "Map_32", "Map", "Background", "Map_Dir", "Palette", "header"};
+  for (size_t i = 0; i < 8; ++i) {
+    if (a.lengths[i] != b.lengths[i]) return std::string(names[i]) + " length";
+    if (a.bytes[i] != b.bytes[i]) return std::string(names[i]) + " bytes";
+  }
+  if (a.tilePixels != b.tilePixels) return "TilePixels";
+  if (a.colours != b.colours) return "PaletteColours";
+  if (a.renderColours != b.renderColours) return "RenderColours";
+  if (a.rowColours != b.rowColours) return "RowColours";
+  return "nothing";
+}
+
+#define EXPECT_STATE(a, b) EXPECT_TRUE((a) == (b)) << "differs in " << Difference((a), (b))
+
+uint64_t Hash(const RoomData& r) {
+  uint64_t h = 0;
+  for (const DataBlock* b : {&r.gfx, &r.map16, &r.map32, &r.map, &r.background, &r.mapDir, &r.palette, &r.header}) {
+    h = h * 1000003u ^ std::hash<std::string_view>{}(
+                           std::string_view(reinterpret_cast<const char*>(b->bytes.data()), b->bytes.size()));
+    h = h * 1000003u ^ static_cast<uint64_t>(b->length);
+  }
+  h = h * 1000003u ^ std::hash<std::string_view>{}(std::string_view(
+                         reinterpret_cast<const char*>(r.PaletteColours.data()), sizeof r.PaletteColours));
+  return h;
+}
+
+// The Map_32 invariants the compaction establishes and painting keeps.
+void ExpectMap32Invariants(const RoomData& r) {
+  const int32_t length = r.map32.length;
+  ASSERT_EQ(length % 8, 0);
+  ASSERT_LE(length, kMap32Capacity);
+  const int count = length / 8;
+  auto zero = [&](int b) {
+    for (int i = 0; i < 8; ++i)
+      if (r.map32.bytes[static_cast<size_t>(b * 8 + i)] != 0) return false;
+    return true;
+  };
+  ASSERT_TRUE(zero(0));
+  for (int b = 1; b < count; ++b) ASSERT_FALSE(zero(b)) << "block " << b;
+  for (size_t i = static_cast<size_t>(length); i < r.map32.bytes.size(); ++i) ASSERT_EQ(r.map32.bytes[i], 0);
+  for (int c = 0; c < kMapCells; ++c) ASSERT_LT(r.map.ReadWord(static_cast<uint32_t>(c * 2)), count);
+}
+
+class RoomDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(Open(0), 1); }
+  int Open(uint32_t room) { return doc.OpenFromRom(view, SampleRom(), room, reporter, status); }
+
+  // One edit of the document, as the editor makes it.
+  bool Edit(const std::string& name, const std::function<void(RoomData&)>& change) {
+    doc.BeginEdit(name);
+    change(doc.room());
+    return doc.CommitEdit();
+  }
+  // Pastes `tile` into quarter q of room block (bx, by), as a right click does.
+  void Paste(RoomData& r, int bx, int by, int q, int tile) {
+    Select16x16Tile(r, tile);
+    view.ScrollX = view.ScrollY = 0;
+    PasteMapTile(r, view, bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3, reporter);
+  }
+
+  RoomDocument doc;
+  ViewState view;
+  RecordingReporter reporter;
+  NullStatus status;
+};
+
+TEST_F(RoomDocumentTest, OpeningCompactsMap32AndStartsAnUnmodifiedHistory) {
+  ExpectMap32Invariants(doc.room());
+  EXPECT_FALSE(doc.modified());
+  EXPECT_FALSE(doc.CanUndo() || doc.CanRedo());
+  EXPECT_EQ(doc.path(), SampleRom());
+  EXPECT_EQ(doc.loadedLengths()[0], kGfxCapacity);  // the loader's result, kept for `varnel info`
+  EXPECT_TRUE(reporter.boxes.empty());
+}
+
+// Each kind of edit the editor makes, applied, undone and redone: the document and what is
+// derived from it equal the states before and after, byte for byte.
+TEST_F(RoomDocumentTest, EveryKindOfEditUndoesAndRedoesByteForByte) {
+  RoomData& r = doc.room();
+  struct Case {
+    const char* name;
+    PartSet parts;  // what the step must report changed
+    std::function<void(RoomData&)> edit;
+  };
+  Tile8x8Selection pixels;
+  for (int i = 0; i < 64; ++i) pixels.pixels[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 5) & 15);
+  BackTileSelection back{true, 0x40, 0xC123};
+  const Case cases[] = {
+      {"Paste 16x16 tile", {DocumentPart::Map, DocumentPart::Map32},
+       [&](RoomData& d) { Paste(d, 2, 3, 1, 0x1F); }},
+      {"Paste 16x16 tile", {DocumentPart::Map, DocumentPart::Map32},  // a combination that exists nowhere
+       [&](RoomData& d) { Paste(d, 5, 5, 3, 0x3FE); }},
+      {"Move Exit", {DocumentPart::Header},
+       [&](RoomData& d) {
+         view.settings.ShowExitAreas = true;
+         DragState drag;
+         ExitRecord e = ExitRecord::Read(d, ObjectRecord(d, ObjectKind::Exit, 0));
+         view.ScrollX = view.ScrollY = 0;
+         ASSERT_TRUE(BeginDrag(d, view, drag, e.x + 2, e.y + 2));
+         DragStep(d, view, drag, e.x + 40, e.y + 70);
+         DragStep(d, view, drag, e.x + 90, e.y + 20);
+       }},
+      {"Edit Treasure Chest", {DocumentPart::Header},
+       [&](RoomData& d) {
+         ChestFields f;
+         ASSERT_TRUE(LoadChestFields(d, 0, f));
+         f.x = "640";
+         f.visible = !f.visible;
+         ASSERT_TRUE(ApplyChestFields(d, 0, f));
+       }},
+      {"Delete Event Area", {DocumentPart::Header}, [&](RoomData& d) { ASSERT_TRUE(DeleteObject(d, ObjectKind::Event, 0)); }},
+      {"Add Character Start", {DocumentPart::Header},
+       [&](RoomData& d) { ASSERT_GE(AddNewObject(d, view, ObjectKind::Entrance), 0); }},
+      {"Paste 8x8 tile", {DocumentPart::Gfx}, [&](RoomData& d) { Store8x8Selection(d, pixels, 0x77); }},
+      {"Write 16x16 tile", {DocumentPart::Map16, DocumentPart::MapDir},
+       [&](RoomData& d) {
+         Select16x16Tile(d, 0x12);
+         d.selection.words16x16[2] = 0xDC05;
+         d.selection.attributes16x16[1] = 0xA1;
+         Store16x16Selection(d, d.selection, 0x12);
+       }},
+      {"Write background tile", {DocumentPart::Background},
+       [&](RoomData& d) { StoreBackSelection(d, back, back.offset); }},
+      {"Edit Map Palette", {DocumentPart::Palette, DocumentPart::DefaultRow},
+       [&](RoomData& d) {
+         PaletteWorkingCopy working = d.PaletteColours;
+         working[3] = 0x10F8F8;    // row 0: only the colours change
+         working[40] = 0xF80008;   // row 2: Palette changes too
+         StorePaletteWorkingCopy(d, working);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const State before = Snapshot(r);
+    std::vector<PartSet> heard;
+    const int id = doc.AddListener([&](const DocumentChange& ch) { heard.push_back(ch.parts); });
+    ASSERT_TRUE(Edit(c.name, c.edit));
+    const State after = Snapshot(r);
+    EXPECT_FALSE(before == after);
+    EXPECT_EQ(doc.UndoName(), c.name);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_STATE(Snapshot(r), before);
+    EXPECT_EQ(doc.RedoName(), c.name);
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_STATE(Snapshot(r), after);
+    EXPECT_TRUE(doc.MatchesHistory());
+    ExpectMap32Invariants(r);
+    ASSERT_EQ(heard.size(), 3u);
+    for (PartSet p : heard) EXPECT_TRUE(p == c.parts);
+    doc.RemoveListener(id);
+  }
+  // Undoing everything gives back the room as it was opened.
+  while (doc.Undo()) {
+  }
+  RoomDocument fresh;
+  ViewState freshView;
+  ASSERT_EQ(fresh.OpenFromRom(freshView, SampleRom(), 0, reporter, status), 1);
+  EXPECT_STATE(Snapshot(r), Snapshot(fresh.room()));
+  EXPECT_FALSE(doc.modified());
+}
+
+TEST_F(RoomDocumentTest, AnEditThatChangesNothingIsNoStep) {
+  // OK on a dialog without changes, Add New cancelled, a paste of the tile already shown.
+  ExitFields f;
+  ASSERT_TRUE(LoadExitFields(doc.room(), 0, f));
+  EXPECT_FALSE(Edit("Edit Exit", [&](RoomData& d) { ApplyExitFields(d, 0, f); }));
+  const State before = Snapshot(doc.room());
+  doc.BeginEdit("Add Treasure Chest");
+  ASSERT_GE(AddNewObject(doc.room(), view, ObjectKind::Chest), 0);
+  doc.CancelEdit();
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  const uint16_t shown = doc.room().map32.ReadWord(Map32EntryOffset(doc.room().map.ReadWord(MapEntryOffset(4, 4)), 0));
+  EXPECT_FALSE(Edit("Paste 16x16 tile", [&](RoomData& d) { Paste(d, 4, 4, 0, shown); }));
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.modified());
+}
+
+TEST_F(RoomDocumentTest, NestedEditsAreOneStepAndCancelPutsEverythingBack) {
+  doc.BeginEdit("Add Exit");
+  ASSERT_GE(AddNewObject(doc.room(), view, ObjectKind::Exit), 0);
+  EXPECT_FALSE(Edit("Edit Exit", [&](RoomData& d) { d.header.WriteByte(0x40, 0x99); }));  // inner: no step yet
+  EXPECT_TRUE(doc.CommitEdit());
+  EXPECT_EQ(doc.UndoName(), "Add Exit");
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+  // A cancel inside a nested edit ends the whole edit.
+  const State before = Snapshot(doc.room());
+  doc.BeginEdit("outer");
+  doc.BeginEdit("inner");
+  Paste(doc.room(), 1, 1, 0, 0x2A);
+  doc.CancelEdit();
+  EXPECT_FALSE(doc.CommitEdit());
+  EXPECT_FALSE(doc.editing());
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+}
+
+TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
+  RoomData& r = doc.room();
+  const uint32_t cell = r.map.ReadWord(MapEntryOffset(7, 7));
+  const uint16_t original = r.map32.ReadWord(Map32EntryOffset(cell, 0));
+  ASSERT_TRUE(Edit("Paste 16x16 tile", [&](RoomData& d) { Paste(d, 7, 7, 0, (original + 1) & 0x3FF); }));
+  EXPECT_TRUE(doc.modified());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_FALSE(doc.modified());
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_TRUE(doc.modified());
+  // Painting the old tile back, as a second step, is the opened room again.
+  ASSERT_TRUE(Edit("Paste 16x16 tile", [&](RoomData& d) { Paste(d, 7, 7, 0, original); }));
+  EXPECT_FALSE(doc.modified());
+  // Saving makes the current state the saved one; undoing leaves it.
+  ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0x10, 0xBEEF); }));
+  TempFolder folder;
+  MapDefinition def;
+  int saved = 0;
+  doc.AddListener([&](const DocumentChange& c) { saved += c.kind == DocumentChange::Kind::Saved; });
+  ASSERT_EQ(doc.SaveToMap(def, (folder.path / "room.vnm").string(), reporter), 1);
+  EXPECT_EQ(saved, 1);
+  EXPECT_FALSE(doc.modified());
+  EXPECT_EQ(doc.path(), (folder.path / "room.vnm").string());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_TRUE(doc.modified());
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_FALSE(doc.modified());
+  // A save that fails keeps the room modified.
+  ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0x10, 0x1234); }));
+  SaveOptions options;
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), 0);
+  EXPECT_TRUE(doc.modified());
+  // Saved to the ROM: the same.
+  fs::copy_file(SampleRom(), folder.path / "copy.smc");
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  EXPECT_FALSE(doc.modified());
+}
+
+TEST_F(RoomDocumentTest, OpeningAnotherRoomStartsANewHistoryAndAFailedOpenReleasesTheRoom) {
+  ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0, 1); }));
+  std::vector<DocumentChange::Kind> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c.kind); });
+  ASSERT_EQ(Open(1), 1);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.modified());
+  EXPECT_EQ(doc.room().source.roomNumber, 1u);
+  EXPECT_EQ(doc.OpenFromRom(view, SampleRom() + ".missing", 2, reporter, status), 0);
+  EXPECT_FALSE(doc.room().RoomLoaded);
+  EXPECT_FALSE(doc.room().map.present());
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_TRUE(doc.path().empty());
+  EXPECT_EQ(heard, (std::vector<DocumentChange::Kind>{DocumentChange::Kind::Opened, DocumentChange::Kind::Closed}));
+  EXPECT_FALSE(Edit("nothing", [](RoomData&) {}));  // no room: edits record nothing
+}
+
+TEST_F(RoomDocumentTest, TheDerivedBuffersFollowTheStructures) {
+  // An edit that writes GFX bytes only still leaves TilePixels matching after commit and undo.
+  RoomData& r = doc.room();
+  const std::vector<uint8_t> pixels = r.TilePixels;
+  ASSERT_TRUE(Edit("Write 8x8 tile", [](RoomData& d) { d.gfx.WriteByte(5 * 32, 0xFF); }));
+  EXPECT_NE(r.TilePixels, pixels);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(r.TilePixels[5 * 64 + x] & 1, 1);
+  doc.Undo();
+  EXPECT_EQ(r.TilePixels, pixels);
+  // The 8x8 editor's row colours are rebuilt from the restored palette.
+  r.CurrentPaletteRow = 2;
+  LoadRowColours(r);
+  const auto row = r.RowColours;
+  ASSERT_TRUE(Edit("Edit Map Palette", [](RoomData& d) { d.palette.WriteWord(16 * 2 + 4, 0x001F); }));  // row 2 colour 2
+  EXPECT_EQ(r.RowColours[2], 0xF80000u);
+  doc.Undo();
+  EXPECT_EQ(r.RowColours, row);
+}
+
+// Thousands of random edits, undos and redos against a model of the states: the document always
+// equals the model's current state and keeps the Map_32 invariants; at the end undoing everything
+// gives the opened room and redoing everything the last state, byte for byte.
+TEST_F(RoomDocumentTest, ARandomSequenceMatchesAModelOfTheStates) {
+  RoomData& r = doc.room();
+  std::mt19937 rng(1234);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  std::vector<uint64_t> model{Hash(r)};
+  size_t current = 0;
+  const State opened = Snapshot(r);
+  // Few tiles, so that blocks are shared, reused and released all the time.
+  const int tiles[] = {0, 0x11, 0x12, 0x13, 0x2A, 0x3FE};
+  for (int stepNumber = 0; stepNumber < 3000; ++stepNumber) {
+    const int what = pick(20);
+    if (what < 4) {
+      if (doc.Undo()) --current;
+      else EXPECT_EQ(current, 0u);
+    } else if (what < 6) {
+      if (doc.Redo()) ++current;
+      else EXPECT_EQ(current + 1, model.size());
+    } else {
+      bool changed = Edit("random", [&](RoomData& d) {
+        if (what < 15) {
+          Paste(d, pick(12), pick(12), pick(4), tiles[pick(6)]);
+        } else if (what == 15) {
+          d.gfx.WriteByte(static_cast<uint32_t>(pick(kGfxCapacity)), static_cast<uint8_t>(rng()));
+        } else if (what == 16) {
+          AddNewObject(d, view, static_cast<ObjectKind>(pick(4)));
+        } else if (what == 17) {
+          RemoveObject(d, static_cast<ObjectKind>(pick(4)), 0);
+        } else if (what == 18) {
+          d.palette.WriteWord(static_cast<uint32_t>(pick(112) * 2), static_cast<uint16_t>(rng() & 0x7FFF));
+        } else {
+          d.mapDir.WriteByte(static_cast<uint32_t>(pick(kMapDirCapacity)), static_cast<uint8_t>(rng()));
+        }
+      });
+      if (changed) {
+        model.resize(current + 1);
+        model.push_back(Hash(r));
+        ++current;
+      }
+    }
+    ASSERT_EQ(Hash(r), model[current]) << "step " << stepNumber;
+    ASSERT_NO_FATAL_FAILURE(ExpectMap32Invariants(r)) << "step " << stepNumber;
+  }
+  ASSERT_GT(model.size(), 1000u);
+  while (doc.Redo()) ++current;
+  const State last = Snapshot(r);
+  while (doc.Undo()) {
+  }
+  EXPECT_STATE(Snapshot(r), opened);
+  while (doc.Redo()) {
+  }
+  EXPECT_STATE(Snapshot(r), last);
+}
+
+TEST_F(RoomDocumentTest, TheHistoryStaysWithinItsBudgetDroppingTheOldest) {
+  RoomData& r = doc.room();
+  const size_t limit = 16 * 1024;
+  doc.SetHistoryLimit(limit);
+  std::vector<uint64_t> states{Hash(r)};
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(Edit("Write 8x8 tile", [&](RoomData& d) {
+      for (uint32_t b = 0; b < 32; ++b) d.gfx.WriteByte(static_cast<uint32_t>(i) * 32 + b, static_cast<uint8_t>(i + b + 1));
+    }));
+    states.push_back(Hash(r));
+    ASSERT_LE(doc.history().bytes(), limit);
+  }
+  const size_t kept = doc.history().undoCount();
+  EXPECT_GT(kept, 10u);
+  EXPECT_LT(kept, 400u);
+  // Undo reaches back exactly as far as the steps that were kept.
+  while (doc.Undo()) {
+  }
+  EXPECT_EQ(Hash(r), states[400 - kept]);
+  EXPECT_TRUE(doc.modified());  // the opened state lies beyond the dropped steps
+  // A step larger than the whole budget is not kept at all; the edit itself stays.
+  doc.SetHistoryLimit(1024);
+  EXPECT_LE(doc.history().bytes(), 1024u);
+  ASSERT_TRUE(Edit("Write 8x8 tiles", [](RoomData& d) {
+    for (uint32_t i = 0; i < 0x800; ++i) d.gfx.WriteByte(i * 2, 0x5A);
+  }));
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_EQ(r.gfx.ReadByte(0), 0x5A);
+  EXPECT_TRUE(doc.MatchesHistory());
+}
+
+TEST(DiffBytes, JoinsCloseRunsAndKeepsFarOnesApart) {
+  std::vector<uint8_t> a(200, 0), b = a;
+  b[3] = 1;
+  b[10] = 1;   // close to the first: one span [3, 11)
+  b[150] = 1;  // far: a span of its own
+  b[199] = 1;  // the last byte
+  auto spans = DiffBytes(a, b);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0].offset, 3u);
+  EXPECT_EQ(spans[0].after.size(), 8u);
+  EXPECT_EQ(spans[0].before, std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(spans[1].offset, 150u);
+  EXPECT_EQ(spans[1].after, std::vector<uint8_t>{1});
+  EXPECT_EQ(spans[2].offset, 199u);
+  EXPECT_TRUE(DiffBytes(a, a).empty());
+}
+
+}  // namespace
+}  // namespace varnel
