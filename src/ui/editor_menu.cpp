@@ -1,6 +1,8 @@
 #include "ui/editor_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <string_view>
 
@@ -32,7 +34,7 @@ struct SubmenuSpec {
 };
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
-// so the actions carry no shortcuts (that would fire twice).
+// so those actions carry no shortcuts (that would fire twice).
 const PopupSpec kPopups[] = {
     {"&File",
      {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
@@ -83,6 +85,18 @@ const SubmenuSpec kSubmenus[] = {
       {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
       {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}}},
 };
+
+// The platform's usual keys for the file commands, shown beside the items' texts. None is a key
+// of the map view (1, 2, 3, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and Ctrl+0).
+struct ItemShortcut {
+  int id;
+  QKeyCombination key;
+};
+constexpr ItemShortcut kShortcuts[] = {
+    {CMD_OPEN_ROM, Qt::CTRL | Qt::Key_O},          {CMD_OPEN_MAP, Qt::CTRL | Qt::SHIFT | Qt::Key_O},
+    {CMD_SAVE_ROM, Qt::CTRL | Qt::Key_S},          {CMD_SAVE_MAP_AS, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+    {CMD_EXPORT_BITMAP, Qt::CTRL | Qt::Key_E},     {CMD_EXIT, Qt::CTRL | Qt::Key_Q},
+};
 }  // namespace
 
 EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : bar_(new QMenuBar(parent)) {
@@ -108,6 +122,18 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       for (const ItemSpec& spec : sub.items) add(submenu, spec);
     }
   }
+  for (const ItemShortcut& s : kShortcuts)
+    if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
+}
+
+void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
+  QAction* before = item(beforeId);
+  if (!before) return;
+  for (QAction* popup : bar_->actions())
+    if (QMenu* menu = popup->menu(); menu && menu->actions().contains(before)) {
+      menu->insertMenu(before, submenu);
+      return;
+    }
 }
 
 void EditorMenu::Modify(int id, bool grayed, bool checked) {

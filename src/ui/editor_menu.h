@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -24,6 +25,8 @@ class EditorMenu {
   void Modify(int id, bool grayed, bool checked = false);
   // The File, Add New and Palette items a load enables and a failed load grays.
   static const std::vector<int>& RoomItems();
+  // Puts a submenu into the popup that holds item `beforeId`, just above it.
+  void InsertSubmenu(int beforeId, QMenu* submenu);
 
  private:
   QMenuBar* bar_;

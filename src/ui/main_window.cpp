@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QGridLayout>
 #include <QMainWindow>
@@ -11,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editing/compact_map32.h"
+#include "png/png_export.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
@@ -80,6 +85,9 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   menu_ = std::make_unique<EditorMenu>(this, [this](int id) { SendCommand(id); });
+  recent_ = std::make_unique<RecentMenu>(this, [this](const RecentEntry& entry) { OpenFromRecent(entry); });
+  menu_->InsertSubmenu(CMD_SAVE_ROM, recent_->menu());
+  setAcceptDrops(true);
   status_ = new StatusLine(this);
   view_ = new MapView(shared_, *status_, [this]() -> Reporter& { return reporter(); }, this);
   auto* layout = new QVBoxLayout(this);
@@ -123,6 +131,7 @@ MainWindow::MainWindow() : defaultReporter_(this) {
       slot.window->installEventFilter(this);
     }
   resize(400, 400);
+  RestoreWindowGeometry();
 }
 
 MainWindow::~MainWindow() {
@@ -217,19 +226,86 @@ void MainWindow::ToggleView(int id) {
   }
 }
 
-void MainWindow::AfterLoad(int result) {
-  if (result != 0)
-    OnRoomLoaded();
-  else
+bool MainWindow::AfterLoad(int result, const RecentEntry& opened) {
+  if (result == 0) {
     OnLoadFailed();
+    return false;
+  }
+  OnRoomLoaded();
+  AddRecentEntry(opened);
+  recent_->Refresh();
+  return true;
 }
 
 void MainWindow::OpenFromRom() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom);
   if (!path) return;
-  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) return;
-  OpenRom(*path, shared_.room.source.roomNumber);
+  AskRoomAndOpenRom(*path);
+}
+
+void MainWindow::AskRoomAndOpenRom(const std::string& romPath) {
+  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) {
+    shared_.currentFileName.clear();
+    return;
+  }
+  OpenRom(romPath, shared_.room.source.roomNumber);
+}
+
+void MainWindow::OpenFromRecent(const RecentEntry& entry) {
+  const std::string path = QFile::encodeName(entry.path).toStdString();
+  if (entry.kind == RecentEntry::Kind::Rom)
+    OpenRom(path, entry.room);
+  else
+    OpenMap(path);
+  // An entry whose file is gone has shown its load failure once; it leaves the menu.
+  if (!QFileInfo::exists(entry.path)) {
+    RemoveRecentEntry(entry);
+    recent_->Refresh();
+  }
+}
+
+bool MainWindow::OpenDroppedFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const std::string local = QFile::encodeName(path).toStdString();
+  if (suffix == "smc" || suffix == "sfc") {
+    shared_.currentFileName.clear();
+    AskRoomAndOpenRom(local);
+    return true;
+  }
+  if (suffix == "vnm") {
+    OpenMap(local);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+// The first local file of a drag that the editor opens (a ROM image or a map definition).
+QString DroppableFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "smc" || suffix == "sfc" || suffix == "vnm") return path;
+  }
+  return {};
+}
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppableFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppableFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The room dialog and the load run once the drag has ended, not inside the drop.
+  QPointer<MainWindow> self(this);
+  QMetaObject::invokeMethod(
+      this, [self, path] { if (self) self->OpenDroppedFile(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::EndMouseEditing() {
@@ -243,17 +319,23 @@ void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   shared_.room.source.roomNumber = roomNumber;
   EndMouseEditing();
   if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_));
+  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_),
+            {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
 }
 
 void MainWindow::OpenFromMap() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::MapDefinition);
   if (!path) return;
-  shared_.currentFileName = *path;
+  OpenMap(*path);
+}
+
+void MainWindow::OpenMap(const std::string& definitionPath) {
+  shared_.currentFileName = definitionPath;
   EndMouseEditing();
   if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, *path, reporter(), *status_));
+  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
+            {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
 }
 
 void MainWindow::SaveToRom() {
@@ -275,6 +357,8 @@ void MainWindow::SaveToMap() {
     if (!path) return;
     shared_.currentFileName = *path;
     if (SaveMapDefinition(shared_.room, shared_.mapDefinition, *path, reporter()) == 0) return;
+    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(path->c_str()), 0});
+    recent_->Refresh();
   }
   WriteStructureFiles(shared_.room, shared_.mapDefinition, reporter());
 }
@@ -285,7 +369,11 @@ void MainWindow::ExportAsBitmap() {
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Bitmap);
   if (!path) return;
   shared_.currentFileName = *path;
-  ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+  // The file's extension picks the format, as for `varnel export`: PNG for *.png, else the BMP.
+  if (IsPngName(*path))
+    ExportPng(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+  else
+    ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
 }
 
 void MainWindow::OnRoomLoaded() {
@@ -344,9 +432,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool closing = event->type() == QEvent::Close ||
                        (event->type() == QEvent::Hide && !event->spontaneous());
   if (closing) {
-    if (EditorSlot* slot = SlotOf(watched); slot && slot->shown) {
-      slot->shown = false;
-      CheckEditorMenuItems();
+    if (EditorSlot* slot = SlotOf(watched)) {
+      if (slot->window->isVisible()) SaveWindowGeometry(slot->window);
+      if (slot->shown) {
+        slot->shown = false;
+        CheckEditorMenuItems();
+      }
     }
   }
   return CommandWindow::eventFilter(watched, event);
@@ -391,9 +482,20 @@ void MainWindow::changeEvent(QEvent* event) {
   CommandWindow::changeEvent(event);
 }
 
+void MainWindow::RestoreWindowGeometry() {
+  // Geometry that cannot be restored (unreadable, another screen set-up) leaves the default.
+  restoreGeometry(WindowGeometry(objectName()));
+  for (EditorSlot& slot : slots_)
+    if (slot.window) slot.window->restoreGeometry(WindowGeometry(slot.window->objectName()));
+}
+
+void MainWindow::SaveWindowGeometry(QWidget* window) { SetWindowGeometry(window->objectName(), window->saveGeometry()); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  SaveWindowGeometry(this);
   for (EditorSlot& slot : slots_)
     if (slot.window) {
+      if (slot.window->isVisible()) SaveWindowGeometry(slot.window);
       slot.window->removeEventFilter(this);
       slot.window->hide();
     }

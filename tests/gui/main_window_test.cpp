@@ -148,7 +148,11 @@ class MainWindowTest : public QObject {
   void menuAtStart() {
     for (const ItemState& s : kStartItems) ExpectItem(*w, s, s.enabled);
     for (const ItemState& s : kAddedItems) ExpectItem(*w, s, s.enabled);
-    // Ids are the actions' data; the key hints are text only, never shortcuts.
+    // Ids are the actions' data; the key hints are text only, never shortcuts. The file
+    // commands carry the platform's usual keys, and File holds Open Recent after the opens.
+    const QHash<int, QString> shortcuts = {{CMD_OPEN_ROM, "Ctrl+O"},      {CMD_OPEN_MAP, "Ctrl+Shift+O"},
+                                           {CMD_SAVE_ROM, "Ctrl+S"},      {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
+                                           {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
     QCOMPARE(popups.size(), 6);
     QStringList titles;
@@ -156,11 +160,15 @@ class MainWindowTest : public QObject {
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
       for (QAction* a : menu->actions()) {
         if (a->isSeparator()) continue;
+        if (a->menu() && a->text() == "Open &Recent") {
+          QCOMPARE(menu->actions().indexOf(a), 2);
+          continue;
+        }
         if (a->menu()) {
           walk(a->menu());  // the added submenus, behind the designed items
           continue;
         }
-        QVERIFY(a->shortcut().isEmpty());
+        QCOMPARE(a->shortcut().toString(), shortcuts.value(a->data().toInt()));
         QCOMPARE(w->menuItem(a->data().toInt()), a);
         ++items;
       }
