@@ -4,21 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/geometry.h"
+
 namespace varnel {
 
 struct RenderTarget {
   uint32_t* pixels = nullptr;  // storage of rowLength x height pixels (not owned)
   int rowLength = 0;           // pixels per row, a multiple of 32
   int height = 0;
-};
-
-// A rectangle [left, right) x [top, bottom).
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  int Area() const { return Width() > 0 && Height() > 0 ? Width() * Height() : 0; }
-  bool operator==(const Rect&) const = default;
 };
 
 // Draws label texts into the same picture; the GUI's draws with its font, tests record.
