@@ -10,6 +10,8 @@ void AddCodecCommands(CLI::App& app);    // decompress, compress
 void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
+// --man-page and --bash-completion (hidden), from the commands added before: call it last.
+void AddSelfDocFlags(CLI::App& app);
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
