@@ -10,6 +10,7 @@ void AddCodecCommands(CLI::App& app);    // decompress, compress
 void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
+void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 // --man-page and --bash-completion (hidden), from the commands added before: call it last.
 void AddSelfDocFlags(CLI::App& app);
 
