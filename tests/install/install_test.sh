@@ -37,22 +37,28 @@ for page in "${pages[@]}"; do
   grep -q "$VERSION" <<< "$out" || fail "$page.1 does not carry the version"
 done
 
-# The completion offers every command the tool lists, and each command's options.
-commands="$("$P/bin/varnel" --help | awk 'tolower($0) ~ /^subcommands:/ {on = 1; next} on && /^  [a-z]/ {print $1}')"
-[ -n "$commands" ] || fail "no commands in varnel --help"
+# The completion offers every command the tool lists (subcommands too), and each one's options.
+subcommands() { "$P/bin/varnel" "$@" --help | awk 'tolower($0) ~ /^subcommands:/ {on = 1; next} on && /^  [a-z]/ {print $1}'; }
 complete_words() {  # the completions of the words given, the last being completed
-  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _varnel; printf "%s\n" "${COMPREPLY[@]}"' \
-    _ "$P/share/bash-completion/completions/varnel" varnel "$@"
+  (cd "$T" && bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _varnel; printf "%s\n" "${COMPREPLY[@]}"' \
+    _ "$P/share/bash-completion/completions/varnel" varnel "$@")
 }
-first="$(cd "$T" && complete_words "")"
-for c in $commands; do
-  grep -qx "$c" <<< "$first" || fail "completion lacks the command $c"
-  help="$("$P/bin/varnel" $c --help)"
-  for opt in $(grep -o -- '--[a-z][a-z-]*' <<< "$help" | sort -u); do
-    (cd "$T" && complete_words "$c" "--") | grep -qx -- "$opt" || fail "completion of $c lacks $opt"
+check_command() {  # the words of one command
+  local opt sub
+  for opt in $("$P/bin/varnel" "$@" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    complete_words "$@" "--" | grep -qx -- "$opt" || fail "completion of '$*' lacks $opt"
   done
+  for sub in $(subcommands "$@"); do
+    complete_words "$@" "" | grep -qx "$sub" || fail "completion of '$*' lacks the command $sub"
+    check_command "$@" "$sub"
+  done
+}
+[ -n "$(subcommands)" ] || fail "no commands in varnel --help"
+for c in $(subcommands); do
+  complete_words "" | grep -qx "$c" || fail "completion lacks the command $c"
+  check_command "$c"
 done
-(cd "$T" && complete_words export --ro) | grep -qx -- --room || fail "completion of export --ro"
+complete_words export --ro | grep -qx -- --room || fail "completion of export --ro"
 
 if [ "$GUI" = 1 ]; then
   [ "$("$P/bin/varnel-editor" --version)" = "varnel-editor $VERSION" ] || fail "varnel-editor --version"
