@@ -4,6 +4,9 @@
 
 #include "editing/add_object.h"
 #include "editing/map_paint.h"
+#include "editing/object_access.h"
+#include "editing/step_names.h"
+#include "render/tile_usage.h"
 #include "room/text_format.h"
 
 namespace varnel::ui {
@@ -31,6 +34,35 @@ bool KindOfCommand(int commandId, ObjectKind& kind) {
 
 }  // namespace
 
+void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change) {
+  using Kind = DocumentChange::Kind;
+  if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
+  // A paint changes a few blocks: only they are drawn again, as the design's paste draws its block.
+  const PartSet mapOnly{DocumentPart::Map, DocumentPart::Map32};
+  constexpr size_t kMostBlocksDrawnAlone = 64;
+  EditorShared& s = hooks.shared();
+  if (change.step && (change.parts | mapOnly) == mapOnly && hooks.hasPicture()) {
+    const std::vector<int> cells = ChangedMapCells(s.room, *change.step);
+    if (cells.size() <= kMostBlocksDrawnAlone) {
+      const ViewState& v = s.view;
+      for (int cell : cells) {
+        // Cell index = ((by / 8) x 8 + bx / 8) x 64 + (by mod 8) x 8 + (bx mod 8).
+        const int screen = cell / 64, within = cell % 64;
+        const int bx = (screen % 8) * 8 + within % 8, by = (screen / 8) * 8 + within / 8;
+        const int left = (bx - v.ScrollX) * 32, top = (by - v.ScrollY) * 32;  // view pixels
+        // Blocks outside the picture (a client area larger than the picture) are not shown.
+        const Rect shown{std::max(left, 0), std::max(top, 0), std::min(left + 32, v.ViewWidth),
+                         std::min(top + 32, v.ViewHeight)};
+        if (shown.left >= shown.right || shown.top >= shown.bottom) continue;
+        RenderArea(s.room, v, hooks.renderContext(), shown.left, shown.top, shown.right, shown.bottom);
+        hooks.PresentRect(shown);
+      }
+      return;
+    }
+  }
+  hooks.RedrawAll();
+}
+
 MapMouse::MapMouse(MapViewHooks& hooks) : hooks_(hooks) { SetDialogRunner(nullptr); }
 
 void MapMouse::SetDialogRunner(ObjectDialogRunner runner) {
@@ -41,6 +73,9 @@ void MapMouse::LeftDown(int x, int y) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   if (BeginDrag(s.room, s.view, drag_, x, y)) {
+    // The whole drag, press to release, is one step.
+    s.document.BeginEdit(DragStepName(drag_.dragMode));
+    dragEdit_ = true;
     hooks_.CaptureMouse(true);
     return;
   }
@@ -76,6 +111,10 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
 void MapMouse::CaptureLost() {
   EndStroke(false);
   EndDrag(drag_);
+  if (dragEdit_) {
+    dragEdit_ = false;
+    hooks_.shared().document.CommitEdit();
+  }
   hooks_.SetPointerShape(Qt::ArrowCursor);
 }
 
@@ -84,7 +123,13 @@ void MapMouse::RightDown(int x, int y, bool fill) {
   if (!s.room.RoomLoaded) return;
   EndStroke(false);
   if (auto hit = RightClickHit(s.room, s.view, x, y)) {
-    if (RunDialog(hit->kind, hit->index) == kDialogOk) hooks_.RedrawAll();
+    // OK or Delete is one step (nothing when nothing changed); the windows redraw from it.
+    EndDragHere();
+    const int records = ObjectCount(s.room, hit->kind);
+    s.document.BeginEdit(ObjectStepName(ObjectStep::Edit, hit->kind));
+    RunDialog(hit->kind, hit->index);
+    if (ObjectCount(s.room, hit->kind) < records) s.document.RenameEdit(ObjectStepName(ObjectStep::Delete, hit->kind));
+    s.document.CommitEdit();
     return;
   }
   RoomTile at;
@@ -92,6 +137,9 @@ void MapMouse::RightDown(int x, int y, bool fill) {
   strokeAt_ = fillTo_ = at;
   strokeStopped_ = false;
   hooks_.CaptureMouse(true);
+  // The whole stroke or fill, press to release, is one step. The blocks are drawn as they are
+  // painted, so the user sees the stroke grow.
+  s.document.BeginEdit(fill ? kStepFillMapTiles : kStepPasteMapTile);
   if (fill) {
     stroke_ = Stroke::Fill;
     RightMove(x, y);  // frames the first tile
@@ -99,12 +147,13 @@ void MapMouse::RightDown(int x, int y, bool fill) {
   }
   stroke_ = Stroke::Brush;
   // The press itself is the designed paste: its block, its texts and its message.
+  const int before = Map16TileAt(s.room, at.tx, at.ty);
   PasteResult paste = PasteMapTile(s.room, s.view, x, y, hooks_.reporter());
   if (!paste.painted) {
     strokeStopped_ = true;
     return;
   }
-  RenderAndPresent(paste.viewBlock);
+  if (Map16TileAt(s.room, at.tx, at.ty) != before) RenderAndPresent(paste.viewBlock);
   hooks_.status().PostStatus(1, paste.status);
 }
 
@@ -118,6 +167,7 @@ void MapMouse::RightMove(int x, int y) {
     std::vector<RoomTile> tiles = TilesAlong(strokeAt_, at);
     tiles.erase(tiles.begin());  // painted by the step before
     strokeAt_ = at;
+    s.document.RenameEdit(kStepPaintMapTiles);
     ShowPaint(PaintTiles(s.room, tiles, tile));
     return;
   }
@@ -146,15 +196,19 @@ void MapMouse::EndStroke(bool apply) {
   EditorShared& s = hooks_.shared();
   const Stroke stroke = stroke_;
   stroke_ = Stroke::None;
-  if (stroke != Stroke::Fill) return;
-  FillPreview& f = s.view.fillPreview;
-  const Rect frame{f.left, f.top, f.right, f.bottom};
-  f = {};
-  if (frame.Area()) Refresh({true, frame, frame});  // the frame goes
-  if (!apply || !s.room.RoomLoaded) return;
-  const auto tile = static_cast<uint16_t>(s.room.selection.selected16x16 & 0xFFFF);
-  ShowPaint(FillTiles(s.room, strokeAt_, fillTo_, tile));
-  hooks_.status().PostStatus(1, Format("Fill 16x16 tile %X.", static_cast<unsigned>(tile)));
+  if (stroke == Stroke::Fill) {
+    FillPreview& f = s.view.fillPreview;
+    const Rect frame{f.left, f.top, f.right, f.bottom};
+    f = {};
+    if (frame.Area()) Refresh({true, frame, frame});  // the frame goes
+    if (apply && s.room.RoomLoaded) {
+      const auto tile = static_cast<uint16_t>(s.room.selection.selected16x16 & 0xFFFF);
+      ShowPaint(FillTiles(s.room, strokeAt_, fillTo_, tile));
+      hooks_.status().PostStatus(1, Format("Fill 16x16 tile %X.", static_cast<unsigned>(tile)));
+    }
+  }
+  // Nothing painted records nothing; the windows redraw the changed blocks from the commit.
+  s.document.CommitEdit();
 }
 
 void MapMouse::ShowPaint(const PaintResult& result) {
@@ -172,18 +226,30 @@ void MapMouse::AddNew(int commandId) {
   EditorShared& s = hooks_.shared();
   ObjectKind kind;
   if (!KindOfCommand(commandId, kind) || !s.room.RoomLoaded) return;
+  // The record and its dialog are one step; a Delete in the dialog leaves nothing to record.
+  EndDragHere();
+  s.document.BeginEdit(ObjectStepName(ObjectStep::Add, kind));
   const int index = AddNewObject(s.room, s.view, kind);
-  if (index < 0) return;
-  if (RunDialog(kind, index) == kDialogOk)
-    hooks_.RedrawAll();
-  else
-    CancelNewObject(s.room, kind, index);
+  if (index < 0) {
+    s.document.CancelEdit();
+    return;
+  }
+  if (RunDialog(kind, index) == kDialogOk) {
+    s.document.CommitEdit();
+    return;
+  }
+  CancelNewObject(s.room, kind, index);
+  s.document.CancelEdit();  // nothing is left of the command, and nothing is redrawn
+}
+
+void MapMouse::EndDragHere() {
+  hooks_.CaptureMouse(false);
+  CaptureLost();
 }
 
 int MapMouse::RunDialog(ObjectKind kind, int index) {
   // A dialog takes the mouse: a drag in progress ends here, before SelectedObject changes.
-  hooks_.CaptureMouse(false);
-  CaptureLost();
+  EndDragHere();
   drag_.selectedObject = index;
   return runner_(hooks_.owner(), hooks_.shared().room, kind, index);
 }

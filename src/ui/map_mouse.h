@@ -11,6 +11,10 @@
 
 namespace varnel::ui {
 
+// Re-renders what a step of the document changed on the map: the blocks a paint changed, or the
+// whole view for anything else. For Edit, Undo and Redo changes; others draw nothing.
+void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change);
+
 class MapMouse {
  public:
   explicit MapMouse(MapViewHooks& hooks);
@@ -37,16 +41,19 @@ class MapMouse {
 
  private:
   void Refresh(const MoveRefresh& refresh);
-  // Ends a stroke or fill; a fill is carried out only when `apply` is set.
+  // Ends a stroke or fill, committing its one step; a fill is carried out only when `apply` is set.
   void EndStroke(bool apply);
   // Re-renders the blocks a paint changed (room pixels) and reports a full table once.
   void ShowPaint(const PaintResult& result);
   void RenderAndPresent(const Rect& viewRect);
   void SelectionChanged();
   int RunDialog(ObjectKind kind, int index);
+  // Ends a drag in progress (its step is committed) and the mouse capture.
+  void EndDragHere();
 
   MapViewHooks& hooks_;
   DragState drag_;
+  bool dragEdit_ = false;  // a drag's edit of the document is open
   ObjectDialogRunner runner_;
   // The right-button stroke in progress.
   enum class Stroke { None, Brush, Fill } stroke_ = Stroke::None;

@@ -261,6 +261,7 @@ class MapViewTest : public QObject {
       // A right drag over a diagonal: every tile between the two ends, edge to edge.
       const RoomTile from{34, 35}, to{40, 38};
       const QPoint a = widgetOf(from.tx * 16 + 8, from.ty * 16 + 8), b = widgetOf(to.tx * 16 + 8, to.ty * 16 + 8);
+      const std::vector<uint8_t> mapBefore = room().map.bytes, map32Before = room().map32.bytes;
       Send(view(), QEvent::MouseButtonPress, a, Qt::RightButton, Qt::RightButton);
       Send(view(), QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::RightButton);
       Send(view(), QEvent::MouseMove, b, Qt::NoButton, Qt::RightButton);
@@ -274,6 +275,14 @@ class MapViewTest : public QObject {
       for (RoomTile t : path)
         QVERIFY2(TileAt(room(), t.tx * 16, t.ty * 16) == tile, qPrintable(QString("zoom %1").arg(zoom)));
       ExpectCurrent("after a stroke");
+      // The stroke is one step: one undo puts every tile back, and redo paints them again.
+      QCOMPARE(w->shared().document.UndoName(), std::string("Paint 16x16 tiles"));
+      const std::vector<uint8_t> mapAfter = room().map.bytes;
+      QVERIFY(w->shared().document.Undo());
+      QVERIFY(room().map.bytes == mapBefore && room().map32.bytes == map32Before);
+      ExpectCurrent("after undoing a stroke");
+      QVERIFY(w->shared().document.Redo());
+      QVERIFY(room().map.bytes == mapAfter);
 
       // Shift+right drag: the rectangle, framed while dragging, filled at the release.
       ++tile;
@@ -294,6 +303,7 @@ class MapViewTest : public QObject {
       for (int ty = c0.ty; ty <= c1.ty; ++ty)
         for (int tx = c0.tx; tx <= c1.tx; ++tx) QCOMPARE(TileAt(room(), tx * 16, ty * 16), tile);
       ExpectCurrent("after a fill");
+      QCOMPARE(w->shared().document.UndoName(), std::string("Fill 16x16 tiles"));
       Settle();
       QCOMPARE(w->statusLine()->text(1), QString::asprintf("Fill 16x16 tile %X.", tile));
     }
