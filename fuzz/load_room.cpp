@@ -45,7 +45,7 @@ using varnel::fuzz::Bytes;
 namespace {
 
 constexpr uint32_t kTablesBegin = kRoomTable;
-constexpr uint32_t kTablesEnd = kBackgroundTableEnd;
+constexpr uint32_t kTablesEnd = BackgroundSelectorEntry(kRoomCount);
 
 struct Scratch {
   Bytes base;   // the sample ROM, as the image file holds it between runs

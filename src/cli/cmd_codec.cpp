@@ -11,6 +11,7 @@
 #include "codec/compress.h"
 #include "codec/decompress.h"
 #include "room/error_codes.h"
+#include "room/file_io.h"
 #include "room/rom_image.h"
 #include "room/text_format.h"
 
@@ -34,17 +35,12 @@ struct CompressArgs {
   bool optimal = false;
 };
 
-// Writes bytes to a new file; reports and returns false on failure.
+// Writes bytes as the whole new content of a regular file; reports and returns false on failure.
 bool WriteFile(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    ReportError(reporter, OpenFailed, path);
-    return false;
-  }
-  bool ok = std::fwrite(data, 1, n, f) == n;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) ReportError(reporter, DiskFull, path);
-  return ok;
+  FileStatus s = ReplaceFile(path, data, n);
+  if (s == FileStatus::Ok) return true;
+  ReportError(reporter, s == FileStatus::WriteFailed ? DiskFull : OpenFailed, FileReportText(path, s));
+  return false;
 }
 
 void RunDecompress(const DecompressArgs& args) {
@@ -56,7 +52,7 @@ void RunDecompress(const DecompressArgs& args) {
   StderrReporter reporter;
   RomImage rom;
   if (!rom.OpenForRead(args.rom)) {
-    ReportError(reporter, OpenFailed, args.rom);
+    ReportError(reporter, OpenFailed, FileReportText(args.rom, rom.openStatus()));
     ExitCode() = kExitFailure;
     return;
   }
@@ -81,21 +77,14 @@ void RunDecompress(const DecompressArgs& args) {
 
 void RunCompress(const CompressArgs& args) {
   StderrReporter reporter;
-  std::FILE* f = std::fopen(args.input.c_str(), "rb");
-  if (!f) {
-    ReportError(reporter, OpenFailed, args.input);
+  std::vector<uint8_t> input;
+  FileStatus read = ReadRegularFile(args.input, kMaxInput + 1, input);
+  if (read != FileStatus::Ok) {
+    ReportError(reporter, OpenFailed, FileReportText(args.input, read));
     ExitCode() = kExitFailure;
     return;
   }
-  std::vector<uint8_t> input(kMaxInput + 1);
-  size_t n = std::fread(input.data(), 1, input.size(), f);
-  bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) {
-    ReportError(reporter, OpenFailed, args.input);
-    ExitCode() = kExitFailure;
-    return;
-  }
+  size_t n = input.size();
   if (n < 2 || n > kMaxInput) {
     reporter.ShowBox(n < 2 ? "Input must hold at least 2 bytes:" : "Input is larger than 0x10000 bytes:", args.input);
     ExitCode() = kExitFailure;

@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "demo/demo_rom.h"
-#include "room/safe_file.h"
+#include "room/file_io.h"
 
 namespace varnel::cli {
 
@@ -24,16 +24,19 @@ void RunDemoRom(const std::string& output) {
   }
   // Written beside the target and renamed over it once complete, so a failed write never
   // leaves half an image behind.
-  switch (WriteFileReplacing(output, image.data(), image.size())) {
-    case FileWriteResult::Ok:
+  switch (FileStatus s = ReplaceFile(output, image.data(), image.size())) {
+    case FileStatus::Ok:
       std::printf("%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
       ExitCode() = kExitOk;
       return;
-    case FileWriteResult::CreateFailed:
-      reporter.ShowBox("Couldn't create file: ", output);
-      break;
-    case FileWriteResult::WriteFailed:
+    case FileStatus::WriteFailed:
       reporter.ShowBox("Couldn't write file: ", output);
+      break;
+    case FileStatus::NotRegular:
+      reporter.ShowBox("Couldn't create file: ", output + " (" + FileStatusText(s) + ")");
+      break;
+    default:
+      reporter.ShowBox("Couldn't create file: ", output);
       break;
   }
   ExitCode() = kExitFailure;

@@ -1,22 +1,12 @@
 // varnel export: the room picture of the editor's bitmap export, as BMP or PNG.
 
-#include <png.h>
-
-#include <algorithm>
-#include <cctype>
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "png/png_export.h"
 #include "render/export_bitmap.h"
-#include "render/room_picture.h"
-#include "room/error_codes.h"
-#include "room/text_format.h"
 
 namespace varnel::cli {
 
@@ -33,77 +23,6 @@ struct ExportOptions {
   bool exitTiles = false;
   bool eventTiles = false;
 };
-
-bool EndsWithPng(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".png";
-}
-
-// Writes 2048 x 2048 pixels 0x00RRGGBB as an 8-bit RGB PNG. Returns 1, or the ErrorCode shown.
-int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, Reporter& reporter) {
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
-  if (!file) {
-    ReportError(reporter, OpenFailed, fileName);
-    return OpenFailed;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool created = png && info;  // destroying clears both pointers
-  std::vector<png_byte> row(static_cast<size_t>(kRoomPixels) * 3);
-  bool ok = false;
-  if (info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kRoomPixels, kRoomPixels, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kRoomPixels; ++y) {
-      const uint32_t* src = picture.data() + static_cast<size_t>(y) * kRoomPixels;
-      for (int x = 0; x < kRoomPixels; ++x) {
-        row[x * 3] = static_cast<png_byte>(src[x] >> 16);
-        row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-        row[x * 3 + 2] = static_cast<png_byte>(src[x]);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  bool closed = std::fclose(file) == 0;
-  if (!created) {
-    ReportError(reporter, OutOfMemory, "");
-    return OutOfMemory;
-  }
-  if (!ok || !closed) {
-    ReportError(reporter, DiskFull, fileName);
-    return DiskFull;
-  }
-  ReportSuccess(reporter, BitmapSavedToFile, fileName);
-  return 1;
-}
-
-// The export's picture in memory, strip by strip with the export's progress texts.
-int ExportPng(const RoomData& room, const ViewSettings& settings, const std::string& fileName, Reporter& reporter,
-              StatusSink& status) {
-  std::vector<uint32_t> picture;
-  try {
-    picture.resize(static_cast<size_t>(kRoomPixels) * kRoomPixels);
-  } catch (const std::bad_alloc&) {
-    ReportError(reporter, OutOfMemory, "");
-    return OutOfMemory;
-  }
-  for (int k = 3; k >= 0; --k) {
-    status.SetStatus(0, Format("Bitmap at %i percent...", (3 - k) * 25));
-    RenderTarget strip{picture.data() + static_cast<size_t>(k) * kExportStripRows * kRoomPixels, kRoomPixels,
-                       kExportStripRows};
-    RenderRoomRows(room, settings, strip, k * kExportStripRows / 32);
-  }
-  int result = WritePng(picture, fileName, reporter);
-  status.SetStatus(0, "");
-  return result;
-}
 
 void RunExport(const ExportOptions& opt) {
   const uint32_t number = ParseRoomNumberOrThrow(opt.room, "export");
@@ -123,7 +42,7 @@ void RunExport(const ExportOptions& opt) {
   settings.ShowDirectionTiles = opt.directionTiles;
   settings.ShowExitTiles = opt.exitTiles;
   settings.ShowEventTiles = opt.eventTiles;
-  int result = EndsWithPng(opt.out) ? ExportPng(room, settings, opt.out, reporter, status)
+  int result = IsPngName(opt.out) ? ExportPng(room, settings, opt.out, reporter, status)
                                     : ExportBitmap(room, settings, opt.out, reporter, status);
   ExitCode() = result == 1 ? kExitOk : kExitFailure;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "editing/field_text.h"
 
 namespace varnel::cli {
 
@@ -27,30 +28,14 @@ void TerminalStatus::SetStatus(int, const std::string& text) {
   std::fflush(stderr);
 }
 
-std::optional<uint32_t> ParseHex(const std::string& text) {
-  std::string s = text;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = s.substr(2);
-  if (s.empty() || s.size() > 8) return std::nullopt;
-  uint32_t v = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
-    v = v * 16 + static_cast<uint32_t>(d);
-  }
-  return v;
-}
-
 uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
-  auto v = ParseHex(text);
+  auto v = ReadHexStrict(text);
   if (!v) throw CLI::ValidationError(what, "'" + text + "' is not a hexadecimal number");
   return *v;
 }
 
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
-  auto v = ParseHex(text);
+  auto v = ReadHexStrict(text);
   if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber))
     throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
                                              "' is not valid: it must be hexadecimal, between 0 and 1BF");

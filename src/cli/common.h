@@ -27,9 +27,8 @@ class TerminalStatus : public StatusSink {
   void SetStatus(int part, const std::string& text) override;
 };
 
-// A hexadecimal number with or without 0x; nullopt when the text is not one (or exceeds 32 bits).
-std::optional<uint32_t> ParseHex(const std::string& text);
-// CLI11 validator-friendly form: throws CLI::ValidationError with a clear message.
+// A hexadecimal option (ReadHexStrict: the whole text, 0x optional, at most 32 bits); anything
+// else throws CLI::ValidationError with a clear message.
 uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 
 // A --room value: hexadecimal, 0 to 1BF. Anything else throws CLI::ValidationError (a usage

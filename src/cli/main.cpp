@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "varnel " VARNEL_VERSION_TEXT, "Show the version and stop");
   varnel::cli::AddInfoCommand(app);
   varnel::cli::AddCodecCommands(app);
   varnel::cli::AddDemoRomCommand(app);
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);

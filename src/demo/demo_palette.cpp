@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "room/room_data.h"
+#include "room/tile_formats.h"
 
 namespace varnel::demo {
 namespace {
@@ -77,8 +78,7 @@ std::vector<uint8_t> BuildPalette(Lighting lighting) {
   for (int row = 1; row <= 7; ++row)
     for (int i = 0; i < 16; ++i) {
       uint32_t rgb = Light(Colour(row, i), lighting, row, i);
-      uint16_t word = static_cast<uint16_t>(((rgb >> 19) & 0x1F) | (((rgb >> 11) & 0x1F) << 5) |
-                                            (((rgb >> 3) & 0x1F) << 10));
+      uint16_t word = RgbToBgr555(rgb);
       size_t at = static_cast<size_t>((row - 1) * 16 + i) * 2;
       out[at] = static_cast<uint8_t>(word & 0xFF);
       out[at + 1] = static_cast<uint8_t>(word >> 8);

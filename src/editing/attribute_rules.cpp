@@ -1,29 +1,9 @@
 #include "editing/attribute_rules.h"
 
-#include <cctype>
-
 #include "editing/field_text.h"
 #include "room/room_data.h"
-#include "room/text_format.h"
 
 namespace varnel {
-
-namespace {
-
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// The palette field as an unsigned decimal number, saturated (only "more than 7" matters).
-uint32_t ParseDecimalField(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value > 100000000u ? 1000000000u : value * 10 + static_cast<uint32_t>(text[i] - '0');
-  }
-  return value;
-}
-
-}  // namespace
 
 const char* const kExitKindNames[kExitKindCount] = {
     "No Exit",        "Exit from Below", "Exit from Above", "Exit from Right", "Exit from Left", "Fall",
@@ -44,7 +24,7 @@ uint16_t FieldsToTileWord(uint16_t word, const TileWordFields& fields) {
   if (fields.flipX) n |= kTileFlipX;
   if (fields.flipY) n |= kTileFlipY;
   if (fields.priority) n |= kTilePriority;
-  uint32_t p = ParseDecimalField(fields.palette);
+  uint32_t p = ReadLeadingDecimal(fields.palette);
   if (p > 7) p = 7;
   n |= (p << kTilePaletteShift) & 0x1C00;
   return static_cast<uint16_t>(n);
@@ -60,8 +40,8 @@ MapDirFields MapDirToFields(const std::array<uint8_t, 4>& a) {
   for (int i = 0; i < 3; ++i) f.leftBits[static_cast<size_t>(i)] = a[0] & (0x80 >> i);
   f.exitKind = a[1] >> 4;
   for (int i = 0; i < 4; ++i) f.rightBits[static_cast<size_t>(i)] = a[1] & (1 << i);
-  f.byte3 = Format("%X", static_cast<unsigned>(a[2]));
-  f.byte4 = Format("%X", static_cast<unsigned>(a[3]));
+  f.byte3 = ShowHex(a[2]);
+  f.byte4 = ShowHex(a[3]);
   return f;
 }
 
@@ -73,11 +53,9 @@ std::array<uint8_t, 4> FieldsToMapDir(const MapDirFields& f) {
   uint32_t b1 = static_cast<uint32_t>(f.exitKind & 15) << 4;
   for (int i = 0; i < 4; ++i)
     if (f.rightBits[static_cast<size_t>(i)]) b1 |= 1u << i;
-  auto b2 = ParseHexField(f.byte3.substr(0, 19)), b3 = ParseHexField(f.byte4.substr(0, 19));
+  uint32_t b2 = ReadHexField32(f.byte3, kMapDirHexChars), b3 = ReadHexField32(f.byte4, kMapDirHexChars);
   return {static_cast<uint8_t>(b0), static_cast<uint8_t>(b1), static_cast<uint8_t>(b2 & 0xFF),
           static_cast<uint8_t>(b3 & 0xFF)};
 }
-
-uint32_t ParseHexField(const std::string& text) { return HexField32(text, text.size()); }
 
 }  // namespace varnel

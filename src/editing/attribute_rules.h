@@ -49,7 +49,4 @@ MapDirFields MapDirToFields(const std::array<uint8_t, 4>& attributes);
 // readable gives 0; only the low 8 bits are kept ("1FF" gives 0xFF).
 std::array<uint8_t, 4> FieldsToMapDir(const MapDirFields& fields);
 
-// The number a "%X" conversion reads from `text` (0 when it reads none), reduced modulo 2^32.
-uint32_t ParseHexField(const std::string& text);
-
 }  // namespace varnel

@@ -40,7 +40,6 @@ int BlockCount(const RoomData& room) { return std::max(room.map32.length, 0) / k
 
 void LoadWorkingBlock(RoomData& room, WorkingBlock& working, uint32_t block) {
   for (int q = 0; q < 4; ++q) working[q] = room.map32.ReadWord(Map32EntryOffset(block, q));
-  room.selection.selectedMap32Block = static_cast<int>(block);
 }
 
 bool StoreWorkingBlock(RoomData& room, const WorkingBlock& working, int cell) {

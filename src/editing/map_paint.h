@@ -26,8 +26,7 @@ using WorkingBlock = std::array<uint16_t, 4>;
 // Blocks in use: Map_32 length / 8.
 int BlockCount(const RoomData& room);
 
-// Copies block `block` (wrapped into the table) into `working` and records it as the selected
-// Map_32 block.
+// Copies block `block` (wrapped into the table) into `working`.
 void LoadWorkingBlock(RoomData& room, WorkingBlock& working, uint32_t block);
 
 // Points Map cell `cell` (0..4095) at a block holding `working`: the lowest identical block, or

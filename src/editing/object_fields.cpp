@@ -1,10 +1,7 @@
 #include "editing/object_fields.h"
 
 #include <algorithm>
-#include <cctype>
-#include <limits>
 
-#include "editing/field_text.h"
 #include "editing/object_access.h"
 #include "objects/edit_rules.h"
 #include "objects/object_records.h"
@@ -14,9 +11,6 @@ namespace varnel {
 
 namespace {
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-
 // Typed positions and sizes far outside the room all end at its edge; capping them keeps the
 // sums of the OK steps well inside int.
 constexpr uint32_t kLargestCoordinate = 1u << 20;
@@ -24,44 +18,24 @@ int Coordinate(const std::string& text) {
   return static_cast<int>(std::min(ReadDecimalField(text), kLargestCoordinate));
 }
 
-uint16_t Hex16(const std::string& text) { return static_cast<uint16_t>(ReadHexField(text) & 0xFFFF); }
+uint16_t Hex16(const std::string& text) { return static_cast<uint16_t>(ReadHexField32(text) & 0xFFFF); }
 uint8_t Decimal8(const std::string& text) { return static_cast<uint8_t>(ReadDecimalField(text) & 0xFF); }
 
-// The area steps shared by exits and events: move, then width, then height.
+// The area steps shared by exits and events: move, then width, then height. The width and
+// height steps measure from the position the move stored, not from the typed one: a typed
+// position that the move had to bring into range must not stretch the area.
 void ApplyArea(RoomData& room, int record, const std::string& xs, const std::string& ys, const std::string& ws,
                const std::string& hs) {
   const int x = Coordinate(xs), y = Coordinate(ys), w = Coordinate(ws), h = Coordinate(hs);
   Rect s = ExitRecord::Read(room, record).Box();
   SetAreaRect(room, record, x, y, x + s.Width(), y + s.Height());
   s = ExitRecord::Read(room, record).Box();
-  SetAreaRect(room, record, s.left, s.top, x + w, s.top + s.Height());
+  SetAreaRect(room, record, s.left, s.top, s.left + w, s.bottom);
   s = ExitRecord::Read(room, record).Box();
-  SetAreaRect(room, record, s.left, s.top, s.left + s.Width(), y + h);
+  SetAreaRect(room, record, s.left, s.top, s.right, s.top + h);
 }
 
 }  // namespace
-
-uint32_t ReadDecimalField(const std::string& text) {
-  size_t i = 0, end = text.size();
-  while (i < end && IsBlank(text[i])) ++i;
-  while (end > i && IsBlank(text[end - 1])) --end;
-  if (i == end) return 0;
-  uint64_t value = 0;
-  for (; i < end; ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-    if (value > std::numeric_limits<uint32_t>::max()) return 0;
-  }
-  return static_cast<uint32_t>(value);
-}
-
-uint64_t ReadHexField(const std::string& text) {
-  HexScan scan = ScanHexField(text, kHexFieldChars);
-  return scan.negative ? 0 - scan.value : scan.value;
-}
-
-std::string ShowDecimal(int64_t value) { return Format("%lld", static_cast<long long>(value)); }
-std::string ShowHex(uint32_t value) { return Format("%X", static_cast<unsigned>(value)); }
 
 bool LoadCharacterStartFields(const RoomData& room, int index, CharacterStartFields& f) {
   int record = ObjectRecord(room, ObjectKind::Entrance, index);
@@ -111,7 +85,7 @@ bool LoadChestFields(const RoomData& room, int index, ChestFields& f) {
   ChestRecord r = ChestRecord::Read(room, record);
   f.x = ShowDecimal(r.x);
   f.y = ShowDecimal(r.y);
-  f.visible = r.visibility == ChestRecord::kChestVisible;
+  f.visible = ChestRecord::IsVisible(r.visibility);
   f.uniqueId = ShowHex(r.uniqueId);
   f.textPointer = ShowHex(ChestTextPointer(r.textIndex));
   f.textPointer2 = ShowHex(ChestTextPointer(r.textIndex2));
@@ -126,12 +100,13 @@ bool ApplyCharacterStartFields(RoomData& room, int index, const CharacterStartFi
   const int x = Coordinate(f.scrollX), y = Coordinate(f.scrollY);
   EntranceRecord s = EntranceRecord::Read(room, record);
   SetScrollLimits(room, record, x, y, x + s.scrollMaxX - s.scrollMinX, y + s.scrollMaxY - s.scrollMinY);
+  // Width and height measure from the minimum the move stored (see ApplyArea).
   s = EntranceRecord::Read(room, record);
-  SetScrollLimits(room, record, s.scrollMinX, s.scrollMinY, x + Coordinate(f.scrollWidth) - kScreenWidth,
+  SetScrollLimits(room, record, s.scrollMinX, s.scrollMinY, s.scrollMinX + Coordinate(f.scrollWidth) - kScreenWidth,
                   s.scrollMaxY);
   s = EntranceRecord::Read(room, record);
   SetScrollLimits(room, record, s.scrollMinX, s.scrollMinY, s.scrollMaxX,
-                  y + Coordinate(f.scrollHeight) - kScreenHeight);
+                  s.scrollMinY + Coordinate(f.scrollHeight) - kScreenHeight);
   return true;
 }
 
@@ -165,8 +140,8 @@ bool ApplyChestFields(RoomData& room, int index, const ChestFields& f) {
   ChestRecord r = ChestRecord::Read(room, record);
   r.visibility = f.visible ? ChestRecord::kChestVisible : ChestRecord::kChestHidden;
   r.uniqueId = Hex16(f.uniqueId);
-  // Two's complement keeps a typed minus sign negative, which stores index 0.
-  auto pointer = [](const std::string& text) { return ChestTextIndex(static_cast<int64_t>(ReadHexField(text))); };
+  // A typed minus sign stays negative, which stores index 0.
+  auto pointer = [](const std::string& text) { return ChestTextIndex(ReadHexField(text)); };
   r.textIndex = pointer(f.textPointer);
   r.textIndex2 = pointer(f.textPointer2);
   r.Write(room, record);

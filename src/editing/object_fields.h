@@ -5,27 +5,17 @@
 //
 // Decimal fields show and read unsigned decimal numbers; text that is not one reads as 0.
 // Hexadecimal fields show upper-case digits without prefix and read a hexadecimal number from
-// at most the first 18 characters; text without one reads as 0. Values are cut to the width of
-// the record field they go to.
+// at most the first 18 characters (editing/field_text.h); text without one reads as 0. Values
+// are cut to the width of the record field they go to.
 
 #include <cstdint>
 #include <string>
 
+#include "editing/field_text.h"
 #include "editing/object_drag.h"
 #include "room/room_data.h"
 
 namespace varnel {
-
-inline constexpr int kHexFieldChars = 18;
-
-// 0 for text that is not an unsigned decimal number (surrounding blanks allowed) or does not
-// fit 32 bits.
-uint32_t ReadDecimalField(const std::string& text);
-// The hexadecimal number at the start of the first 18 characters (after blanks, an optional
-// sign and an optional 0x); 0 when there is none. Digits beyond 64 bits wrap.
-uint64_t ReadHexField(const std::string& text);
-std::string ShowDecimal(int64_t value);
-std::string ShowHex(uint32_t value);
 
 // CHARACTER_START_DIALOG: edits 150 to 157.
 struct CharacterStartFields {

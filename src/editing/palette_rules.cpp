@@ -11,10 +11,7 @@ int PaletteGridIndex(int x, int y) {
   return (y / 16) * 16 + x / 16;
 }
 
-uint16_t SnesWord(uint32_t rgb) {
-  uint32_t r5 = ((rgb >> 16) & 0xFF) >> 3, g5 = ((rgb >> 8) & 0xFF) >> 3, b5 = (rgb & 0xFF) >> 3;
-  return static_cast<uint16_t>((b5 << 10) | (g5 << 5) | r5);
-}
+uint16_t SnesWord(uint32_t rgb) { return RgbToBgr555(rgb); }
 
 uint16_t SnesValueShown(uint32_t rgb) {
   uint16_t w = SnesWord(rgb);

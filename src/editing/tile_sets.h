@@ -13,7 +13,6 @@ namespace varnel {
 
 inline constexpr int kSetViewSize = 256;  // the set view is 256 x 256 pixels
 inline constexpr int kLastSet8x8 = 3;     // 4 sets of 256 GFX tiles
-inline constexpr int kLastSet16x16 = 3;   // 4 sets of 256 Map_16 tiles
 inline constexpr int kLastSetBack = 1;    // 2 sets of 1024 Background entries
 
 // Draws one 8x8 tile given as a TileWord with its top-left pixel at (x, y) of `target`

@@ -101,6 +101,8 @@ struct ChestRecord {
 
   static constexpr uint16_t kChestVisible = 2;
   static constexpr uint16_t kChestHidden = 4;
+  // The game reads the low byte only; the high byte is whatever the ROM holds.
+  static constexpr bool IsVisible(uint16_t visibility) { return (visibility & 0xFF) == kChestVisible; }
 
   uint16_t visibility = kChestVisible, uniqueId = 0;
   uint16_t x = 0, y = 0;

@@ -9,6 +9,7 @@
 #include "render/render_threads.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -46,10 +47,6 @@ void RowToFile(const uint32_t* row, uint8_t* out) {
     }
   }
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -99,21 +96,21 @@ int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::
                  StatusSink& status) {
   // The file is created with the first piece, once the strip memory exists: when the picture
   // cannot be created the file is not touched.
-  std::unique_ptr<std::FILE, FileCloser> file;
-  bool openFailed = false;
+  // The new file replaces an old one only once it is complete; a failure leaves the old one.
+  FileReplacer file;
+  bool begun = false;
+  FileStatus openStatus = FileStatus::Ok;
   int result = EncodeBitmap(room, settings, status, [&](const uint8_t* bytes, size_t size) {
-    if (!file) {
-      file.reset(std::fopen(fileName.c_str(), "wb"));
-      if (!file) {
-        openFailed = true;
-        return false;
-      }
+    if (!begun) {
+      openStatus = file.Begin(fileName);
+      if (openStatus != FileStatus::Ok) return false;
+      begun = true;
     }
-    return std::fwrite(bytes, 1, size, file.get()) == size;
+    return file.Write(bytes, size);
   });
-  if (result == 1 && std::fclose(file.release()) != 0) result = DiskFull;
-  if (openFailed) {
-    ReportError(reporter, OpenFailed, fileName);
+  if (result == 1 && file.Commit() != FileStatus::Ok) result = DiskFull;
+  if (openStatus != FileStatus::Ok) {
+    ReportError(reporter, OpenFailed, FileReportText(fileName, openStatus));
     return OpenFailed;
   }
   switch (result) {

@@ -47,15 +47,19 @@ inline uint32_t AddSaturated(uint32_t pixel, uint32_t colour) {
 bool Shown(const RenderTarget& t) { return t.pixels && t.rowLength > 0 && t.height > 0; }
 
 // One box overlay: tint inside the frame, the frame, the label.
-void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tint, uint32_t frame, const Rect& label,
+// Labels of screen starts and scroll limits sit inside the frame, the others right of the box's
+// top-right corner.
+enum class LabelAt { Inside, Side };
+
+void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tint, uint32_t frame, LabelAt at,
              const std::string& text, uint32_t textColour) {
   TintRect(ctx.target, Shrink(box, kFrameWidth), clip, tint);
   DrawFrame(ctx.target, box, clip, kBlack, frame);
-  DrawLabel(ctx, label, text, textColour, frame);
+  if (at == LabelAt::Inside)
+    DrawLabel(ctx, box.left + kFrameWidth, box.top + kFrameWidth, text, textColour, frame);
+  else
+    DrawLabel(ctx, box.right, box.top, text, textColour, frame);
 }
-
-// Labels of exits, character starts and events sit right of the box's top-right corner.
-Rect SideLabel(const Rect& box) { return {box.right, box.top, box.right + kLabelReach, box.bottom + kLabelReach}; }
 
 void DrawChests(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
   ListCursor list = OpenObjectList(room, ChestRecord::kField, ChestRecord::kSize);
@@ -77,7 +81,7 @@ void DrawScrollLimits(const RoomData& room, RenderContext& ctx, const Rect& area
     if (!runEnds) continue;
     Rect view = Offset(box, -ox, -oy);
     std::string text = runStart == i ? Format("Screen Scroll %i   ", i) : Format("Screen Scroll %i-%i", runStart, i);
-    DrawBox(ctx, view, area, kScreenTint, kScreenColour, Shrink(view, kFrameWidth), text, kWhite);
+    DrawBox(ctx, view, area, kScreenTint, kScreenColour, LabelAt::Inside, text, kWhite);
     runStart = i + 1;
   }
 }
@@ -86,8 +90,7 @@ void DrawScreenStarts(const RoomData& room, RenderContext& ctx, const Rect& area
   EntranceExtent list = GetEntranceExtent(room);
   for (int i = 0; i < list.count; ++i) {
     Rect view = Offset(EntranceRecord::Read(room, list.RecordIndex(i)).ScreenStartBox(), -ox, -oy);
-    DrawBox(ctx, view, area, kScreenTint, kScreenColour, Shrink(view, kFrameWidth), Format("Screen Start %i    ", i),
-            kWhite);
+    DrawBox(ctx, view, area, kScreenTint, kScreenColour, LabelAt::Inside, Format("Screen Start %i    ", i), kWhite);
   }
 }
 
@@ -95,7 +98,7 @@ void DrawCharacterStarts(const RoomData& room, RenderContext& ctx, const Rect& a
   EntranceExtent list = GetEntranceExtent(room);
   for (int i = 0; i < list.count; ++i) {
     Rect view = Offset(EntranceRecord::Read(room, list.RecordIndex(i)).CharacterStartBox(), -ox, -oy);
-    DrawBox(ctx, view, area, kStartTint, kStartFrame, SideLabel(view), Format("Start %i", i), kWhite);
+    DrawBox(ctx, view, area, kStartTint, kStartFrame, LabelAt::Side, Format("Start %i", i), kWhite);
   }
 }
 
@@ -103,7 +106,7 @@ void DrawExits(const RoomData& room, RenderContext& ctx, const Rect& area, int o
   ListCursor list = OpenObjectList(room, ExitRecord::kField, ExitRecord::kSize);
   for (int i = 0; i < RecordCount(list); ++i) {
     Rect view = Offset(ExitRecord::Read(room, RecordIndex(list, i, ExitRecord::kSize)).Box(), -ox, -oy);
-    DrawBox(ctx, view, area, kExitTint, kExitFrame, SideLabel(view), Format("Exit %i", i), kWhite);
+    DrawBox(ctx, view, area, kExitTint, kExitFrame, LabelAt::Side, Format("Exit %i", i), kWhite);
   }
 }
 
@@ -111,7 +114,7 @@ void DrawEvents(const RoomData& room, RenderContext& ctx, const Rect& area, int 
   ListCursor list = OpenObjectList(room, EventRecord::kField, EventRecord::kSize);
   for (int i = 0; i < RecordCount(list); ++i) {
     Rect view = Offset(EventRecord::Read(room, RecordIndex(list, i, EventRecord::kSize)).Box(), -ox, -oy);
-    DrawBox(ctx, view, area, kEventTint, kEventFrame, SideLabel(view), Format("Event %i", i), kBlack);
+    DrawBox(ctx, view, area, kEventTint, kEventFrame, LabelAt::Side, Format("Event %i", i), kBlack);
   }
 }
 
@@ -151,12 +154,12 @@ void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, u
   }
 }
 
-void DrawLabel(RenderContext& ctx, const Rect& rect, const std::string& text, uint32_t textColour, uint32_t background) {
+void DrawLabel(RenderContext& ctx, int x, int y, const std::string& text, uint32_t textColour, uint32_t background) {
   if (!ctx.text) return;
   // Text runs right and down from its corner: from past the picture's right or bottom edge
   // nothing of it could show.
-  if (rect.left >= ctx.target.rowLength || rect.top >= ctx.target.height) return;
-  ctx.text->DrawText(rect.left, rect.top, text, textColour, background);
+  if (x >= ctx.target.rowLength || y >= ctx.target.height) return;
+  ctx.text->DrawText(x, y, text, textColour, background);
 }
 
 void DrawGrid(RenderTarget& target, const Rect& area) {

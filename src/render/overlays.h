@@ -25,7 +25,6 @@ inline constexpr uint32_t kEventTint = 0x646400;
 inline constexpr uint32_t kEventFrame = 0xFFFF00;
 
 inline constexpr int kFrameWidth = 4;     // DrawFrame's band; boxes are tinted inside it
-inline constexpr int kLabelReach = 200;   // labels beside a box reach this far right and down
 
 Rect Intersect(const Rect& a, const Rect& b);
 Rect Offset(const Rect& r, int dx, int dy);
@@ -38,8 +37,9 @@ void TintRect(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t
 void DrawFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t outer, uint32_t inner);
 // A 1-pixel frame alternating two pixels of a and two of b by view position (p mod 4 < 2: a).
 void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t a, uint32_t b);
-// The text at rect's top-left corner; not clipped to the area, only by the picture (the drawer).
-void DrawLabel(RenderContext& ctx, const Rect& rect, const std::string& text, uint32_t textColour, uint32_t background);
+// The text with its top-left corner at (x, y); not clipped to the area, only by the picture
+// (the drawer), so labels need no rectangle of their own.
+void DrawLabel(RenderContext& ctx, int x, int y, const std::string& text, uint32_t textColour, uint32_t background);
 // A white 1-pixel border on every 16 x 16 tile of the area.
 void DrawGrid(RenderTarget& target, const Rect& area);
 // The chest picture with its top-left corner at (x, y), combined with the mask.

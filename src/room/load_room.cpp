@@ -32,9 +32,6 @@ constexpr StructureSpec kStructures[] = {
     {&RoomData::palette, &RoomSource::paletteAddress, kPaletteName, false},
 };
 
-// The view's size in blocks on one axis, as used to keep the origin inside the room.
-int ViewBlocks(int viewPixels) { return std::clamp(viewPixels / 32, 0, kRoomBlocks); }
-
 }  // namespace
 
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
@@ -44,7 +41,7 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
 
   RomImage rom;
   if (!rom.OpenForRead(romPath)) {
-    ReportError(reporter, OpenFailed, romPath);
+    ReportError(reporter, OpenFailed, FileReportText(romPath, rom.openStatus()));
     return 0;
   }
 
@@ -104,28 +101,13 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
 void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view) {
   view.ScrollX = 0;
   view.ScrollY = 0;
-  EntranceCursor& cursor = view.entrance;
-  cursor = OpenEntranceCursor(room);
-  cursor.mode = kModeScrollLimits;
-  cursor.selected = -1;
-  cursor.left = cursor.top = cursor.right = cursor.bottom = -1;
+  EntranceCursor cursor = OpenEntranceCursor(room);
   if (!cursor.hasEntries) return;
-
-  cursor.selected = 0;
-  cursor.recordIndex = cursor.start;
-  uint32_t record = static_cast<uint32_t>(cursor.start);
-  // Scroll limits: minimum X at +8, maximum X at +10, minimum Y at +12, maximum Y at +14; the
-  // box reaches one screen (256 x 224) past the maximum.
-  cursor.left = ReadWord(room, record + 8);
-  cursor.top = ReadWord(room, record + 12);
-  cursor.right = ReadWord(room, record + 10) + 256;
-  cursor.bottom = ReadWord(room, record + 14) + 224;
-
-  int wide = ViewBlocks(view.ViewWidth), high = ViewBlocks(view.ViewHeight);
-  view.ScrollX = cursor.left / 32;
-  view.ScrollY = cursor.top / 32;
-  if (view.ScrollX + wide > kRoomBlocks) view.ScrollX = kRoomBlocks - wide;
-  if (view.ScrollY + high > kRoomBlocks) view.ScrollY = kRoomBlocks - high;
+  // The block of the first entrance's scroll limit minimum, kept inside the room.
+  const auto first = static_cast<uint32_t>(cursor.start);
+  view.ScrollX = ReadWord(room, first + kEntranceScrollMinX) / kBlockPixels;
+  view.ScrollY = ReadWord(room, first + kEntranceScrollMinY) / kBlockPixels;
+  ClampScrollToRoom(view);
 }
 
 }  // namespace varnel

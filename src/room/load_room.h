@@ -26,10 +26,8 @@ inline constexpr const char* kPaletteName = "Palette Data";
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
 
-// Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limits, kept
-// so that the view's blocks stay inside the room, and selects that entrance in scroll-limit mode
-// with its box in view pixels for the origin (0, 0). Without entrances: origin (0, 0), nothing
-// selected.
+// Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limit
+// minimum, kept so that the view's blocks stay inside the room. Without entrances: origin (0, 0).
 void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view);
 
 }  // namespace varnel

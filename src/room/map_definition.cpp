@@ -1,11 +1,12 @@
 #include "room/map_definition.h"
 
 #include <cstdio>
+#include <vector>
 #include <new>
 
 #include "room/error_codes.h"
 #include "room/load_room.h"
-#include "room/safe_file.h"
+#include "room/file_io.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 
@@ -189,27 +190,26 @@ std::string MapDefinitionText(const RoomSource& source, const std::array<std::st
 
 int WriteStructureFile(const std::string& path, const DataBlock& block, int count) {
   if (count < 1 || static_cast<size_t>(count) > block.bytes.size()) return InternalSaveError;
-  if (WriteFileReplacing(path, block.bytes.data(), static_cast<size_t>(count)) != FileWriteResult::Ok)
-    return DiskFull;
-  return count;
+  switch (ReplaceFile(path, block.bytes.data(), static_cast<size_t>(count))) {
+    case FileStatus::Ok: return count;
+    case FileStatus::NotRegular: return OpenFailed;
+    default: return DiskFull;
+  }
 }
 
-int ReadStructureFile(const std::string& path, DataBlock& block) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return OpenFailed;
+int ReadStructureFile(const std::string& path, DataBlock& block, FileStatus* status) {
   // One byte more than the capacity tells a file that is too long; nothing beyond is read.
   std::vector<uint8_t> data;
   size_t limit = static_cast<size_t>(block.capacity > 0 ? block.capacity : 0) + 1;
+  FileStatus s;
   try {
-    data.resize(limit);
+    s = ReadRegularFile(path, limit, data);
   } catch (const std::bad_alloc&) {
-    std::fclose(f);
     return OutOfMemory;
   }
-  size_t got = std::fread(data.data(), 1, limit, f);
-  bool failed = std::ferror(f) != 0;  // a folder, or a read error
-  std::fclose(f);
-  if (failed) return OpenFailed;
+  if (status) *status = s;
+  if (s != FileStatus::Ok) return OpenFailed;
+  size_t got = data.size();
   if (got == 0) return FileEmpty;
   if (got > static_cast<size_t>(block.capacity)) return FileTooLarge;
   try {
@@ -225,16 +225,19 @@ int SaveMapDefinition(const RoomData& room, MapDefinition& def, const std::strin
   def.path = path;
   def.folder = FolderOfPath(path);
   def.names = StructureFileNames(room.source);
-  std::string text = MapDefinitionText(room.source, def.names);
-  switch (WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
-    case FileWriteResult::Ok: return 1;
-    case FileWriteResult::CreateFailed: ReportError(reporter, OpenFailed, path); return 0;
-    case FileWriteResult::WriteFailed: ReportError(reporter, DiskFull, path); return 0;
+  def.pendingText.clear();
+  // The text is written after the structure files; see now that it can be.
+  FileReplacer probe;
+  FileStatus s = probe.Begin(path);
+  if (s != FileStatus::Ok) {
+    ReportError(reporter, OpenFailed, FileReportText(path, s));
+    return 0;
   }
-  return 0;
+  def.pendingText = MapDefinitionText(room.source, def.names);
+  return 1;
 }
 
-int WriteStructureFiles(RoomData& room, const MapDefinition& def, Reporter& reporter) {
+int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) {
   auto upTo = [](const DataBlock& b, int32_t n) { return n < b.capacity ? n : b.capacity; };
   struct Item {
     int file;
@@ -251,17 +254,40 @@ int WriteStructureFiles(RoomData& room, const MapDefinition& def, Reporter& repo
       {kFileMap32, room.map32, upTo(room.map32, room.map32.length)},
       {kFileMap, room.map, room.map.capacity},
   };
-  int results[kMapFileCount];
+  // Every new file is written in full before any old one is replaced, the definition text last;
+  // a failure anywhere leaves the previous files (and the definition naming them) as they were.
+  FileSet set;
   for (const Item& item : items) {
     std::string path = StructurePath(def, item.file);
-    results[item.file] = path.empty() ? OpenFailed : WriteStructureFile(path, item.block, item.count);
-  }
-  for (const Item& item : items) {
-    if (results[item.file] < 1) {
-      ReportError(reporter, results[item.file], def.names[item.file]);
+    if (path.empty()) {
+      ReportError(reporter, OpenFailed, def.names[item.file]);
+      return 0;
+    }
+    if (item.count < 1 || static_cast<size_t>(item.count) > item.block.bytes.size()) {
+      ReportError(reporter, InternalSaveError, def.names[item.file]);
+      return 0;
+    }
+    FileStatus s = set.Add(path, item.block.bytes.data(), static_cast<size_t>(item.count));
+    if (s != FileStatus::Ok) {
+      ReportError(reporter, s == FileStatus::NotRegular ? OpenFailed : DiskFull,
+                  FileReportText(def.names[item.file], s));
       return 0;
     }
   }
+  const bool withText = !def.pendingText.empty();
+  if (withText) {
+    FileStatus s = set.Add(def.path, def.pendingText.data(), def.pendingText.size());
+    if (s != FileStatus::Ok) {
+      ReportError(reporter, s == FileStatus::NotRegular ? OpenFailed : DiskFull, FileReportText(def.path, s));
+      return 0;
+    }
+  }
+  if (set.Commit() != FileStatus::Ok) {
+    size_t i = set.failedIndex();
+    ReportError(reporter, DiskFull, i < kMapFileCount ? def.names[items[i].file] : def.path);
+    return 0;
+  }
+  def.pendingText.clear();
   room.MapFileNameNeeded = false;
   ReportSuccess(reporter, MapSavedToFile, def.path);
   return 1;
@@ -273,9 +299,10 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
   def.path = path;
   def.folder = FolderOfPath(path);
 
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  FileStatus opened;
+  std::FILE* f = OpenRegularFileStream(path, &opened);
   if (!f) {
-    ReportError(reporter, OpenFailed, path);
+    ReportError(reporter, OpenFailed, FileReportText(path, opened));
     return 0;
   }
   bool read = ReadDefinitionText(f, room.source, def.names);
@@ -301,13 +328,21 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
   DataBlock* blocks[kMapFileCount] = {&room.header, &room.background, &room.map16, &room.mapDir,
                                       &room.gfx,    &room.palette,    &room.map32, &room.map};
   int results[kMapFileCount];
+  FileStatus why[kMapFileCount];
   for (int i = 0; i < kMapFileCount; ++i) {
-    results[i] = ReadStructureFile(def.folder + def.names[i], *blocks[i]);
+    // A link is followed only to a file inside the definition's folder.
+    std::string real;
+    why[i] = ResolveInFolder(def.folder, def.names[i], real);
+    if (why[i] == FileStatus::OutsideFolder) {
+      results[i] = OpenFailed;
+      continue;
+    }
+    results[i] = ReadStructureFile(why[i] == FileStatus::Ok ? real : def.folder + def.names[i], *blocks[i], &why[i]);
     if (results[i] > 0) blocks[i]->length = results[i];
   }
   for (int i = 0; i < kMapFileCount; ++i) {
     if (results[i] <= 0) {
-      ReportError(reporter, results[i], def.names[i]);
+      ReportError(reporter, results[i], results[i] == OpenFailed ? FileReportText(def.names[i], why[i]) : def.names[i]);
       return 0;
     }
   }

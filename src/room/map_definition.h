@@ -6,6 +6,7 @@
 #include <string>
 
 #include "room/data_block.h"
+#include "room/file_io.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/view_state.h"
@@ -20,6 +21,9 @@ struct MapDefinition {
   std::string path;    // the definition file
   std::string folder;  // the path cut just before its file name (ends in a separator, or is empty)
   std::array<std::string, kMapFileCount> names;  // plain file names inside folder
+  // The definition text SaveMapDefinition made, written by the next WriteStructureFiles after
+  // the eight structure files (empty when only the structure files are to be written).
+  std::string pendingText;
 };
 
 // The folder part of a path: everything up to and including its last separator.
@@ -33,18 +37,23 @@ std::array<std::string, kMapFileCount> StructureFileNames(const RoomSource& sour
 std::string MapDefinitionText(const RoomSource& source, const std::array<std::string, kMapFileCount>& names);
 
 // Writes `count` bytes from the start of block to path (replacing the file only once the new
-// one is complete). Returns count, InternalSaveError when count is below 1 or beyond the
-// buffer, DiskFull when the file cannot be created or written.
+// one is complete; a symbolic link at path is replaced by the file, never written through).
+// Returns count, InternalSaveError when count is below 1 or beyond the buffer, OpenFailed when
+// something other than a regular file is at path, DiskFull when it cannot be created or written.
 int WriteStructureFile(const std::string& path, const DataBlock& block, int count);
-// Reads a whole structure file into a new buffer of block.capacity bytes, zero beyond the
-// file. Returns the file's size, OpenFailed, FileEmpty, FileTooLarge or OutOfMemory.
-int ReadStructureFile(const std::string& path, DataBlock& block);
+// Reads a whole structure file (a regular file only) into a new buffer of block.capacity bytes,
+// zero beyond the file. Returns the file's size, OpenFailed, FileEmpty, FileTooLarge or
+// OutOfMemory; *status, when given, tells why a file could not be opened.
+int ReadStructureFile(const std::string& path, DataBlock& block, FileStatus* status = nullptr);
 
-// Records the path, generates the eight names from room.source and writes the text.
-// Returns 1, or 0 after reporting.
+// Records the path, generates the eight names from room.source and prepares the text (kept in
+// def.pendingText, written last by WriteStructureFiles). Returns 1, or 0 after reporting when
+// the definition cannot be created at path.
 int SaveMapDefinition(const RoomData& room, MapDefinition& def, const std::string& path, Reporter& reporter);
-// Writes the eight structure files; clears MapFileNameNeeded and reports success. 1 or 0.
-int WriteStructureFiles(RoomData& room, const MapDefinition& def, Reporter& reporter);
+// Writes the eight structure files and then the pending definition text, as one unit: on any
+// failure every file is as it was before and the first failing file is reported. Clears
+// MapFileNameNeeded and def.pendingText and reports success. 1 or 0.
+int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter);
 // Reads a definition and its eight files into the workspace. 1, or 0 after reporting.
 int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const std::string& path,
                       Reporter& reporter, StatusSink& status);

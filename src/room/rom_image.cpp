@@ -9,15 +9,9 @@ bool RomImage::OpenForRead(const std::string& path) {
   Close();
   path_ = path;
   bytes_.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   // The largest image is 4 MiB + 512; anything beyond cannot be addressed, so stop there.
-  bytes_.resize(kRomEnd);
-  size_t got = std::fread(bytes_.data(), 1, bytes_.size(), f);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  bytes_.resize(got);
-  return !failed;
+  openStatus_ = ReadRegularFile(path, kRomEnd, bytes_);
+  return openStatus_ == FileStatus::Ok;
 }
 
 void RomImage::OpenFromBytes(std::vector<uint8_t> bytes) {
@@ -30,8 +24,17 @@ bool RomImage::OpenForWrite(const std::string& path) {
   Close();
   path_ = path;
   bytes_.clear();
-  file_ = std::fopen(path.c_str(), "r+b");
-  return file_ != nullptr;
+  // Only a regular file is written in place; the open never blocks on a FIFO.
+  UniqueFd fd;
+  openStatus_ = OpenRegularFile(path, fd, /*forWriting=*/true);
+  if (openStatus_ != FileStatus::Ok) return false;
+  file_ = ::fdopen(fd.get(), "r+b");
+  if (!file_) {
+    openStatus_ = FileStatus::OpenFailed;
+    return false;
+  }
+  fd.release();
+  return true;
 }
 
 bool RomImage::Close() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "room/file_io.h"
+
 namespace varnel {
 
 inline constexpr uint32_t kCopierHeaderSize = 0x200;
@@ -20,19 +22,18 @@ inline constexpr uint32_t kMap16Table = 0x1B417;       // 27 x 3, by Map_16 numb
 inline constexpr uint32_t kGfxTable = 0x1B468;         // 24 x 3, by GFX number
 inline constexpr uint32_t kPaletteTable = 0x1B4B0;     // 99 x 3, by palette number: raw 0xE0-byte palettes
 inline constexpr uint32_t kBackgroundTable = 0x1B5D9;  // 448 x 4: selector byte, then a 3-byte pointer
-inline constexpr uint32_t kBackgroundTableEnd = 0x1BCD9;
 inline constexpr uint32_t kRoomCount = 448;
 inline constexpr uint32_t kMap16Count = 27;
 inline constexpr uint32_t kGfxCount = 24;
 inline constexpr uint32_t kPaletteCount = 99;
 
-inline uint32_t RoomTableEntry(uint32_t room) { return kRoomTable + 3 * room; }
-inline uint32_t MapDirTableEntry(uint32_t map16Number) { return kMapDirTable + 3 * map16Number; }
-inline uint32_t Map16TableEntry(uint32_t map16Number) { return kMap16Table + 3 * map16Number; }
-inline uint32_t GfxTableEntry(uint32_t gfxNumber) { return kGfxTable + 3 * gfxNumber; }
-inline uint32_t PaletteTableEntry(uint32_t paletteNumber) { return kPaletteTable + 3 * paletteNumber; }
-inline uint32_t BackgroundSelectorEntry(uint32_t room) { return kBackgroundTable + 4 * room; }
-inline uint32_t BackgroundPointerEntry(uint32_t room) { return kBackgroundTable + 1 + 4 * room; }
+inline constexpr uint32_t RoomTableEntry(uint32_t room) { return kRoomTable + 3 * room; }
+inline constexpr uint32_t MapDirTableEntry(uint32_t map16Number) { return kMapDirTable + 3 * map16Number; }
+inline constexpr uint32_t Map16TableEntry(uint32_t map16Number) { return kMap16Table + 3 * map16Number; }
+inline constexpr uint32_t GfxTableEntry(uint32_t gfxNumber) { return kGfxTable + 3 * gfxNumber; }
+inline constexpr uint32_t PaletteTableEntry(uint32_t paletteNumber) { return kPaletteTable + 3 * paletteNumber; }
+inline constexpr uint32_t BackgroundSelectorEntry(uint32_t room) { return kBackgroundTable + 4 * room; }
+inline constexpr uint32_t BackgroundPointerEntry(uint32_t room) { return kBackgroundTable + 1 + 4 * room; }
 
 // Address forms: plain 32-bit arithmetic without range tests.
 inline uint32_t SnesToFileOffset(uint32_t snes) { return snes - 0xC00000u + kCopierHeaderSize; }
@@ -65,6 +66,8 @@ class RomImage {
   bool Close();
 
   const std::string& path() const { return path_; }
+  // Why the last open failed (NotRegular for a FIFO, device or folder, ...).
+  FileStatus openStatus() const { return openStatus_; }
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
@@ -88,6 +91,7 @@ class RomImage {
   std::vector<uint8_t> bytes_;
   std::FILE* file_ = nullptr;  // open only while writing
   std::string lastError_;
+  FileStatus openStatus_ = FileStatus::Ok;
 };
 
 // The 3-byte little-endian SNES pointer at a table entry, as a file offset.

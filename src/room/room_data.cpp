@@ -6,7 +6,6 @@ void UnloadRoom(RoomData& room) {
   room.RoomLoaded = false;
   room.selection.selected8x8 = 0;
   room.selection.selected16x16 = 0;
-  room.selection.selectedMap32Block = 0;
   for (DataBlock* block : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir,
                            &room.palette, &room.header})
     block->Release();

@@ -25,8 +25,9 @@ inline constexpr int32_t kPaletteCapacity = 0xE0;       // 112 BGR555 colours = 
 inline constexpr int32_t kHeaderCapacity = 0xFFFF;      // the in-memory room header
 
 inline constexpr int kTileCount = kGfxCapacity / 32;    // 1024 8x8 tiles
-inline constexpr int kRoomBlocks = 64;                  // the room is 64 x 64 blocks of 32 x 32 pixels
-inline constexpr int kRoomPixels = 2048;
+inline constexpr int kBlockPixels = 32;                 // a Map_32 block is 32 x 32 pixels
+inline constexpr int kRoomBlocks = 64;                  // the room is 64 x 64 blocks
+inline constexpr int kRoomPixels = kRoomBlocks * kBlockPixels;  // 2048
 inline constexpr int kMaxRoomNumber = 0x1BF;
 
 // Where the loaded room lives in the ROM. Every address is a ROM file offset (copier header
@@ -52,7 +53,6 @@ struct TileSelections {
   int selected8x8 = 0;          // selected 8x8 tile (the 8x8 editor)
   int selected16x16 = 0;        // selected 16x16 tile: the 16x16 editor's selection and the paint brush
   bool tile16x16Selected = false;  // a 16x16 tile has been selected (UnloadRoom leaves it)
-  int selectedMap32Block = 0;   // the Map_32 block last loaded into the working block
   // Working copy of the selected 16x16 tile, edited in the 16x16 editor until written back.
   std::array<uint16_t, 4> words16x16{};      // its Map_16 record, quadrants TL, TR, BL, BR
   std::array<uint8_t, 4> attributes16x16{};  // its Map_Dir record

@@ -9,7 +9,7 @@ namespace varnel {
 static constexpr int kHeaderLimit = 0xFFFF;
 
 const ListSpec kListSpecs[8] = {
-    {kFieldEntrances, ListKind::Counted, 16, 0, 0, kEntranceListProblem},
+    {kFieldEntrances, ListKind::Counted, kEntranceRecordSize, 0, 0, kEntranceListProblem},
     {kFieldExits, ListKind::Terminated, 10, 2, 14, "Room Exit list may be invalid!"},
     {kFieldUnknown1, ListKind::Terminated, 2, 2, 12, "???1 list may be invalid!"},
     {kFieldSprites, ListKind::Indirect, 11, 2, 10, "Sprite list may be invalid!"},
@@ -210,12 +210,12 @@ EntranceCursor OpenEntranceCursor(const RoomData& room) {
   cursor.start = kFieldEntrances + ReadWord(room, kFieldEntrances);
   int end = kFieldExits + ReadWord(room, kFieldExits);
   int size = end - cursor.start;
-  size = size > 0 ? size / 16 * 16 : 0;
+  size = size > 0 ? size / kEntranceRecordSize * kEntranceRecordSize : 0;
   // Damaged offsets can make the list reach past what was read, even past the buffer: count only
   // whole records inside the used length.
-  size = std::min(size, std::max(0, (room.header.length - cursor.start) / 16 * 16));
+  size = std::min(size, std::max(0, (room.header.length - cursor.start) / kEntranceRecordSize * kEntranceRecordSize));
   cursor.size = size;
-  cursor.hasEntries = size >= 16 && cursor.start + 16 < room.header.length;
+  cursor.hasEntries = size >= kEntranceRecordSize && cursor.start + kEntranceRecordSize < room.header.length;
   return cursor;
 }
 

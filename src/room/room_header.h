@@ -11,7 +11,6 @@
 #include "room/reporter.h"
 #include "room/rom_image.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
 
 namespace varnel {
 
@@ -29,6 +28,12 @@ inline constexpr int kFieldUnknown2 = 15;     // "???2": indirect, sub-lists of 
 inline constexpr int kFieldSpritePalettes = 17;  // terminated, 2-byte records, FF
 inline constexpr int kFieldEvents = 19;       // "Monster area": terminated, 10-byte records, FF FF
 inline constexpr int kFieldChests = 21;       // terminated, 12-byte records, FF FF
+
+// The entrance record's size and the fields the loader reads to place the view; the whole
+// record is objects/object_records.h's EntranceRecord, which takes these from here.
+inline constexpr int kEntranceRecordSize = 16;
+inline constexpr int kEntranceScrollMinX = 8;   // 16 bits: scroll limit minimum X, room pixels
+inline constexpr int kEntranceScrollMinY = 12;  // 16 bits: scroll limit minimum Y
 
 // ReadWord/WriteWord of the header buffer (little-endian, indices outside read as 0).
 inline uint16_t ReadWord(const RoomData& room, uint32_t index) { return room.header.ReadWord(index); }
@@ -77,8 +82,12 @@ ListCursor OpenListCursor(const RoomData& room, int field, int recordSize);
 
 // The entrance list has no terminator: it runs from 7 + field 7 up to 9 + field 9, counted in
 // whole 16-byte records. `size` is clipped so that every record lies inside the used length;
-// the list has entries when size >= 16 and start + 16 is below the used length. Nothing is
-// selected (selected -1, rectangle -1, mode scroll limits).
+// the list has entries when size >= 16 and start + 16 is below the used length.
+struct EntranceCursor {
+  int start = 0;  // header index of the first entrance record
+  int size = 0;   // list size in bytes, a multiple of 16
+  bool hasEntries = false;
+};
 EntranceCursor OpenEntranceCursor(const RoomData& room);
 
 // Repairs all list offsets (and the sub-list addresses of the indirect lists) for a size

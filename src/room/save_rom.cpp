@@ -190,7 +190,7 @@ int RoomSaver::Run(const std::string& romPath) {
     return kHalted;
   }
   if (!rom_.OpenForWrite(romPath)) {
-    ReportError(reporter_, OpenFailed, romPath);
+    ReportError(reporter_, OpenFailed, FileReportText(romPath, rom_.openStatus()));
     return 0;
   }
   // Fixed order in the ROM: palette, Map_Dir, Background, Map_16, room block, GFX.

@@ -63,18 +63,14 @@ void PixelsToTile(RoomData& room, int tile, const uint8_t pixels[64]) {
 
 void PaletteToColours(RoomData& room) {
   for (uint32_t i = 0; i < 112; ++i) {
-    uint16_t w = room.palette.ReadWord(2 * i);
-    uint32_t red = w & 0x1F, green = (w >> 5) & 0x1F, blue = (w >> 10) & 0x1F;
-    room.PaletteColours[16 + i] = (red * 8) << 16 | (green * 8) << 8 | (blue * 8);
+    room.PaletteColours[16 + i] = Bgr555ToRgb(room.palette.ReadWord(2 * i));
   }
   for (int j = 0; j < 16; ++j) room.PaletteColours[j] = kDefaultPaletteRow[j];
 }
 
 void ColoursToPalette(RoomData& room) {
   for (uint32_t i = 0; i < 112; ++i) {
-    uint32_t c = room.PaletteColours[16 + i];
-    uint32_t red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
-    room.palette.WriteWord(2 * i, static_cast<uint16_t>(red / 8 + (green / 8) * 32 + (blue / 8) * 1024));
+    room.palette.WriteWord(2 * i, RgbToBgr555(room.PaletteColours[16 + i]));
   }
 }
 

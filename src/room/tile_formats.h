@@ -17,6 +17,16 @@ int TileToPixels(RoomData& room, int size);
 // Stores 64 colour indices (row by row) of tile `tile` into TilePixels and packs them into GFX
 // (bits above 3 are dropped). Tile numbers outside 0..kTileCount-1 change nothing.
 void PixelsToTile(RoomData& room, int tile, const uint8_t pixels[64]);
+// A BGR555 colour word (bits 0-4 red, 5-9 green, 10-14 blue) and 0x00RRGGBB: each channel
+// times 8 one way, truncated to its top 5 bits the other.
+inline uint32_t Bgr555ToRgb(uint16_t w) {
+  uint32_t red = w & 0x1F, green = (w >> 5) & 0x1F, blue = (w >> 10) & 0x1F;
+  return (red * 8) << 16 | (green * 8) << 8 | (blue * 8);
+}
+inline uint16_t RgbToBgr555(uint32_t rgb) {
+  uint32_t red = ((rgb >> 16) & 0xFF) >> 3, green = ((rgb >> 8) & 0xFF) >> 3, blue = (rgb & 0xFF) >> 3;
+  return static_cast<uint16_t>(blue << 10 | green << 5 | red);
+}
 void PaletteToColours(RoomData& room);
 void ColoursToPalette(RoomData& room);
 // A chooser colour (0x00BBGGRR) with each channel brought to SNES precision.

@@ -2,7 +2,10 @@
 // The map view's state and the view settings: plain state that the loader, the renderer,
 // the overlays and the mouse editing read and change.
 
+#include <algorithm>
 #include <cstdint>
+
+#include "room/room_data.h"
 
 namespace varnel {
 
@@ -23,20 +26,6 @@ struct ViewSettings {
   bool ShowScrollLimits = false;   // F12
 };
 
-// Selection modes of the entrance cursor.
-enum EntranceMode : int { kModeScreenStart = 0, kModeCharacterStart = 1, kModeScrollLimits = 2 };
-
-// Walking state over the entrance list (the list has no terminator; it is walked by size).
-struct EntranceCursor {
-  int start = 0;             // header index of the first entrance record
-  int size = 0;              // list size in bytes, truncated to a multiple of 16
-  bool hasEntries = false;
-  int selected = -1;         // selected entrance, -1 for none
-  int recordIndex = 0;       // header index of the selected record
-  int mode = kModeScrollLimits;
-  int left = -1, top = -1, right = -1, bottom = -1;  // selected rectangle, view pixels; -1 when none
-};
-
 // The frame of the tile picked for painting. Once shown it stays shown.
 struct PickedTile {
   bool shown = false;
@@ -51,8 +40,19 @@ struct ViewState {
   int ScrollY = 0;
   int LabelTextHeight = 0;  // character height of the label font
   ViewSettings settings;
-  EntranceCursor entrance;
   PickedTile pickedTile;
 };
+
+// Keeps the picture inside the room: scrolls back so that its right and bottom edges lie at most
+// at the room's. True when the scroll changed.
+inline bool ClampScrollToRoom(ViewState& view) {
+  const int maxX = kRoomBlocks - std::clamp(view.ViewWidth / kBlockPixels, 0, kRoomBlocks);
+  const int maxY = kRoomBlocks - std::clamp(view.ViewHeight / kBlockPixels, 0, kRoomBlocks);
+  const int x = std::min(view.ScrollX, maxX), y = std::min(view.ScrollY, maxY);
+  const bool changed = x != view.ScrollX || y != view.ScrollY;
+  view.ScrollX = x;
+  view.ScrollY = y;
+  return changed;
+}
 
 }  // namespace varnel

@@ -1,11 +1,13 @@
 #pragma once
 // "About Varnel Map Editor".
 
+#include "version.h"
+
 class QWidget;
 
 namespace varnel::ui {
 
-inline constexpr const char* kProgramVersion = "Version 0.81 ALPHA";
+inline constexpr const char* kProgramVersion = "Version " VARNEL_VERSION_TEXT;  // "Version 0.81 ALPHA"
 inline constexpr const char* kEditionText = "Main Version";
 inline constexpr const char* kCreditLine = "by the Varnel editor team";
 inline constexpr const char* kWebAddress = "https://varnel-editor.example/";

@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
+#include "ui/editor_settings.h"
 #include "ui/room_number_dialog.h"
 #include "ui/save_rom_dialog.h"
 
@@ -11,24 +14,52 @@ namespace varnel::ui {
 // "All Files" uses "*": on this platform "*.*" would hide names without a dot.
 FileFilter FilterFor(FileKind kind) {
   switch (kind) {
-    case FileKind::Rom: return {"SNES ROM Image Files (*.smc);;All Files (*)", "smc"};
+    case FileKind::Rom: return {"SNES ROM Image Files (*.smc *.sfc);;All Files (*)", "smc"};
     case FileKind::MapDefinition: return {"Varnel Map Definition Files (*.vnm);;All Files (*)", "vnm"};
-    case FileKind::Bitmap: return {"Bitmap File (*.bmp);;All Files (*)", "bmp"};
+    case FileKind::Bitmap: return {"Bitmap File (*.bmp);;PNG Image (*.png);;All Files (*)", "bmp"};
   }
   return {"All Files (*)", ""};
 }
 
+QString SuffixForFilter(const QString& nameFilter, const QString& fallback) {
+  // The first pattern of the filter, when it names one extension: "PNG Image (*.png)" -> "png".
+  static const QRegularExpression firstPattern(R"(\(\*\.(\w+)[ )])");
+  const QRegularExpressionMatch m = firstPattern.match(nameFilter);
+  return m.hasMatch() ? m.captured(1) : fallback;
+}
+
 namespace {
+QString DialogName(FileKind kind, bool save) {
+  switch (kind) {
+    case FileKind::Rom: return save ? "saveRom" : "openRom";
+    case FileKind::MapDefinition: return save ? "saveMap" : "openMap";
+    case FileKind::Bitmap: return "export";
+  }
+  return "other";
+}
+
 std::optional<std::string> RunFileDialog(QWidget* owner, FileKind kind, bool save) {
   const FileFilter filter = FilterFor(kind);
+  const QString name = DialogName(kind, save);
   QFileDialog dialog(owner);
+  dialog.setObjectName(name);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QString(filter.nameFilters).split(";;"));
-  dialog.setDefaultSuffix(filter.defaultSuffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (const QString folder = LastFolder(name); !folder.isEmpty()) dialog.setDirectory(folder);
+  // Only a name to be written gets the extension: an open dialog takes any existing file as
+  // typed, "game" as well as "game.smc". The extension follows the chosen filter.
+  if (save) {
+    dialog.setDefaultSuffix(filter.defaultSuffix);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filter](const QString& selected) {
+      dialog.setDefaultSuffix(SuffixForFilter(selected, filter.defaultSuffix));
+    });
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  const QString chosen = dialog.selectedFiles().front();
+  SetLastFolder(name, QFileInfo(chosen).absolutePath());
+  return QFile::encodeName(chosen).toStdString();
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // The file dialogs and the two option dialogs of the file commands, behind one interface so
 // that tests can answer them without a user.
 
+#include <QString>
 #include <optional>
 #include <string>
 
@@ -15,14 +16,18 @@ enum class FileKind { Rom, MapDefinition, Bitmap };
 
 struct FileFilter {
   const char* nameFilters;    // Qt name filter list, ";;"-separated
-  const char* defaultSuffix;  // appended to a typed name without one
+  const char* defaultSuffix;  // save dialogs: appended to a typed name without one
 };
 FileFilter FilterFor(FileKind kind);
+// The extension a save dialog appends while `nameFilter` is chosen: its first pattern's, or
+// `fallback` when that is no single extension ("All Files (*)").
+QString SuffixForFilter(const QString& nameFilter, const QString& fallback);
 
 class EditorChooser {
  public:
   virtual ~EditorChooser() = default;
-  // An existing file, or nothing when cancelled. Paths are in the local 8-bit encoding.
+  // An existing file, whatever its name, or nothing when cancelled. Paths are in the local
+  // 8-bit encoding. The real dialogs start in the folder each was last confirmed in.
   virtual std::optional<std::string> OpenFile(QWidget* owner, FileKind kind) = 0;
   // A file to write (existing ones are overwritten without asking), or nothing.
   virtual std::optional<std::string> SaveFile(QWidget* owner, FileKind kind) = 0;

@@ -1,6 +1,8 @@
 #include "ui/editor_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "ui/editor_shared.h"
@@ -15,6 +17,7 @@ struct ItemSpec {
   int id;
   ItemState state;
   bool checkable;  // view toggles and the tile editors show check marks
+  const char* roomText = nullptr;  // the text a load gives the item, when it differs
 };
 
 struct PopupSpec {
@@ -23,7 +26,7 @@ struct PopupSpec {
 };
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
-// so the actions carry no shortcuts (that would fire twice).
+// so those actions carry no shortcuts (that would fire twice).
 const PopupSpec kPopups[] = {
     {"&File",
      {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
@@ -31,7 +34,7 @@ const PopupSpec kPopups[] = {
       {"&Save to ROM...", CMD_SAVE_ROM, kGrayed, false},
       {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
       {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
-      {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false},
+      {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
       {"E&xit", CMD_EXIT, kEnabled, false}}},
     {"&View",
      {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
@@ -53,12 +56,23 @@ const PopupSpec kPopups[] = {
       {"&Background Virtual Tile Editor", CMD_EDITOR_BACK, kGrayed, true}}},
     {"&Add New",
      {{"&Character Start", CMD_ADD_CHARACTER_START, kGrayed, false},
-      {"Screen &Exit Area", CMD_ADD_EXIT, kGrayed, false},
+      {"Screen &Exit Area", CMD_ADD_EXIT, kGrayed, false, "&Screen Exit Area"},
       {"&Treasure Chests", CMD_ADD_CHEST, kGrayed, false},
       {"E&vent Area", CMD_ADD_EVENT, kGrayed, false},
       {"S&prites", CMD_ADD_SPRITE, kGrayed, false}}},
     {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
     {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
+};
+// The platform's usual keys for the file commands, shown beside the items' texts. None is a key
+// of the map view (1, 2, 3, F1 to F12, the arrows), and the view's keys take no modifiers.
+struct ItemShortcut {
+  int id;
+  QKeyCombination key;
+};
+constexpr ItemShortcut kShortcuts[] = {
+    {CMD_OPEN_ROM, Qt::CTRL | Qt::Key_O},          {CMD_OPEN_MAP, Qt::CTRL | Qt::SHIFT | Qt::Key_O},
+    {CMD_SAVE_ROM, Qt::CTRL | Qt::Key_S},          {CMD_SAVE_MAP_AS, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+    {CMD_EXPORT_BITMAP, Qt::CTRL | Qt::Key_E},     {CMD_EXIT, Qt::CTRL | Qt::Key_Q},
 };
 }  // namespace
 
@@ -75,16 +89,37 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       // The handler decides the check mark; a checkable action has already flipped its own.
       QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
       items_.insert(spec.id, action);
+      roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
     }
   }
+  for (const ItemShortcut& s : kShortcuts)
+    if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
 }
 
-void EditorMenu::Modify(int id, const char* text, bool grayed, bool checked) {
+void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
+  QAction* before = item(beforeId);
+  if (!before) return;
+  for (QAction* popup : bar_->actions())
+    if (QMenu* menu = popup->menu(); menu && menu->actions().contains(before)) {
+      menu->insertMenu(before, submenu);
+      return;
+    }
+}
+
+void EditorMenu::Modify(int id, bool grayed, bool checked) {
   QAction* action = item(id);
   if (!action) return;
-  action->setText(text);
+  action->setText(roomTexts_.value(id));
   action->setEnabled(!grayed);
   if (action->isCheckable()) action->setChecked(!grayed && checked);
+}
+
+const std::vector<int>& EditorMenu::RoomItems() {
+  // Enabled by a load, grayed by a failed one, in the order the menu is changed.
+  static const std::vector<int> items = {CMD_SAVE_MAP,  CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP,
+                                         CMD_ADD_CHARACTER_START, CMD_ADD_EXIT, CMD_ADD_CHEST, CMD_ADD_EVENT,
+                                         CMD_MAP_PALETTE};
+  return items;
 }
 
 }  // namespace varnel::ui

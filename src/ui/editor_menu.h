@@ -3,9 +3,12 @@
 // its command id (kept as the action's data) and its state.
 
 #include <QHash>
+#include <QString>
 #include <functional>
+#include <vector>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -17,12 +20,18 @@ class EditorMenu {
   EditorMenu(QWidget* parent, std::function<void(int)> onCommand);
   QMenuBar* bar() const { return bar_; }
   QAction* item(int id) const { return items_.value(id, nullptr); }
-  // Gives an item a new text and state: grayed means disabled; a grayed item is unchecked.
-  void Modify(int id, const char* text, bool grayed, bool checked = false);
+  // Gives an item a new state, and the text it has once a room was loaded or failed to load:
+  // grayed means disabled; a grayed item is unchecked.
+  void Modify(int id, bool grayed, bool checked = false);
+  // The File, Add New and Palette items a load enables and a failed load grays.
+  static const std::vector<int>& RoomItems();
+  // Puts a submenu into the popup that holds item `beforeId`, just above it.
+  void InsertSubmenu(int beforeId, QMenu* submenu);
 
  private:
   QMenuBar* bar_;
   QHash<int, QAction*> items_;
+  QHash<int, QString> roomTexts_;
 };
 
 }  // namespace varnel::ui

@@ -2,12 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "editing/compact_map32.h"
+#include "png/png_export.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
@@ -17,38 +22,24 @@
 namespace varnel::ui {
 
 namespace {
-// The view toggles: the setting each switches and the item's text.
+// The view toggles: the setting each switches.
 struct ViewToggle {
   int id;
   bool ViewSettings::*setting;
-  const char* text;
 };
 constexpr ViewToggle kViewToggles[] = {
-    {CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground, "&Foreground\t1"},
-    {CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground, "&Background\t2"},
-    {CMD_VIEW_CHESTS, &ViewSettings::ShowChests, "&Treasure Chests\tF2"},
-    {CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas, "E&vent Area\tF3"},
-    {CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles, "Event &Tiles\tF4"},
-    {CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart, "&Character Start\tF5"},
-    {CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles, "&Direction Tiles\tF6"},
-    {CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas, "Screen &Exit Area\tF7"},
-    {CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles, "Screen E&xit Tiles\tF8"},
-    {CMD_VIEW_GRID, &ViewSettings::ShowGrid, "&Grid 16x16\tF9"},
-    {CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart, "Screen &Start\tF11"},
-    {CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits, "Scroll &Limits\tF12"},
-};
-
-// Items a load enables or grays, with the texts they take then.
-struct RoomItem {
-  int id;
-  const char* text;
-};
-constexpr RoomItem kRoomItems[] = {
-    {CMD_SAVE_MAP, "Sa&ve to Map"},          {CMD_SAVE_MAP_AS, "Save to Map &as..."},
-    {CMD_SAVE_ROM, "&Save to ROM..."},       {CMD_EXPORT_BITMAP, "&Export as bitmap..."},
-    {CMD_ADD_CHARACTER_START, "&Character Start"}, {CMD_ADD_EXIT, "&Screen Exit Area"},
-    {CMD_ADD_CHEST, "&Treasure Chests"},     {CMD_ADD_EVENT, "E&vent Area"},
-    {CMD_MAP_PALETTE, "&Map Palette"},
+    {CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground},
+    {CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground},
+    {CMD_VIEW_CHESTS, &ViewSettings::ShowChests},
+    {CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas},
+    {CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles},
+    {CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart},
+    {CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles},
+    {CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas},
+    {CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles},
+    {CMD_VIEW_GRID, &ViewSettings::ShowGrid},
+    {CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart},
+    {CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits},
 };
 
 // Keys that post a command (function keys and the digits of the main keyboard).
@@ -91,6 +82,9 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   menu_ = std::make_unique<EditorMenu>(this, [this](int id) { SendCommand(id); });
+  recent_ = std::make_unique<RecentMenu>(this, [this](const RecentEntry& entry) { OpenFromRecent(entry); });
+  menu_->InsertSubmenu(CMD_SAVE_ROM, recent_->menu());
+  setAcceptDrops(true);
   status_ = new StatusLine(this);
   view_ = new MapView(shared_, *status_, [this]() -> Reporter& { return reporter(); }, this);
   auto* layout = new QVBoxLayout(this);
@@ -105,15 +99,16 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
   editors_ = CreateTileEditorWindows(this, *this);
   view_->SetAfterLeftPress([this] { Tile16x16SelectionChanged(editors_.editor16x16); });
-  slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8, "&8x8 Tile Editor"};
-  slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16, "&16x16 Virtual Tile Editor"};
-  slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK, "&Background Virtual Tile Editor"};
+  slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8};
+  slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16};
+  slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK};
   for (EditorSlot& slot : slots_)
     if (slot.window) {
       slot.window->hide();
       slot.window->installEventFilter(this);
     }
   resize(400, 400);
+  RestoreWindowGeometry();
 }
 
 MainWindow::~MainWindow() {
@@ -187,25 +182,92 @@ void MainWindow::ToggleView(int id) {
     if (toggle.id != id) continue;
     bool& setting = shared_.view.settings.*toggle.setting;
     setting = !setting;
-    menu_->Modify(id, toggle.text, false, setting);
+    menu_->Modify(id, false, setting);
     RedrawAll();
     return;
   }
 }
 
-void MainWindow::AfterLoad(int result) {
-  if (result != 0)
-    OnRoomLoaded();
-  else
+bool MainWindow::AfterLoad(int result, const RecentEntry& opened) {
+  if (result == 0) {
     OnLoadFailed();
+    return false;
+  }
+  OnRoomLoaded();
+  AddRecentEntry(opened);
+  recent_->Refresh();
+  return true;
 }
 
 void MainWindow::OpenFromRom() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom);
   if (!path) return;
-  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) return;
-  OpenRom(*path, shared_.room.source.roomNumber);
+  AskRoomAndOpenRom(*path);
+}
+
+void MainWindow::AskRoomAndOpenRom(const std::string& romPath) {
+  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) {
+    shared_.currentFileName.clear();
+    return;
+  }
+  OpenRom(romPath, shared_.room.source.roomNumber);
+}
+
+void MainWindow::OpenFromRecent(const RecentEntry& entry) {
+  const std::string path = QFile::encodeName(entry.path).toStdString();
+  if (entry.kind == RecentEntry::Kind::Rom)
+    OpenRom(path, entry.room);
+  else
+    OpenMap(path);
+  // An entry whose file is gone has shown its load failure once; it leaves the menu.
+  if (!QFileInfo::exists(entry.path)) {
+    RemoveRecentEntry(entry);
+    recent_->Refresh();
+  }
+}
+
+bool MainWindow::OpenDroppedFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const std::string local = QFile::encodeName(path).toStdString();
+  if (suffix == "smc" || suffix == "sfc") {
+    shared_.currentFileName.clear();
+    AskRoomAndOpenRom(local);
+    return true;
+  }
+  if (suffix == "vnm") {
+    OpenMap(local);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+// The first local file of a drag that the editor opens (a ROM image or a map definition).
+QString DroppableFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "smc" || suffix == "sfc" || suffix == "vnm") return path;
+  }
+  return {};
+}
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppableFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppableFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The room dialog and the load run once the drag has ended, not inside the drop.
+  QPointer<MainWindow> self(this);
+  QMetaObject::invokeMethod(
+      this, [self, path] { if (self) self->OpenDroppedFile(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::EndMouseEditing() {
@@ -219,17 +281,23 @@ void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   shared_.room.source.roomNumber = roomNumber;
   EndMouseEditing();
   if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_));
+  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_),
+            {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
 }
 
 void MainWindow::OpenFromMap() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::MapDefinition);
   if (!path) return;
-  shared_.currentFileName = *path;
+  OpenMap(*path);
+}
+
+void MainWindow::OpenMap(const std::string& definitionPath) {
+  shared_.currentFileName = definitionPath;
   EndMouseEditing();
   if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, *path, reporter(), *status_));
+  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
+            {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
 }
 
 void MainWindow::SaveToRom() {
@@ -251,6 +319,8 @@ void MainWindow::SaveToMap() {
     if (!path) return;
     shared_.currentFileName = *path;
     if (SaveMapDefinition(shared_.room, shared_.mapDefinition, *path, reporter()) == 0) return;
+    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(path->c_str()), 0});
+    recent_->Refresh();
   }
   WriteStructureFiles(shared_.room, shared_.mapDefinition, reporter());
 }
@@ -261,14 +331,18 @@ void MainWindow::ExportAsBitmap() {
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Bitmap);
   if (!path) return;
   shared_.currentFileName = *path;
-  ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+  // The file's extension picks the format, as for `varnel export`: PNG for *.png, else the BMP.
+  if (IsPngName(*path))
+    ExportPng(shared_.room, shared_.view.settings, *path, reporter(), *status_);
+  else
+    ExportBitmap(shared_.room, shared_.view.settings, *path, reporter(), *status_);
 }
 
 void MainWindow::OnRoomLoaded() {
   CompactMap32(shared_.room);
-  for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, false);
+  for (int id : EditorMenu::RoomItems()) menu_->Modify(id, false);
   for (const EditorSlot& slot : slots_)
-    if (!slot.shown) menu_->Modify(slot.commandId, slot.text, false, false);
+    if (!slot.shown) menu_->Modify(slot.commandId, false, false);
   RedrawAll();
   TileEditorsRoomChanged(editors_);
   if (slots_[0].shown && slots_[0].window) {
@@ -288,8 +362,8 @@ void MainWindow::OnLoadFailed() {
   // 16x16, 8x8, background: each clears its flag as it closes.
   for (int i : {1, 0, 2})
     if (slots_[i].window) slots_[i].window->close();
-  for (const RoomItem& item : kRoomItems) menu_->Modify(item.id, item.text, true);
-  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, slot.text, true);
+  for (int id : EditorMenu::RoomItems()) menu_->Modify(id, true);
+  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, true);
 }
 
 void MainWindow::ToggleEditor(int commandId) {
@@ -312,7 +386,7 @@ void MainWindow::ShowOpenEditors() {
 }
 
 void MainWindow::CheckEditorMenuItems() {
-  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, slot.text, false, slot.shown);
+  for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, false, slot.shown);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -320,9 +394,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool closing = event->type() == QEvent::Close ||
                        (event->type() == QEvent::Hide && !event->spontaneous());
   if (closing) {
-    if (EditorSlot* slot = SlotOf(watched); slot && slot->shown) {
-      slot->shown = false;
-      CheckEditorMenuItems();
+    if (EditorSlot* slot = SlotOf(watched)) {
+      if (slot->window->isVisible()) SaveWindowGeometry(slot->window);
+      if (slot->shown) {
+        slot->shown = false;
+        CheckEditorMenuItems();
+      }
     }
   }
   return CommandWindow::eventFilter(watched, event);
@@ -357,9 +434,20 @@ void MainWindow::changeEvent(QEvent* event) {
   CommandWindow::changeEvent(event);
 }
 
+void MainWindow::RestoreWindowGeometry() {
+  // Geometry that cannot be restored (unreadable, another screen set-up) leaves the default.
+  restoreGeometry(WindowGeometry(objectName()));
+  for (EditorSlot& slot : slots_)
+    if (slot.window) slot.window->restoreGeometry(WindowGeometry(slot.window->objectName()));
+}
+
+void MainWindow::SaveWindowGeometry(QWidget* window) { SetWindowGeometry(window->objectName(), window->saveGeometry()); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  SaveWindowGeometry(this);
   for (EditorSlot& slot : slots_)
     if (slot.window) {
+      if (slot.window->isVisible()) SaveWindowGeometry(slot.window);
       slot.window->removeEventFilter(this);
       slot.window->hide();
     }

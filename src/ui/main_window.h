@@ -10,6 +10,7 @@
 #include "ui/editor_shared.h"
 #include "ui/map_view.h"
 #include "ui/message_box_reporter.h"
+#include "ui/recent_menu.h"
 #include "ui/status_line.h"
 #include "ui/tile_editors.h"
 
@@ -43,6 +44,12 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
 
   // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered.
   void OpenRom(const std::string& romPath, uint32_t roomNumber);
+  // Opens a map definition file as "Open from &Map..." does once its dialog is answered.
+  void OpenMap(const std::string& definitionPath);
+  // A file dropped on the window or given by the desktop: a ROM image (*.smc, *.sfc) asks for
+  // the room as "&Open from ROM..." does, a map definition (*.vnm) opens at once. False for
+  // any other name (nothing happens).
+  bool OpenDroppedFile(const QString& path);
   void OnRoomLoaded();
   void OnLoadFailed();
   // Shows every editor whose flag is set, then CheckEditorMenuItems.
@@ -57,6 +64,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   QAction* menuItem(int id) const { return menu_->item(id); }
   StatusLine* statusLine() const { return status_; }
   MapView* mapView() const { return view_; }
+  RecentMenu* recentMenu() const { return recent_.get(); }
   // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
   bool editorShown(int commandId) const;
 
@@ -65,13 +73,14 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct EditorSlot {
     CommandWindow* window;
     bool shown;
     int commandId;
-    const char* text;
   };
   EditorSlot* SlotOf(int commandId);
   EditorSlot* SlotOf(QObject* window);
@@ -82,7 +91,14 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void SaveToRom();
   void SaveToMap();
   void ExportAsBitmap();
-  void AfterLoad(int result);
+  void OpenFromRecent(const RecentEntry& entry);
+  // Asks for the room as "&Open from ROM..." does, then opens it.
+  void AskRoomAndOpenRom(const std::string& romPath);
+  // OnRoomLoaded or OnLoadFailed; a loaded room joins File > Open Recent. True when loaded.
+  bool AfterLoad(int result, const RecentEntry& opened);
+  // Window geometry of the main window and the three editors, kept in the settings.
+  void RestoreWindowGeometry();
+  void SaveWindowGeometry(QWidget* window);
   // Ends a drag and the mouse capture before the room they work on is released.
   void EndMouseEditing();
 
@@ -92,6 +108,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   DialogChooser defaultChooser_;
   EditorChooser* chooser_ = &defaultChooser_;
   std::unique_ptr<EditorMenu> menu_;
+  std::unique_ptr<RecentMenu> recent_;
   StatusLine* status_ = nullptr;
   MapView* view_ = nullptr;
   std::unique_ptr<MapMouse> mouse_;

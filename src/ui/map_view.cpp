@@ -16,7 +16,7 @@
 namespace varnel::ui {
 
 namespace {
-constexpr int kBlock = 32;          // pixels per block side
+constexpr int kBlock = kBlockPixels;
 constexpr int kMinPicture = 64;     // smallest picture side
 constexpr int kStartPicture = 416;  // picture side tried again after a failed creation
 
@@ -127,14 +127,7 @@ void MapView::ResizeView(int clientWidth, int clientHeight) {
     ReportOutOfMemoryLater();
     return;
   }
-  if (v.ViewWidth / kBlock + v.ScrollX > kRoomBlocks) {
-    v.ScrollX = kRoomBlocks - v.ViewWidth / kBlock;
-    update();
-  }
-  if (v.ViewHeight / kBlock + v.ScrollY > kRoomBlocks) {
-    v.ScrollY = kRoomBlocks - v.ViewHeight / kBlock;
-    update();
-  }
+  if (ClampScrollToRoom(v)) update();
   RenderViewNow();
   v.LabelTextHeight = QFontMetrics(labelFont_).height();
 }

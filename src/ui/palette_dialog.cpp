@@ -7,26 +7,23 @@
 #include <QPushButton>
 #include <array>
 
+#include "ui/editor_settings.h"
 #include "ui/tile_dialog_units.h"
 
 namespace varnel::ui {
 
-namespace {
-
-// The custom colours of the chooser live for the run only; they are handed to the chooser each
-// time, so nothing a previous run left behind shows up.
-std::array<QRgb, 16> gCustomColours{};
-
-}  // namespace
-
 std::optional<QColor> ChooseColourWithCustomColours(QWidget* parent, const QColor& initial) {
-  gCustomColours[0] = initial.rgb();
-  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(gCustomColours[static_cast<size_t>(i)]));
+  // The custom colours are the editor's own, kept in its settings, and handed to the chooser each
+  // time (it keeps its own set for the process otherwise).
+  std::array<QRgb, 16> custom = CustomColours();
+  custom[0] = initial.rgb();
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(custom[static_cast<size_t>(i)]));
   QColorDialog dialog(initial, parent);
   dialog.setObjectName("colourChooser");
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   int result = dialog.exec();
-  for (int i = 0; i < 16; ++i) gCustomColours[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
+  for (int i = 0; i < 16; ++i) custom[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
+  SetCustomColours(custom);
   if (result != QDialog::Accepted) return std::nullopt;
   return dialog.selectedColor();
 }

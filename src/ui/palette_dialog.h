@@ -41,8 +41,8 @@ class PaletteDialog : public QDialog {
   ColourChooser chooser_;
 };
 
-// The system colour chooser with the 16 custom colours kept for the run (black at start);
-// custom colour 0 is set to `initial` each time it opens.
+// The system colour chooser with the 16 custom colours kept in the editor's settings (black
+// until first stored); custom colour 0 is set to `initial` each time it opens.
 std::optional<QColor> ChooseColourWithCustomColours(QWidget* parent, const QColor& initial);
 
 }  // namespace varnel::ui

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/hex_field.h"
+#include "editing/field_text.h"
 
 namespace varnel::ui {
 
@@ -34,7 +34,7 @@ RoomNumberDialog::RoomNumberDialog(QWidget* owner, uint32_t& roomNumber)
 }
 
 void RoomNumberDialog::accept() {
-  roomNumber_ = ClampRoomNumber(ParseHexField(edit_->text().toStdString()));
+  roomNumber_ = ClampRoomNumber(ReadHexField32(edit_->text().toStdString()));
   QDialog::accept();
 }
 

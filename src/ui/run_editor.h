@@ -6,12 +6,15 @@
 
 namespace varnel::ui {
 
-// varnel-editor [ROM [ROOM]]: a ROM to open at start, and its room in hexadecimal (0 when left out).
+// varnel-editor [options] [ROM [ROOM]]: a ROM to open at start with its room in hexadecimal (0
+// when left out), or a map definition file (*.vnm) to open instead.
 struct EditorArguments {
-  bool ok = true;         // false: `message` says what was wrong
-  bool help = false;      // --help or -h: print `message` and stop
-  std::string rom;        // empty: start without a room
+  bool ok = true;          // false: `message` says what was wrong
+  bool help = false;       // -h, --help: print `message` and stop
+  bool version = false;    // -v, --version: print `message` and stop
+  std::string rom;         // empty: start without a room
   uint32_t room = 0;
+  std::string mapDefinition;  // a *.vnm given in place of the ROM
   std::string message;
 };
 // `arguments` as QCoreApplication::arguments() gives them (program name first).

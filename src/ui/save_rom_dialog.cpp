@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/hex_field.h"
+#include "editing/field_text.h"
 
 namespace varnel::ui {
 
@@ -79,8 +79,8 @@ void SaveRomDialog::accept() {
   options_.insertPalette = palette_->isChecked();
   options_.insertScratchpad = scratchpad_->isChecked();
   options_.optimalCompression = optimal_->isChecked();
-  options_.insertAddress = ClampInsertAddress(ParseHexField(insert_->text().toStdString()));
-  options_.continueAddress = ClampInsertAddress(ParseHexField(continue_->text().toStdString()));
+  options_.insertAddress = ClampInsertAddress(ReadHexField32(insert_->text().toStdString()));
+  options_.continueAddress = ClampInsertAddress(ReadHexField32(continue_->text().toStdString()));
   QDialog::accept();
 }
 

@@ -24,13 +24,13 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
   PaletteDialog dialog(owner, hooks.shared().room);
   if (dialog.exec() != QDialog::Accepted) return 2;
-  if (auto* editor = dynamic_cast<TileEditorWindow*>(hooks.editor8x8())) {
-    PostPaletteRedraws(editor->hub());
-  } else {
-    for (CommandWindow* w : {hooks.editor8x8(), hooks.editor16x16(), hooks.editorBack(),
-                             dynamic_cast<CommandWindow*>(owner)})
-      if (w) w->PostCommand(CMD_REDRAW_LATER);
-  }
+  // The tile editors are the owner's for its whole life; their hub posts the four redraws.
+  if (owner)
+    for (QObject* child : owner->children())
+      if (auto* editor = dynamic_cast<TileEditorWindow*>(child)) {
+        PostPaletteRedraws(editor->hub());
+        break;
+      }
   return 1;
 }
 

@@ -85,11 +85,12 @@ for out in "$T/no/such/folder/x.bmp" "$T/no/such/folder/x.png"; do
   [ $? -eq 1 ] || fail "unwritable $out exit code"
   [ "$(cat "$T/err")" = "Couldn't open file: $out" ] || fail "unwritable $out message: $(cat "$T/err")"
 done
-if [ -w /dev/full ]; then
-  for out in /dev/full; do
-    "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" 2> "$T/err"
-    [ $? -eq 1 ] || fail "/dev/full exit code"
-    [ "$(cat "$T/err")" = "Out of Hard Drive Space! /dev/full" ] || fail "/dev/full message: $(cat "$T/err")"
-  done
-fi
+# Only regular files are written: a device or a FIFO is refused at once, never opened.
+mkfifo "$T/fifo"
+for out in /dev/full "$T/fifo"; do
+  [ -e "$out" ] || continue
+  timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" 2> "$T/err"
+  [ $? -eq 1 ] || fail "$out exit code"
+  [ "$(cat "$T/err")" = "Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
+done
 echo "export: ok"

@@ -11,8 +11,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/about_dialog.h"
 #include "ui/chooser.h"
-#include "ui/hex_field.h"
+#include "editing/field_text.h"
 #include "ui/map_view.h"
 #include "ui/message_box_reporter.h"
 #include "ui/room_number_dialog.h"
@@ -31,10 +32,10 @@ class DialogsTest : public QObject {
         {"1BF", 0x1BF},       {"  3a", 0x3A},          {"0x1C0", 0x1C0},  {"0X10", 0x10},
         {"12zz", 0x12},       {"zz", 0},               {"", 0},           {"0x", 0},
         {"-1", 0xFFFFFFFFu},  {"+20", 0x20},           {"FFFFFFFF", 0xFFFFFFFFu},
-        {"123456789", 0xFFFFFFFFu},  // past 32 bits: saturates
+        {"123456789", 0x23456789u},  // past 32 bits: the low 32 bits, as every hex field
         {"0000000000000000001", 0},  // only the first 18 characters are read
     };
-    for (const auto& c : cases) QCOMPARE(ParseHexField(c.text), c.value);
+    for (const auto& c : cases) QCOMPARE(ReadHexField32(c.text), c.value);
   }
 
   void roomNumberDialog() {
@@ -138,11 +139,12 @@ class DialogsTest : public QObject {
 
   void fileDialogsCarryTheirFilters() {
     const struct { FileKind kind; bool save; QStringList filters; const char* suffix; } cases[] = {
-        {FileKind::Rom, false, {"SNES ROM Image Files (*.smc)", "All Files (*)"}, "smc"},
-        {FileKind::Rom, true, {"SNES ROM Image Files (*.smc)", "All Files (*)"}, "smc"},
-        {FileKind::MapDefinition, false, {"Varnel Map Definition Files (*.vnm)", "All Files (*)"}, "vnm"},
+        // Open dialogs append no extension: any existing file opens as typed.
+        {FileKind::Rom, false, {"SNES ROM Image Files (*.smc *.sfc)", "All Files (*)"}, ""},
+        {FileKind::Rom, true, {"SNES ROM Image Files (*.smc *.sfc)", "All Files (*)"}, "smc"},
+        {FileKind::MapDefinition, false, {"Varnel Map Definition Files (*.vnm)", "All Files (*)"}, ""},
         {FileKind::MapDefinition, true, {"Varnel Map Definition Files (*.vnm)", "All Files (*)"}, "vnm"},
-        {FileKind::Bitmap, true, {"Bitmap File (*.bmp)", "All Files (*)"}, "bmp"},
+        {FileKind::Bitmap, true, {"Bitmap File (*.bmp)", "PNG Image (*.png)", "All Files (*)"}, "bmp"},
     };
     DialogChooser chooser;
     for (const auto& c : cases) {
@@ -229,18 +231,34 @@ class DialogsTest : public QObject {
         {{"varnel-editor", "a.smc", "room"}, false, false, "a.smc", 0},
         {{"varnel-editor", "a.smc", "1", "2"}, false, false, "", 0},
         {{"varnel-editor", "--help"}, true, true, "", 0},
+        {{"varnel-editor", "-h", "a.smc"}, true, true, "", 0},
+        {{"varnel-editor", "--bogus"}, false, false, "", 0},
+        {{"varnel-editor", "room.vnm", "3"}, false, false, "", 0},
+        {{"varnel-editor", "--", "--odd.smc"}, true, false, "--odd.smc", 0},
     };
     for (const auto& c : cases) {
       const EditorArguments a = ParseEditorArguments(c.args);
       QCOMPARE(a.ok, c.ok);
       QCOMPARE(a.help, c.help);
+      QVERIFY(!a.version);
       if (!c.ok || c.help) {
-        QVERIFY(a.message.find("Usage: varnel-editor") != std::string::npos);
+        QVERIFY(a.message.find("Usage: varnel-editor [options] [ROM [ROOM]]") != std::string::npos);
         continue;
       }
       QCOMPARE(a.rom, std::string(c.rom));
       QCOMPARE(a.room, c.room);
     }
+    // The version is CMake's, as in the About box; Qt's own options do not hide it.
+    for (const QStringList& args : {QStringList{"varnel-editor", "--version"},
+                                    QStringList{"varnel-editor", "-platform", "offscreen", "-v"}}) {
+      const EditorArguments a = ParseEditorArguments(args);
+      QVERIFY(a.ok && a.version);
+      QCOMPARE(a.message, "varnel-editor " + std::string(kProgramVersion).substr(8) + "\n");
+    }
+    // A map definition opens in place of a ROM.
+    const EditorArguments map = ParseEditorArguments({"varnel-editor", "maps/Room2.VNM"});
+    QVERIFY(map.ok && map.rom.empty());
+    QCOMPARE(map.mapDefinition, std::string("maps/Room2.VNM"));
   }
 };
 

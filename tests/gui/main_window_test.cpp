@@ -138,7 +138,11 @@ class MainWindowTest : public QObject {
 
   void menuAtStart() {
     for (const ItemState& s : kStartItems) ExpectItem(*w, s, s.enabled);
-    // Ids are the actions' data; the key hints are text only, never shortcuts.
+    // Ids are the actions' data; the key hints are text only, never shortcuts. The file
+    // commands carry the platform's usual keys, and File holds Open Recent after the opens.
+    const QHash<int, QString> shortcuts = {{CMD_OPEN_ROM, "Ctrl+O"},      {CMD_OPEN_MAP, "Ctrl+Shift+O"},
+                                           {CMD_SAVE_ROM, "Ctrl+S"},      {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
+                                           {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
     QCOMPARE(popups.size(), 6);
     QStringList titles;
@@ -146,7 +150,12 @@ class MainWindowTest : public QObject {
     for (QAction* p : popups) {
       titles << p->text();
       for (QAction* a : p->menu()->actions()) {
-        QVERIFY(a->shortcut().isEmpty());
+        if (a->menu()) {
+          QCOMPARE(a->text(), QString("Open &Recent"));
+          QCOMPARE(p->menu()->actions().indexOf(a), 2);
+          continue;
+        }
+        QCOMPARE(a->shortcut().toString(), shortcuts.value(a->data().toInt()));
         QCOMPARE(w->menuItem(a->data().toInt()), a);
         QVERIFY(!a->isSeparator());
         ++items;

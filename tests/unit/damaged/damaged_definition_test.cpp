@@ -106,7 +106,7 @@ std::vector<DefinitionCase> Cases() {
          fs::remove(d.folder + "/BACKx0012.bin");
          fs::create_directory(d.folder + "/BACKx0012.bin");
        },
-       0, "Couldn't open file: ", "BACKx0012.bin"},
+       0, "Couldn't open file: ", "BACKx0012.bin (not a regular file)"},
       {"DefinitionMissing", [](DefinitionFiles& d) { d.text = "\x01"; }, 0, "Couldn't open file: ", "$PATH"},
   };
 }
@@ -165,7 +165,7 @@ TEST(DamagedDefinitionFile, AFolderForTheDefinitionIsReportedWithItsPath) {
   EXPECT_EQ(OpenMapDefinition(room, view, def, d.Path(), reporter, status), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-  EXPECT_EQ(reporter.boxes[0].text, d.Path());
+  EXPECT_EQ(reporter.boxes[0].text, d.Path() + " (not a regular file)");
   EXPECT_TRUE(Snapshot::Take(d.dir.path()) == before);
 }
 

@@ -152,7 +152,7 @@ TEST(DamagedRomFile, MissingFileOrFolderIsReportedWithItsPath) {
     EXPECT_EQ(LoadRoomFromRom(room, view, path, reporter, status), 0);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path);
+    EXPECT_EQ(reporter.boxes[0].text, path == dir.folder() ? path + " (not a regular file)" : path);
     EXPECT_FALSE(room.RoomLoaded);
     EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
   }

@@ -46,7 +46,7 @@ TEST(DamagedSaveRom, UnopenableImagesAreReportedAndNothingIsWritten) {
     EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), 0);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path);
+    EXPECT_EQ(reporter.boxes[0].text, path == dir / "folder.smc" ? path + " (not a regular file)" : path);
     EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
     EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
   }
@@ -158,8 +158,8 @@ TEST(DamagedSaveMap, DefinitionUnderAFileIsReported) {
   EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
 }
 
-// A folder, or a link to a device that refuses every byte, in place of one structure file:
-// that one is reported, the others are written, the folder and the device stay as they were.
+// A folder in place of one structure file: that one is reported and nothing is written (the
+// save is one unit). A link to a device is replaced by the new file; the device is not written.
 TEST(DamagedSaveMap, AFileThatCannotBeReplacedIsReportedByName) {
   for (bool device : {false, true}) {
     SCOPED_TRACE(device ? "link to /dev/full" : "folder");
@@ -171,24 +171,28 @@ TEST(DamagedSaveMap, AFileThatCannotBeReplacedIsReportedByName) {
     const std::string& gfx = m.names[kFileGfx];
     if (device) {
       fs::create_symlink("/dev/full", dir / gfx);
+      EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 1);
+      EXPECT_FALSE(fs::is_symlink(dir / gfx));
+      EXPECT_EQ(ReadFile(dir / gfx), m.loaded.room.gfx.bytes);
     } else {
       fs::create_directory(dir / gfx);
+      EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
+      ASSERT_EQ(reporter.boxes.size(), 1u);
+      EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
+      EXPECT_EQ(reporter.boxes[0].text, gfx + " (not a regular file)");
+      EXPECT_TRUE(fs::is_directory(dir / gfx));
+      EXPECT_FALSE(fs::exists(dir / m.names[kFileMap]));
+      EXPECT_FALSE(fs::exists(dir / "room.vnm"));
     }
-    EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
-    ASSERT_EQ(reporter.boxes.size(), 1u);
-    EXPECT_EQ(reporter.boxes[0].caption, "Out of Hard Drive Space!");
-    EXPECT_EQ(reporter.boxes[0].text, gfx);
-    EXPECT_EQ(device ? fs::is_symlink(dir / gfx) : fs::is_directory(dir / gfx), true);
-    EXPECT_EQ(ReadFile(dir / m.names[kFileMap]), m.loaded.room.map.bytes);  // the rest was written
     for (const auto& e : fs::directory_iterator(dir.path()))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 
-// The disk fills up while GFX (the largest file) is written over its older copy: the box names
-// it, the older GFX file is still whole, every other file holds all of its new bytes, and no
+// The disk fills up while the new set is written beside its older copy: the box names the file
+// that did not fit, every older file is still whole (the set is replaced as a unit), and no
 // half-written file is left behind.
-TEST(DamagedSaveMap, DiskFullKeepsTheOlderFileWhole) {
+TEST(DamagedSaveMap, DiskFullKeepsTheOlderFilesWhole) {
   MapFolder m;
   TinyDisk disk(96 * 1024);
   if (!disk.ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -196,29 +200,25 @@ TEST(DamagedSaveMap, DiskFullKeepsTheOlderFileWhole) {
   RecordingReporter reporter;
   ASSERT_EQ(SaveMapDefinition(m.loaded.room, def, disk / "room.vnm", reporter), 1);
   // An older set of the same files, then a ballast file that leaves too little room for a
-  // second copy of GFX beside the first.
+  // second copy of the set beside the first.
   RoomData older = m.loaded.room;
-  for (DataBlock* b : {&older.header, &older.background, &older.map16, &older.mapDir, &older.gfx, &older.palette,
-                       &older.map32, &older.map})
-    b->bytes[0] ^= 0x33;
+  DataBlock* blocks[] = {&older.header, &older.background, &older.map16, &older.mapDir,
+                         &older.gfx,    &older.palette,    &older.map32, &older.map};
+  for (DataBlock* b : blocks) b->bytes[0] ^= 0x33;
   ASSERT_EQ(WriteStructureFiles(older, def, reporter), 1);
   size_t used = 0;
   for (const auto& e : fs::directory_iterator(disk.path())) used += (fs::file_size(e.path()) + 4095) / 4096 * 4096;
   ASSERT_LT(used + 12288, 96u * 1024);
   WriteFile(disk / "ballast", Bytes(96 * 1024 - used - 12288, 0));
+  Snapshot before = Snapshot::Take(disk.path());
   reporter.boxes.clear();
 
   EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Out of Hard Drive Space!");
-  EXPECT_EQ(reporter.boxes[0].text, m.names[kFileGfx]);
+  EXPECT_NE(std::find(m.names.begin(), m.names.end(), reporter.boxes[0].text), m.names.end());
+  EXPECT_TRUE(Snapshot::Take(disk.path()) == before);
   EXPECT_EQ(ReadFile(disk / m.names[kFileGfx]), older.gfx.bytes);
-  EXPECT_EQ(ReadFile(disk / m.names[kFileBackground]), m.loaded.room.background.bytes);
-  Bytes header = ReadFile(disk / m.names[kFileRoom]);
-  EXPECT_TRUE(std::equal(header.begin(), header.end(), m.loaded.room.header.bytes.begin()));
-  EXPECT_EQ(header.size(), static_cast<size_t>(m.loaded.room.header.length));
-  for (const auto& e : fs::directory_iterator(disk.path()))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

@@ -198,14 +198,12 @@ TEST(MapPaint, PickSelectsTheQuarterAndMovesTheFrame) {
   EXPECT_TRUE(p.room.selection.tile16x16Selected);
   EXPECT_EQ(p.room.selection.words16x16[1], 0xBEEF);
   EXPECT_EQ(p.room.selection.attributes16x16[3], 0x5A);
-  EXPECT_EQ(p.room.selection.selectedMap32Block, 1);
 
   PickResult second = PickMapTile(p.room, p.view, 64 + 3, 32 + 3);  // quarter 0 of block B
   EXPECT_EQ(second.tile, 5);
   EXPECT_EQ(second.status, "Copy 16x16 tile 5.");
   EXPECT_EQ(second.oldFrame, first.newFrame);
   EXPECT_EQ(second.newFrame, (Rect{128, 64, 144, 80}));
-  EXPECT_EQ(p.room.selection.selectedMap32Block, 2);
 
   // A paste leaves the frame where the pick put it.
   ASSERT_TRUE(PasteMapTile(p.room, p.view, 5, 5, p.reporter).painted);

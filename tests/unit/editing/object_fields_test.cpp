@@ -28,10 +28,10 @@ TEST(ObjectFields, DecimalFieldsReadUnsignedNumbersOnly) {
 TEST(ObjectFields, HexFieldsReadTheFirst18Characters) {
   struct Case {
     const char* text;
-    uint64_t value;
+    int64_t value;
   };
   for (const Case& c : {Case{"1F", 0x1F}, Case{"1f", 0x1F}, Case{"0x2a", 0x2A}, Case{"  C0DE", 0xC0DE},
-                        Case{"12zz", 0x12}, Case{"zz", 0}, Case{"", 0}, Case{"-1", ~uint64_t{0}},
+                        Case{"12zz", 0x12}, Case{"zz", 0}, Case{"", 0}, Case{"-1", -1},
                         Case{"000000000000000001", 1},     // 18 characters
                         Case{"0000000000000000012", 1}})  // the 19th is not read
     EXPECT_EQ(ReadHexField(c.text), c.value) << '"' << c.text << '"';
@@ -126,8 +126,8 @@ TEST(ObjectFields, AreaFieldsApplyMoveThenWidthThenHeight) {
            Case{"X 40 rounds up, width kept", "40", "0", "32", "16", {48, 0, 80, 16}},
            Case{"width 0 gives 16", "0", "0", "0", "16", {0, 0, 16, 16}},
            Case{"width past the room", "0", "0", "2100", "16", {0, 0, 2048, 16}},
-           // The width step measures from the typed X, which lay past the room.
-           Case{"moved to the far edge", "2040", "0", "32", "16", {1984, 0, 2048, 16}},
+           // The width step measures from the X the move stored, not from the typed one.
+           Case{"moved to the far edge", "2040", "0", "32", "16", {2016, 0, 2048, 16}},
            Case{"text reads as 0", "abc", "", "x", "16", {0, 0, 16, 16}},
            Case{"huge numbers end at the edge", "99999999999", "4000000000", "32", "4000000000",
                 {0, 0, 32, 2048}},
@@ -184,7 +184,7 @@ TEST(ObjectFields, ValuesAreCutToTheirFields) {
   EXPECT_EQ(ch.textPointer, "50C00");
 }
 
-TEST(ObjectFields, ScrollFieldsUseTheTypedMinimum) {
+TEST(ObjectFields, ScrollFieldsMeasureFromTheStoredMinimum) {
   RoomData room = MakeRoom({.entrances = {Entrance(0, 0, 0, 0, 0, 512, 0, 256)}});
   CharacterStartFields f;
   LoadCharacterStartFields(room, 0, f);
@@ -193,7 +193,7 @@ TEST(ObjectFields, ScrollFieldsUseTheTypedMinimum) {
     int minX, maxX, minY, maxY;
   };
   for (const Case& c : {
-           Case{"100", "512", "224", 96, 352, 0, 0},   // width from the typed X: 100 + 512 - 256 = 356 -> 352
+           Case{"100", "512", "224", 96, 352, 0, 0},   // width from the stored X: 96 + 512 - 256 = 352
            Case{"96", "100", "480", 96, 96, 0, 256},   // a width below 256: maximum = minimum
            Case{"1792", "2048", "224", 0, 1792, 0, 0},  // the widest span starts at 0
        }) {
@@ -204,6 +204,97 @@ TEST(ObjectFields, ScrollFieldsUseTheTypedMinimum) {
     EXPECT_EQ(e.scrollMaxX, c.maxX) << c.x << " " << c.width;
     EXPECT_EQ(e.scrollMinY, c.minY);
     EXPECT_EQ(e.scrollMaxY, c.maxY);
+  }
+}
+
+// Found in review: the width and height steps took the typed position even where the move step
+// had brought it into range, so a position past the room stretched the area or the scroll span.
+TEST(ObjectFields, SizeStepsStartFromTheStoredPosition) {
+  struct Case {
+    const char* name;
+    const char *x, *y, *w, *h;
+    Rect expected;
+  };
+  for (const Case& c : {
+           Case{"X 40 rounds up, width kept", "40", "0", "32", "16", {48, 0, 80, 16}},
+           Case{"X 3000 ends at the edge", "3000", "0", "32", "16", {2016, 0, 2048, 16}},
+           Case{"X 2040 ends at the edge", "2040", "0", "32", "16", {2016, 0, 2048, 16}},
+           Case{"Y 3000 ends at the edge", "0", "3000", "32", "16", {0, 2032, 32, 2048}},
+           Case{"typed past the edge and wider", "3000", "0", "64", "16", {1984, 0, 2048, 16}},
+       }) {
+    SCOPED_TRACE(c.name);
+    RoomData room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 32, 16)},
+                              .events = {MakeArea<EventRecord>(0, 0, 32, 16)}});
+    ExitFields ex;
+    LoadExitFields(room, 0, ex);
+    ex.x = c.x, ex.y = c.y, ex.width = c.w, ex.height = c.h;
+    ApplyExitFields(room, 0, ex);
+    EXPECT_EQ(ExitRecord::Read(room, ObjectRecord(room, ObjectKind::Exit, 0)).Box(), c.expected);
+    EventFields ev;
+    LoadEventFields(room, 0, ev);
+    ev.x = c.x, ev.y = c.y, ev.width = c.w, ev.height = c.h;
+    ApplyEventFields(room, 0, ev);
+    EXPECT_EQ(EventRecord::Read(room, ObjectRecord(room, ObjectKind::Event, 0)).Box(), c.expected);
+    // What OK stored comes back unchanged from a second OK.
+    const auto after = HeaderBytes(room);
+    LoadExitFields(room, 0, ex);
+    ApplyExitFields(room, 0, ex);
+    LoadEventFields(room, 0, ev);
+    ApplyEventFields(room, 0, ev);
+    EXPECT_EQ(HeaderBytes(room), after);
+  }
+
+  struct Scroll {
+    const char* name;
+    EntranceRecord entrance;
+    const char *x, *y;  // nullptr: the field as shown
+    int minX, maxX, minY, maxY;
+  };
+  for (const Scroll& c : {
+           // A new entrance at origin 1984 (the view's top-left corner) and OK unchanged.
+           Scroll{"origin past the limits", Entrance(1984, 1984, 1984, 1984, 1984, 1984, 1984, 1984), nullptr,
+                  nullptr, 1792, 1792, 1824, 1824},
+           Scroll{"typed past the room", Entrance(0, 0, 0, 0, 0, 0, 0, 0), "3000", "3000", 1792, 1792, 1824, 1824},
+           Scroll{"span kept", Entrance(0, 0, 0, 0, 0, 512, 0, 256), "1700", "1700", 1280, 1792, 1568, 1824},
+       }) {
+    SCOPED_TRACE(c.name);
+    RoomData room = MakeRoom({.entrances = {c.entrance}});
+    CharacterStartFields f;
+    LoadCharacterStartFields(room, 0, f);
+    if (c.x) f.scrollX = c.x;
+    if (c.y) f.scrollY = c.y;
+    ApplyCharacterStartFields(room, 0, f);
+    EntranceRecord e = EntranceRecord::Read(room, ObjectRecord(room, ObjectKind::Entrance, 0));
+    EXPECT_EQ(e.scrollMinX, c.minX);
+    EXPECT_EQ(e.scrollMaxX, c.maxX);
+    EXPECT_EQ(e.scrollMinY, c.minY);
+    EXPECT_EQ(e.scrollMaxY, c.maxY);
+    const auto after = HeaderBytes(room);
+    LoadCharacterStartFields(room, 0, f);
+    ApplyCharacterStartFields(room, 0, f);
+    EXPECT_EQ(HeaderBytes(room), after);
+  }
+}
+
+// Found in review: the check box read the whole visibility word, so a high byte other than 0
+// showed a visible chest unchecked and OK hid it.
+TEST(ObjectFields, ChestVisibilityIsTheLowByte) {
+  struct Case {
+    uint16_t stored;
+    bool checked;
+    uint16_t afterOk;
+  };
+  for (const Case& c : {Case{0x0002, true, 2}, Case{0x0102, true, 2}, Case{0xFF02, true, 2}, Case{0x0004, false, 4},
+                        Case{0x0204, false, 4}, Case{0x0200, false, 4}}) {
+    SCOPED_TRACE(c.stored);
+    ChestRecord chest = Chest(0, 0);
+    chest.visibility = c.stored;
+    RoomData room = MakeRoom({.chests = {chest}});
+    ChestFields f;
+    ASSERT_TRUE(LoadChestFields(room, 0, f));
+    EXPECT_EQ(f.visible, c.checked);
+    ApplyChestFields(room, 0, f);
+    EXPECT_EQ(ChestRecord::Read(room, ObjectRecord(room, ObjectKind::Chest, 0)).visibility, c.afterOk);
   }
 }
 

@@ -120,9 +120,10 @@ TEST(ExportBitmap, LaterFailuresAreReportedInsteadOfSuccess) {
     std::string path;
     int code;
     const char* caption;
+    std::string reason;
   } cases[] = {
-      {"/nonexistent-folder/room.bmp", OpenFailed, "Couldn't open file: "},
-      {"/dev/full", DiskFull, "Out of Hard Drive Space!"},
+      {"/nonexistent-folder/room.bmp", OpenFailed, "Couldn't open file: ", ""},
+      {"/dev/full", OpenFailed, "Couldn't open file: ", " (not a regular file)"},  // never opened
   };
   for (const Case& c : cases) {
     if (c.path == "/dev/full" && !std::filesystem::exists(c.path)) continue;
@@ -131,7 +132,7 @@ TEST(ExportBitmap, LaterFailuresAreReportedInsteadOfSuccess) {
     EXPECT_EQ(ExportBitmap(t.room, ViewSettings{}, c.path, reporter, status), c.code);
     ASSERT_EQ(reporter.boxes.size(), 1u) << c.path;
     EXPECT_EQ(reporter.boxes[0].caption, c.caption);
-    EXPECT_EQ(reporter.boxes[0].text, c.path);
+    EXPECT_EQ(reporter.boxes[0].text, c.path + c.reason);
     EXPECT_EQ(status.Last(0), "");
   }
 }

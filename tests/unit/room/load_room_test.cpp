@@ -160,7 +160,6 @@ TEST_F(LoadRoomTest, LoadsEveryStructureAndConvertsIt) {
   // First entrance's scroll limits at block (56, 50): a 13-block view stops at column 51.
   EXPECT_EQ(l.view.ScrollX, 51);
   EXPECT_EQ(l.view.ScrollY, 50);
-  EXPECT_EQ(l.view.entrance.selected, 0);
 }
 
 TEST_F(LoadRoomTest, UnopenableImageIsReportedWithItsPath) {
@@ -313,21 +312,10 @@ TEST(PositionViewOnFirstEntrance, PlacesTheOriginOnTheScrollLimits) {
     PositionViewOnFirstEntrance(room, view);
     EXPECT_EQ(view.ScrollX, c.scrollX);
     EXPECT_EQ(view.ScrollY, c.scrollY);
-    const EntranceCursor& e = view.entrance;
-    EXPECT_TRUE(e.hasEntries);
-    EXPECT_EQ(e.start, 23);
-    EXPECT_EQ(e.size, 32);
-    EXPECT_EQ(e.selected, 0);
-    EXPECT_EQ(e.recordIndex, 23);
-    EXPECT_EQ(e.mode, kModeScrollLimits);
-    EXPECT_EQ(e.left, c.minX);
-    EXPECT_EQ(e.top, c.minY);
-    EXPECT_EQ(e.right, 320 + 256);
-    EXPECT_EQ(e.bottom, 400 + 224);
   }
 }
 
-TEST(PositionViewOnFirstEntrance, WithoutEntrancesNothingIsSelected) {
+TEST(PositionViewOnFirstEntrance, WithoutEntrancesTheViewStartsAtTheOrigin) {
   RoomData room;
   room.header.Create();
   WriteWord(room, kFieldEntrances, 16);
@@ -335,16 +323,10 @@ TEST(PositionViewOnFirstEntrance, WithoutEntrancesNothingIsSelected) {
   room.header.length = 25;
   ViewState view;
   view.ScrollX = 7;
-  view.entrance.selected = 3;
-  view.entrance.left = 5;
+  view.ScrollY = 3;
   PositionViewOnFirstEntrance(room, view);
   EXPECT_EQ(view.ScrollX, 0);
   EXPECT_EQ(view.ScrollY, 0);
-  EXPECT_FALSE(view.entrance.hasEntries);
-  EXPECT_EQ(view.entrance.selected, -1);
-  EXPECT_EQ(view.entrance.left, -1);
-  EXPECT_EQ(view.entrance.bottom, -1);
-  EXPECT_EQ(view.entrance.mode, kModeScrollLimits);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(RomAddressing, PointerTablesFollowOneAnother) {
   EXPECT_EQ(Map16TableEntry(kMap16Count), kGfxTable);
   EXPECT_EQ(GfxTableEntry(kGfxCount), kPaletteTable);
   EXPECT_EQ(PaletteTableEntry(kPaletteCount), kBackgroundTable);
-  EXPECT_EQ(BackgroundSelectorEntry(kRoomCount), kBackgroundTableEnd);
+  EXPECT_EQ(BackgroundSelectorEntry(kRoomCount), 0x1BCD9u) << "the background table ends where the room table says";
   EXPECT_EQ(BackgroundPointerEntry(0x12), 0x1B5DAu + 4 * 0x12);
 }
 

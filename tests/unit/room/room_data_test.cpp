@@ -47,7 +47,6 @@ TEST(RoomData, UnloadReleasesEverythingAndResetsTheSelections) {
     EXPECT_TRUE(room.TilePixels.empty());
     EXPECT_EQ(room.selection.selected8x8, 0);
     EXPECT_EQ(room.selection.selected16x16, 0);
-    EXPECT_EQ(room.selection.selectedMap32Block, 0);
     EXPECT_TRUE(room.selection.tile16x16Selected) << "the selected flag stays";
   }
 }

@@ -322,7 +322,6 @@ TEST(EntranceCursor, CountsWholeRecordsInsideTheUsedLength) {
     EXPECT_EQ(e.start, 7 + c.entranceOffset);
     EXPECT_EQ(e.size, c.size);
     EXPECT_EQ(e.hasEntries, c.hasEntries);
-    EXPECT_EQ(e.selected, -1);
   }
 }
 

@@ -97,12 +97,13 @@ TEST_F(MapDefinitionTest, WritesTheTwentyOneLinesAndTheEightFiles) {
   EXPECT_EQ(def.path, defPath);
   EXPECT_EQ(def.folder, dir.folder());
   EXPECT_EQ(def.names, kNames);
-  std::vector<uint8_t> text = ReadFile(defPath);
-  EXPECT_EQ(std::string(text.begin(), text.end()), ExpectedText());
+  EXPECT_TRUE(Listing().empty());  // the text is written after the structure files
   EXPECT_TRUE(room.MapFileNameNeeded);  // only writing the structure files clears it
 
   ASSERT_EQ(WriteStructureFiles(room, def, reporter), 1);
   EXPECT_FALSE(room.MapFileNameNeeded);
+  std::vector<uint8_t> text = ReadFile(defPath);
+  EXPECT_EQ(std::string(text.begin(), text.end()), ExpectedText());
   ExpectOneBox("Map saved to file", defPath);
   const std::pair<const DataBlock*, size_t> written[kMapFileCount] = {
       {&room.header, test::kHeaderUsed}, {&room.background, 0x1000}, {&room.map16, 0x2000}, {&room.mapDir, 0x1000},
@@ -269,7 +270,7 @@ TEST_F(MapDefinitionTest, NamesThatLeaveTheFolderAreRefused) {
     ExpectOneBox("Couldn't open file: ", bad);
     for (const DataBlock* b : {&loaded.header, &loaded.gfx, &loaded.map}) EXPECT_FALSE(b->present());
 
-    // Saving under such a name writes the other files and nothing outside the folder.
+    // Saving under such a name writes nothing, and nothing outside the folder.
     reporter.boxes.clear();
     opened.names[kFileGfx] = bad;
     EXPECT_EQ(WriteStructureFiles(room, opened, reporter), 0);
@@ -317,12 +318,14 @@ TEST_F(MapDefinitionTest, StructureFileProblemsOnOpen) {
   std::fill(gfx.begin(), gfx.begin() + 16, 7);
   EXPECT_EQ(loaded.gfx.bytes, gfx);
   // A definition that is not there, or not a file.
-  for (std::string path : {dir / "none.vnm", dir.path().string()}) {
-    reporter.boxes.clear();
-    defPath = path;
-    EXPECT_EQ(Open(loaded), 0);
-    ExpectOneBox("Couldn't open file: ", defPath);
-  }
+  reporter.boxes.clear();
+  defPath = dir / "none.vnm";
+  EXPECT_EQ(Open(loaded), 0);
+  ExpectOneBox("Couldn't open file: ", defPath);
+  reporter.boxes.clear();
+  defPath = dir.path().string();
+  EXPECT_EQ(Open(loaded), 0);
+  ExpectOneBox("Couldn't open file: ", defPath + " (not a regular file)");
 }
 
 TEST_F(MapDefinitionTest, WriteFailures) {
@@ -336,9 +339,10 @@ TEST_F(MapDefinitionTest, WriteFailures) {
   ASSERT_EQ(SaveMapDefinition(room, def, defPath, reporter), 1);
   fs::create_directories(dir.path() / "ROOMx0012.bin");
   EXPECT_EQ(WriteStructureFiles(room, def, reporter), 0);
-  ExpectOneBox("Out of Hard Drive Space!", "ROOMx0012.bin");
+  ExpectOneBox("Couldn't open file: ", "ROOMx0012.bin (not a regular file)");
   EXPECT_TRUE(room.MapFileNameNeeded);
-  for (int i = 1; i < kMapFileCount; ++i) EXPECT_TRUE(fs::is_regular_file(dir.path() / kNames[i])) << kNames[i];
+  // The save is one unit: nothing else was written.
+  EXPECT_EQ(Listing(), std::set<std::string>{"ROOMx0012.bin"});
 }
 
 TEST(StructureFile, WriteResults) {
@@ -355,11 +359,13 @@ TEST(StructureFile, WriteResults) {
   EXPECT_EQ(WriteStructureFile(dir / "a.bin", block, 0x123), 0x123);
   EXPECT_EQ(ReadFile(dir / "a.bin"), std::vector<uint8_t>(block.bytes.begin(), block.bytes.begin() + 0x123));
 
-  // A link is followed: the file it names is replaced, the link stays.
+  // A link is replaced by the new file; the file it named is not written.
   fs::create_symlink(dir / "a.bin", dir / "link.bin");
   EXPECT_EQ(WriteStructureFile(dir / "link.bin", block, 8), 8);
-  EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
-  EXPECT_EQ(ReadFile(dir / "a.bin").size(), 8u);
+  EXPECT_FALSE(fs::is_symlink(dir / "link.bin"));
+  EXPECT_EQ(ReadFile(dir / "link.bin").size(), 8u);
+  EXPECT_EQ(ReadFile(dir / "a.bin").size(), 0x123u);
+  ASSERT_EQ(WriteStructureFile(dir / "a.bin", block, 8), 8);
 
   // A read-only file is not replaced.
   fs::permissions(dir / "a.bin", fs::perms::owner_read, fs::perm_options::replace);

@@ -298,12 +298,12 @@ TEST_F(SaveRoomTest, DataIsWrittenBeforeItsPointer) {
   EXPECT_TRUE(std::equal(room.palette.bytes.begin(), room.palette.bytes.end(), image.begin() + 0x88000));
 }
 
-TEST_F(SaveRoomTest, DeviceThatRefusesWritesHalts) {
+TEST_F(SaveRoomTest, DeviceIsNotOpened) {
   rom = "/dev/full";
-  if (std::FILE* f = std::fopen(rom.c_str(), "r+b")) std::fclose(f);
-  else GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(Save(), -1);
-  ExpectOnlyHalt("Couldn't write");
+  EXPECT_EQ(Save(), 0);
+  ASSERT_EQ(reporter.boxes.size(), 1u);
+  EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
+  EXPECT_EQ(reporter.boxes[0].text, "/dev/full (not a regular file)");
 }
 
 TEST_F(SaveRoomTest, ImageThatCannotBeOpenedIsReportedOnce) {
@@ -319,7 +319,7 @@ TEST_F(SaveRoomTest, ImageThatCannotBeOpenedIsReportedOnce) {
     EXPECT_EQ(Save(), 0);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path);
+    EXPECT_EQ(reporter.boxes[0].text, path == dir.path().string() ? path + " (not a regular file)" : path);
   }
   EXPECT_EQ(ReadFile(readOnly), std::vector<uint8_t>(16, 0));
 }

@@ -1,0 +1,200 @@
+// Safe file input and output: regular files only, replacement by rename, links, sets of files.
+
+#include "room/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("varnel-file-io-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "in");
+    fs::create_directories(dir_ / "out");
+    in_ = (dir_ / "in").string() + "/";
+  }
+  void TearDown() override {
+    SetFileFaultHook(nullptr);
+    fs::remove_all(dir_);
+  }
+  static void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static std::string Get(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::set<std::string> Names(const fs::path& folder) const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  }
+  fs::path dir_;
+  std::string in_;
+};
+
+TEST_F(FileIoTest, ReplacesKeepingTheModeAndLeavesNothingElse) {
+  fs::path p = dir_ / "in" / "a.bin";
+  Put(p, "old");
+  ::chmod(p.c_str(), 0640);
+  ASSERT_EQ(ReplaceFile(p.string(), "new!", 4), FileStatus::Ok);
+  EXPECT_EQ(Get(p), "new!");
+  struct stat st;
+  ::stat(p.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Names(dir_ / "in"), std::set<std::string>{"a.bin"});
+  // A new file, and an empty one.
+  ASSERT_EQ(ReplaceFile(in_ + "b.bin", "", 0), FileStatus::Ok);
+  EXPECT_EQ(fs::file_size(dir_ / "in" / "b.bin"), 0u);
+}
+
+TEST_F(FileIoTest, LinkPolicies) {
+  fs::path outside = dir_ / "out" / "target.bin";
+  Put(outside, "precious");
+  fs::path link = dir_ / "in" / "link.bin";
+  fs::create_symlink(outside, link);
+
+  // Replacing the link: the link becomes a file of its own, the target is untouched.
+  ASSERT_EQ(ReplaceFile(link.string(), "room", 4), FileStatus::Ok);
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(Get(link), "room");
+  EXPECT_EQ(Get(outside), "precious");
+
+  // Replacing the target: the link stays and names the new content, in the target's folder.
+  fs::remove(link);
+  fs::create_symlink(outside, link);
+  ::chmod(outside.c_str(), 0600);
+  ReplaceOptions target;
+  target.links = LinkPolicy::ReplaceTarget;
+  ASSERT_EQ(ReplaceFile(link.string(), "image", 5, target), FileStatus::Ok);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Get(outside), "image");
+  struct stat st;
+  ::stat(outside.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Names(dir_ / "out"), std::set<std::string>{"target.bin"});
+  EXPECT_EQ(Names(dir_ / "in"), std::set<std::string>{"link.bin"});
+}
+
+TEST_F(FileIoTest, OnlyRegularFilesAreOpenedOrReplaced) {
+  fs::path fifo = dir_ / "in" / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::path folder = dir_ / "in" / "folder";
+  fs::create_directory(folder);
+  std::vector<uint8_t> bytes;
+  for (const std::string& p : {fifo.string(), folder.string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(ReadRegularFile(p, 16, bytes), FileStatus::NotRegular);
+    FileStatus s = FileStatus::Ok;
+    EXPECT_EQ(OpenRegularFileStream(p, &s), nullptr);
+    EXPECT_EQ(s, FileStatus::NotRegular);
+  }
+  for (const std::string& p : {fifo.string(), folder.string()})
+    EXPECT_EQ(ReplaceFile(p, "x", 1), FileStatus::NotRegular) << p;
+  // A link to a FIFO is followed for reading, and refused.
+  fs::create_symlink(fifo, dir_ / "in" / "to-fifo");
+  EXPECT_EQ(ReadRegularFile(in_ + "to-fifo", 16, bytes), FileStatus::NotRegular);
+  EXPECT_EQ(ReadRegularFile(in_ + "missing", 16, bytes), FileStatus::NotFound);
+
+  Put(dir_ / "in" / "r.bin", "0123456789");
+  ASSERT_EQ(ReadRegularFile(in_ + "r.bin", 4, bytes), FileStatus::Ok);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
+  ASSERT_EQ(ReadRegularFile(in_ + "r.bin", 100, bytes), FileStatus::Ok);
+  EXPECT_EQ(bytes.size(), 10u);
+}
+
+TEST_F(FileIoTest, LongestNameFitsItsTemporaryName) {
+  std::string name(255, 'n');
+  ASSERT_EQ(ReplaceFile(in_ + name, "abc", 3), FileStatus::Ok);
+  ASSERT_EQ(ReplaceFile(in_ + name, "defg", 4), FileStatus::Ok);
+  EXPECT_EQ(Get(dir_ / "in" / name), "defg");
+  EXPECT_EQ(Names(dir_ / "in"), std::set<std::string>{name});
+}
+
+TEST_F(FileIoTest, ResolveInFolder) {
+  Put(dir_ / "in" / "a.bin", "a");
+  Put(dir_ / "out" / "b.bin", "b");
+  fs::create_symlink("a.bin", dir_ / "in" / "inside");
+  fs::create_symlink(dir_ / "out" / "b.bin", dir_ / "in" / "outside");
+  fs::create_symlink("../out/b.bin", dir_ / "in" / "relative-outside");
+  std::string real;
+  EXPECT_EQ(ResolveInFolder(in_, "a.bin", real), FileStatus::Ok);
+  EXPECT_EQ(ResolveInFolder(in_, "inside", real), FileStatus::Ok);
+  EXPECT_EQ(fs::path(real).filename(), "a.bin");
+  EXPECT_EQ(ResolveInFolder(in_, "outside", real), FileStatus::OutsideFolder);
+  EXPECT_EQ(ResolveInFolder(in_, "relative-outside", real), FileStatus::OutsideFolder);
+  EXPECT_EQ(ResolveInFolder(in_, "missing", real), FileStatus::NotFound);
+}
+
+TEST_F(FileIoTest, LockedFileIsNotReplaced) {
+  fs::path p = dir_ / "in" / "rom.smc";
+  Put(p, "rom");
+  UniqueFd holder(::open(p.c_str(), O_RDONLY));
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  ReplaceOptions locked;
+  locked.lock = true;
+  if (::fork() == 0) {  // flock is per open file: another process sees it held
+    _exit(ReplaceFile(p.string(), "new", 3, locked) == FileStatus::Locked ? 0 : 1);
+  }
+  int status = 0;
+  ::wait(&status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Get(p), "rom");
+  holder.reset();
+  EXPECT_EQ(ReplaceFile(p.string(), "new", 3, locked), FileStatus::Ok);
+  EXPECT_EQ(Get(p), "new");
+}
+
+// A set of three files, one new and one a link, failed at each step in turn: every failure
+// leaves all three as they were and nothing else in the folder; without a failure all are new.
+TEST_F(FileIoTest, SetIsReplacedWholeOrNotAtAll) {
+  const std::set<std::string> before = [&] {
+    Put(dir_ / "in" / "one", "1");
+    Put(dir_ / "out" / "linked", "L");
+    fs::create_symlink(dir_ / "out" / "linked", dir_ / "in" / "two");
+    return Names(dir_ / "in");
+  }();
+  for (int failAt = 0;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    int calls = 0;
+    SetFileFaultHook([&](FileStep, const std::string&) { return calls++ == failAt; });
+    FileSet set;
+    FileStatus s = set.Add(in_ + "one", "one!", 4);
+    if (s == FileStatus::Ok) s = set.Add(in_ + "two", "two!", 4);
+    if (s == FileStatus::Ok) s = set.Add(in_ + "three", "three!", 6);
+    if (s == FileStatus::Ok) s = set.Commit();
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(Get(dir_ / "out" / "linked"), "L");
+    if (calls <= failAt) {  // no step failed
+      ASSERT_EQ(s, FileStatus::Ok);
+      EXPECT_EQ(Get(dir_ / "in" / "one"), "one!");
+      EXPECT_EQ(Get(dir_ / "in" / "two"), "two!");
+      EXPECT_FALSE(fs::is_symlink(dir_ / "in" / "two"));
+      EXPECT_EQ(Get(dir_ / "in" / "three"), "three!");
+      EXPECT_EQ(Names(dir_ / "in"), (std::set<std::string>{"one", "two", "three"}));
+      EXPECT_GT(failAt, 12);
+      break;
+    }
+    EXPECT_NE(s, FileStatus::Ok);
+    EXPECT_EQ(Get(dir_ / "in" / "one"), "1");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "in" / "two"));
+    EXPECT_EQ(Names(dir_ / "in"), before);
+  }
+}
+
+}  // namespace
+}  // namespace varnel
