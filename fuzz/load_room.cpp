@@ -113,6 +113,7 @@ uint32_t StructureAt(const Bytes& image, uint32_t room, int which) {
 }
 
 bool IsErrorCaption(const std::string& caption) {
+  if (caption == kNotAnImageCaption) return true;  // an image of the wrong size
   for (int code = 0; code >= -9; --code)
     if (caption == ErrorCaption(code)) return true;
   return false;

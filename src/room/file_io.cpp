@@ -226,6 +226,12 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
     if (!lockFd_) return FileStatus::OpenFailed;
     if (::flock(lockFd_.get(), LOCK_EX | LOCK_NB) != 0)
       return errno == EWOULDBLOCK ? FileStatus::Locked : FileStatus::OpenFailed;
+    // A replacement that ended between the open and the lock has put a new file at the path:
+    // the lock is on the old one, so it protects nothing.
+    struct stat held, now;
+    if (::fstat(lockFd_.get(), &held) != 0 || ::stat(target_.c_str(), &now) != 0 || held.st_dev != now.st_dev ||
+        held.st_ino != now.st_ino)
+      return FileStatus::Locked;
   }
 
   if (Fault(FileStep::Create, target_)) return FileStatus::CreateFailed;

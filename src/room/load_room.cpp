@@ -40,11 +40,17 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
   status.SetStatus(1, Format("Decompressing %s...", romPath.c_str()));
 
   RomImage rom;
-  if (!rom.OpenForRead(romPath)) {
-    ReportError(reporter, OpenFailed, FileReportText(romPath, rom.openStatus()));
+  ImageCheck check = rom.OpenImage(romPath);
+  if (check != ImageCheck::Ok) {
+    ReportImageProblem(reporter, check, rom);
     return 0;
   }
+  return LoadRoomFromImage(room, view, rom, reporter, status);
+}
 
+int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
+                      StatusSink& status) {
+  reporter.headerProblemReported = false;
   RoomSource& src = room.source;
   src.headerAddress = ReadRomPointer(rom, RoomTableEntry(src.roomNumber));
   if (!ReadRoomHeader(room, rom, reporter)) {
@@ -71,7 +77,6 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
                                 : ReadRawStructure(rom, block, src.*s.address);
   }
   decoder.reset();
-  rom.Close();
 
   for (const StructureSpec& s : kStructures) {
     const DataBlock& block = room.*s.block;

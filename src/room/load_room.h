@@ -4,6 +4,7 @@
 #include <string>
 
 #include "room/reporter.h"
+#include "room/rom_image.h"
 #include "room/room_data.h"
 #include "room/view_state.h"
 
@@ -23,8 +24,13 @@ inline constexpr const char* kPaletteName = "Palette Data";
 // "Decompressing <path>..." at the start, part 0 "Converting..." before the conversion. A header
 // or TilePixels buffer that cannot be created fails the load with "Out of Memory!!!" (subject
 // the header's file name, or "Pixel Data"), so nothing later draws from an absent buffer.
+// An image of the wrong size (or one that cannot be read) is refused with one report before
+// any of its bytes is used; a headerless image loads as if it had its copier header.
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
+// The same from an image already in memory (no size check, no status texts of the file).
+int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
+                      StatusSink& status);
 
 // Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limit
 // minimum, kept so that the view's blocks stay inside the room. Without entrances: origin (0, 0).

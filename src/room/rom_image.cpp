@@ -1,49 +1,158 @@
 #include "room/rom_image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "room/error_codes.h"
+#include "room/file_io.h"
+#include "room/reporter.h"
+#include "room/text_format.h"
+
 namespace varnel {
+
+ImageCheck CheckImageSize(uint64_t fileSize, bool& headerless) {
+  uint64_t rest = fileSize % kImageSizeUnit;
+  if (rest != 0 && rest != kCopierHeaderSize) return ImageCheck::OddSize;
+  headerless = rest == 0;
+  uint64_t rom = fileSize - rest;
+  if (rom < kRomSize) return ImageCheck::TooShort;
+  if (rom + kCopierHeaderSize > kLargestImage) return ImageCheck::TooLarge;
+  return ImageCheck::Ok;
+}
+
+void ReportImageProblem(Reporter& reporter, ImageCheck check, const RomImage& rom) {
+  const std::string& path = rom.path();
+  const unsigned long long size = rom.fileSize();
+  const char* caption = kNotAnImageCaption;
+  switch (check) {
+    case ImageCheck::Ok: return;
+    case ImageCheck::OpenFailed: ReportError(reporter, OpenFailed, FileReportText(path, rom.openStatus())); return;
+    case ImageCheck::OddSize:
+      reporter.ShowBox(caption, Format("%s is 0x%llX bytes: an image is 0x400000 bytes of ROM, with or without "
+                                       "a 512-byte copier header in front (size mod 0x8000 is 0x200 or 0).",
+                                       path.c_str(), size));
+      return;
+    case ImageCheck::TooShort:
+      reporter.ShowBox(caption, Format("%s holds only 0x%llX bytes of ROM: the game's image holds 0x400000.",
+                                       path.c_str(), size - size % kImageSizeUnit));
+      return;
+    case ImageCheck::TooLarge:
+      reporter.ShowBox(caption, Format("%s is 0x%llX bytes: images larger than 16 MiB are not opened.",
+                                       path.c_str(), size));
+      return;
+    case ImageCheck::Busy:
+      ReportError(reporter, RomSaveError,
+                  Format("%s is being saved by another run.  Saving to ROM halted.", path.c_str()));
+      return;
+  }
+}
+
+RomImage::RomImage() = default;
+RomImage::~RomImage() { Close(); }
+
+ImageCheck RomImage::ReadImageFile(const std::string& path) {
+  UniqueFd fd;
+  openStatus_ = OpenRegularFile(path, fd);
+  if (openStatus_ != FileStatus::Ok) return ImageCheck::OpenFailed;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return ImageCheck::OpenFailed;
+  // The size first, so nothing of an image of the wrong size is read.
+  fileSize_ = static_cast<uint64_t>(st.st_size);
+  ImageCheck check = CheckImageSize(fileSize_, headerless_);
+  if (check != ImageCheck::Ok) return check;
+  // Read behind room for the copier header of a headerless image, so the bytes are not moved.
+  const size_t front = headerless_ ? kCopierHeaderSize : 0;
+  std::vector<uint8_t> file(front + static_cast<size_t>(fileSize_), 0);
+  size_t got = 0;
+  while (got < fileSize_) {
+    ssize_t r = ::pread(fd.get(), file.data() + front + got, static_cast<size_t>(fileSize_) - got,
+                        static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  if (got != fileSize_) {
+    openStatus_ = FileStatus::ReadFailed;
+    return ImageCheck::OpenFailed;
+  }
+  if (file.size() > kRomEnd) {
+    tail_.assign(file.begin() + kRomEnd, file.end());
+    file.resize(kRomEnd);
+  }
+  bytes_ = std::move(file);
+  return ImageCheck::Ok;
+}
+
+ImageCheck RomImage::OpenImage(const std::string& path) {
+  Close();
+  path_ = path;
+  return ReadImageFile(path);
+}
+
+ImageCheck RomImage::OpenForUpdate(const std::string& path) {
+  Close();
+  path_ = path;
+  // The new file is made beside the file a link names; the lock is held until Commit or Close.
+  replacer_ = std::make_unique<FileReplacer>();
+  openStatus_ = replacer_->Begin(path, ReplaceOptions{LinkPolicy::ReplaceTarget, /*lock=*/true});
+  ImageCheck check = ImageCheck::Ok;
+  if (openStatus_ == FileStatus::Locked) check = ImageCheck::Busy;
+  else if (openStatus_ != FileStatus::Ok) check = ImageCheck::OpenFailed;
+  else check = ReadImageFile(replacer_->target());
+  if (check != ImageCheck::Ok) replacer_.reset();
+  return check;
+}
+
+std::vector<uint8_t> RomImage::FileBytes() const {
+  std::vector<uint8_t> file(bytes_.begin() + (headerless_ && bytes_.size() >= kCopierHeaderSize ? kCopierHeaderSize : 0),
+                            bytes_.end());
+  file.insert(file.end(), tail_.begin(), tail_.end());
+  return file;
+}
+
+bool RomImage::Commit() {
+  if (!replacer_) {
+    lastError_ = "the image is not open for saving";
+    return false;
+  }
+  std::vector<uint8_t> file = FileBytes();
+  errno = 0;
+  bool written = replacer_->Write(file.data(), file.size());
+  FileStatus s = written ? replacer_->Commit() : FileStatus::WriteFailed;
+  int err = errno;
+  replacer_.reset();
+  if (s == FileStatus::Ok) return true;
+  lastError_ = err != 0 ? std::strerror(err) : FileStatusText(s);
+  return false;
+}
 
 bool RomImage::OpenForRead(const std::string& path) {
   Close();
   path_ = path;
-  bytes_.clear();
   // The largest image is 4 MiB + 512; anything beyond cannot be addressed, so stop there.
   openStatus_ = ReadRegularFile(path, kRomEnd, bytes_);
+  fileSize_ = bytes_.size();
   return openStatus_ == FileStatus::Ok;
 }
 
 void RomImage::OpenFromBytes(std::vector<uint8_t> bytes) {
   Close();
   path_.clear();
+  fileSize_ = bytes.size();
   bytes_ = std::move(bytes);
 }
 
-bool RomImage::OpenForWrite(const std::string& path) {
-  Close();
-  path_ = path;
+void RomImage::Close() {
+  replacer_.reset();
   bytes_.clear();
-  // Only a regular file is written in place; the open never blocks on a FIFO.
-  UniqueFd fd;
-  openStatus_ = OpenRegularFile(path, fd, /*forWriting=*/true);
-  if (openStatus_ != FileStatus::Ok) return false;
-  file_ = ::fdopen(fd.get(), "r+b");
-  if (!file_) {
-    openStatus_ = FileStatus::OpenFailed;
-    return false;
-  }
-  fd.release();
-  return true;
-}
-
-bool RomImage::Close() {
-  if (!file_) return true;
-  bool ok = std::fflush(file_) == 0;
-  if (!ok) lastError_ = std::strerror(errno);
-  ok = (std::fclose(file_) == 0) && ok;
-  file_ = nullptr;
-  return ok;
+  tail_.clear();
+  headerless_ = false;
+  fileSize_ = 0;
 }
 
 void RomImage::Read(uint32_t offset, uint8_t* dst, size_t n) const {
@@ -54,21 +163,13 @@ void RomImage::Read(uint32_t offset, uint8_t* dst, size_t n) const {
 }
 
 bool RomImage::Write(uint32_t offset, const uint8_t* src, size_t n) {
-  if (static_cast<uint64_t>(offset) + n > kRomEnd) {
-    lastError_ = "write past the end of the largest ROM image";
+  if (n == 0) return true;  // nothing to copy (and an empty source or image has no data pointer)
+  if (static_cast<uint64_t>(offset) + n > bytes_.size()) {
+    lastError_ = Format("0x%X bytes at 0x%X leave the image, which ends at 0x%X", static_cast<unsigned>(n), offset,
+                        size());
     return false;
   }
-  if (n == 0) return true;  // nothing to copy (and an empty source or image has no data pointer)
-  if (file_) {
-    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || std::fwrite(src, 1, n, file_) != n) {
-      lastError_ = std::strerror(errno);
-      return false;
-    }
-  }
-  if (!bytes_.empty() || !file_) {
-    if (offset + n > bytes_.size()) bytes_.resize(offset + n, 0);
-    std::memcpy(bytes_.data() + offset, src, n);
-  }
+  std::memcpy(bytes_.data() + offset, src, n);
   return true;
 }
 

@@ -3,7 +3,7 @@
 // Every address the editor stores is a file offset that includes the 512-byte copier header.
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +11,13 @@
 
 namespace varnel {
 
+class Reporter;
+
 inline constexpr uint32_t kCopierHeaderSize = 0x200;
+inline constexpr uint32_t kRomSize = 0x400000;       // the game's ROM: banks 0xC0 to 0xFF
 inline constexpr uint32_t kRomEnd = 0x400200;        // 4 MiB + copier header: limit of every offset
+inline constexpr uint32_t kImageSizeUnit = 0x8000;   // image sizes are multiples of this (+ the header)
+inline constexpr uint64_t kLargestImage = 0x1000200; // 16 MiB + header: larger files are refused
 inline constexpr uint32_t kBankSize = 0x10000;
 
 // Pointer tables (file offsets of the first entry; the tables follow one another).
@@ -46,30 +51,66 @@ inline uint32_t DirectToFileOffset(uint32_t direct, uint32_t headerAddress) {
   return direct + kCopierHeaderSize + ((headerAddress - kCopierHeaderSize) & 0xFFFF0000u);
 }
 
-// The image, open for one load or one save. Opened for reading, the whole file is read into
-// memory and closed at once; reads outside the file deliver zero bytes. Opened for writing,
-// the file is written in place ("r+b": never truncated) and every write is checked.
+// What an image file is, judged before any of its bytes is used.
+enum class ImageCheck {
+  Ok,
+  OpenFailed,  // missing, unreadable (or, for a save, not writable), or not a regular file
+  OddSize,     // size mod 0x8000 is neither 0x200 (copier header) nor 0 (headerless)
+  TooShort,    // less than 0x400000 bytes of ROM
+  TooLarge,    // more than 16 MiB of ROM
+  Busy,        // another save of the same image is running
+};
+
+// Judges an image by its size: size mod 0x8000 = 0x200 has the 512-byte copier header, 0 has
+// none (`headerless` is set then); the ROM after the header must hold at least 0x400000 bytes.
+ImageCheck CheckImageSize(uint64_t fileSize, bool& headerless);
+
+// Caption of the box for an image of the wrong size.
+inline constexpr const char* kNotAnImageCaption = "Not a ROM image of the game:";
+
+class RomImage;
+// The one report of a failed ImageCheck of the image: "Couldn't open file: " with the path for
+// OpenFailed, a box that says what is wrong with the size otherwise.
+void ReportImageProblem(Reporter& reporter, ImageCheck check, const RomImage& rom);
+
+// The image of one load or one save, held whole in memory in the form with the copier header:
+// a headerless image is read as if the 512 bytes were there (zeros) and written back without
+// them, so every offset means the same ROM byte for both kinds. Reads outside the image deliver
+// zero bytes; writes never grow it. A save changes the image in memory only and Commit writes it
+// back whole, atomically.
 class RomImage {
  public:
-  RomImage() = default;
+  RomImage();
   RomImage(const RomImage&) = delete;
   RomImage& operator=(const RomImage&) = delete;
-  ~RomImage() { Close(); }
+  ~RomImage();
 
-  // Reads the file at path into memory. False when it cannot be opened or read.
+  // Reads an image file for a load: its size is checked before anything else.
+  ImageCheck OpenImage(const std::string& path);
+  // Opens an image file for a save: locked against a second save, checked as OpenImage, read.
+  ImageCheck OpenForUpdate(const std::string& path);
+  // Writes the image back over the file OpenForUpdate opened (temporary file, flush, rename),
+  // in the file's own form. False, with `lastError` set, when that failed: the file is unchanged.
+  bool Commit();
+  // Reads any file as it is, no size check, no header handling (the decompress tool).
   bool OpenForRead(const std::string& path);
-  // Uses bytes already in memory (tests, the sample ROM builder).
+  // Uses bytes already in memory, in the form with the copier header (tests, the sample ROM).
   void OpenFromBytes(std::vector<uint8_t> bytes);
-  // Opens the file for writing in place. False when it cannot be opened.
-  bool OpenForWrite(const std::string& path);
-  // Closes the file; false when flushing or closing a written file failed.
-  bool Close();
+  // Releases the file (and a save's lock).
+  void Close();
 
   const std::string& path() const { return path_; }
   // Why the last open failed (NotRegular for a FIFO, device or folder, ...).
   FileStatus openStatus() const { return openStatus_; }
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
+  // The image file has no copier header.
+  bool headerless() const { return headerless_; }
+  // Size of the file as it was read.
+  uint64_t fileSize() const { return fileSize_; }
+  // The bytes as the file holds them: without the copier header for a headerless image, with
+  // what lies past the largest addressable offset.
+  std::vector<uint8_t> FileBytes() const;
 
   // Reads; positions outside the file read as 0.
   uint8_t ReadByte(uint32_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
@@ -80,16 +121,23 @@ class RomImage {
   // Copies n bytes from offset into dst; bytes outside the file are 0.
   void Read(uint32_t offset, uint8_t* dst, size_t n) const;
 
-  // Writes n bytes at offset (in memory as well when the image is in memory, and into the
-  // file when it is open for writing). False, with `lastError` set, when the write failed.
+  // Writes n bytes at offset into the image in memory. False, with `lastError` set, when the
+  // range leaves the image: an image never grows.
   bool Write(uint32_t offset, const uint8_t* src, size_t n);
   bool WriteByte(uint32_t offset, uint8_t v) { return Write(offset, &v, 1); }
   const std::string& lastError() const { return lastError_; }
 
  private:
+  // Reads the image file at path: its size is checked before its bytes are read, then the form
+  // with the copier header is built.
+  ImageCheck ReadImageFile(const std::string& path);
+
   std::string path_;
-  std::vector<uint8_t> bytes_;
-  std::FILE* file_ = nullptr;  // open only while writing
+  std::vector<uint8_t> bytes_;  // offsets 0 to kRomEnd - 1 at most, copier header included
+  std::vector<uint8_t> tail_;   // file bytes past kRomEnd, kept to be written back
+  bool headerless_ = false;
+  uint64_t fileSize_ = 0;
+  std::unique_ptr<FileReplacer> replacer_;  // a save's new file, and its lock on the image
   std::string lastError_;
   FileStatus openStatus_ = FileStatus::Ok;
 };

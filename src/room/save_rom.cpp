@@ -189,10 +189,19 @@ int RoomSaver::Run(const std::string& romPath) {
     ReportError(reporter_, RomSaveError, Format("%s is not loaded.%s", missing, Halted()));
     return kHalted;
   }
-  if (!rom_.OpenForWrite(romPath)) {
-    ReportError(reporter_, OpenFailed, FileReportText(romPath, rom_.openStatus()));
-    return 0;
+  ImageCheck check = rom_.OpenForUpdate(romPath);
+  if (check != ImageCheck::Ok) {
+    ReportImageProblem(reporter_, check, rom_);
+    return check == ImageCheck::Busy ? kHalted : 0;
   }
+  // Every structure goes into the image in memory; the file changes only once all are in, in
+  // one atomic replace. A save that stops early writes nothing, so the addresses stay too.
+  const SaveOptions before = options_;
+  const size_t placedBefore = placed_ ? placed_->size() : 0;
+  auto undo = [&] {
+    options_ = before;
+    if (placed_) placed_->resize(placedBefore);
+  };
   // Fixed order in the ROM: palette, Map_Dir, Background, Map_16, room block, GFX.
   int r = kSaved;
   if (r == kSaved && options_.insertPalette) r = SavePalette();
@@ -205,11 +214,14 @@ int RoomSaver::Run(const std::string& romPath) {
   if (r == kSaved && options_.insertGfx)
     r = SaveCompressed(kSaveGfxName, room_.gfx, options_.insertScratchpad ? kGfxCapacity : kGfxWithoutScratchpad,
                        GfxTableEntry(room_.source.gfxNumber));
-  bool closed = rom_.Close();
-  if (r == kSaved && !closed) {
-    std::string cause = rom_.lastError().empty() ? "closing the file failed" : rom_.lastError();
-    ReportError(reporter_, RomSaveError, Format("Couldn't finish writing %s (%s).%s", romPath.c_str(),
-                                                cause.c_str(), Halted()));
+  if (r != kSaved) {
+    undo();
+    return r;
+  }
+  if (!rom_.Commit()) {
+    undo();
+    ReportError(reporter_, RomSaveError,
+                Format("Couldn't write %s (%s).%s", romPath.c_str(), rom_.lastError().c_str(), Halted()));
     return kHalted;
   }
   return r;
@@ -241,11 +253,16 @@ int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string&
                   StatusSink& status, std::vector<SavedStructure>* placed) {
   status.SetStatus(1, Format("Compressing to ROM: %s...", romPath.c_str()));
   int r;
+  const SaveOptions before = options;
+  const size_t placedBefore = placed ? placed->size() : 0;
   try {
     RoomSaver saver(room, options, reporter, placed);
     r = saver.Run(romPath);
   } catch (const std::bad_alloc&) {
-    return kCompressorFailed;  // the encoder's chains or a stream buffer could not be created
+    // The encoder's chains or a stream buffer could not be created; nothing was written.
+    options = before;
+    if (placed) placed->resize(placedBefore);
+    return kCompressorFailed;
   }
   if (r != kSaved) return r;
   status.SetStatus(1, Format("Map saved to ROM: %s", romPath.c_str()));

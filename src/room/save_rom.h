@@ -45,11 +45,12 @@ inline constexpr const char* kSaveGfxName = "compressed GFX";
 // "Warning....!" report), -1 after reporting when the save must halt.
 int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter);
 
-// Returns 1 when saved, 0 when the image could not be opened, -1 when the save halted
-// (reported: no room in the banks, or a write into the image failed), -2 when the compressor
-// failed (the caller reports it over "Aborted in mid-save!"). Each structure's data is
-// written before the table pointer that leads to it. When `placed` is given, every structure
-// written is appended to it.
+// Returns 1 when saved, 0 when the image could not be opened (or has the wrong size), -1 when
+// the save halted (reported: no room in the banks, the image busy with another save, or writing
+// it failed), -2 when the compressor failed (the caller reports it over "Aborted in
+// mid-save!"). The image is read whole, changed in memory and written back atomically only
+// when every structure is in: after any failure the file and the options are as they were.
+// When `placed` is given, every structure written is appended to it.
 int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string& romPath, Reporter& reporter,
                   StatusSink& status, std::vector<SavedStructure>* placed = nullptr);
 

@@ -13,7 +13,7 @@ make_rom() {
 python3 - "$1" "$2" <<'PY'
 import struct, sys
 path, variant = sys.argv[1], sys.argv[2]
-rom = bytearray(0x50000)
+rom = bytearray(0x400200)
 
 def put(at, data): rom[at:at + len(data)] = data
 def ptr(entry, offset):

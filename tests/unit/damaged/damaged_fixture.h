@@ -115,7 +115,7 @@ class TinyDisk {
 
 // Where the small image keeps its one room (room 0, Map_16, GFX and palette number 0).
 struct SmallRomLayout {
-  static constexpr uint32_t kSize = 0x40000;
+  static constexpr uint32_t kSize = kRomEnd;  // a whole image: 4 MiB + copier header
   static constexpr uint32_t kGfx = 0x20200;
   static constexpr uint32_t kMap16 = 0x28200;
   static constexpr uint32_t kMapDir = 0x2A200;
@@ -142,7 +142,7 @@ inline Bytes Compress(const Bytes& data) {
   return out;
 }
 
-// A 256 KiB image in which room 0 loads cleanly.
+// A whole image in which room 0 loads cleanly.
 struct SmallRom {
   Bytes bytes = Bytes(SmallRomLayout::kSize, 0);
   uint32_t map32Address = 0, mapAddress = 0;

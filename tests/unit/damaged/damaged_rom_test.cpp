@@ -31,6 +31,12 @@ struct RomCase {
 };
 
 const char* const kHeaderCorrupt = "Room Header Corrupt!";
+const char* const kNotAnImage = "Not a ROM image of the game:";
+std::string kOddSize(const char* size) {
+  return std::string("$ROM is ") + size +
+         " bytes: an image is 0x400000 bytes of ROM, with or without a 512-byte copier header in front (size mod "
+         "0x8000 is 0x200 or 0).";
+}
 
 std::string Problem(const char* text) { return std::string(text) + "  Note that all other room header errors will not be reported."; }
 
@@ -41,18 +47,19 @@ const Bytes kEmptyStream = {0x02, 0x00, 0x00, 0xF0, 0x00};
 
 std::vector<RomCase> Cases() {
   return {
+      // Images of the wrong size: one report before anything is read.
       {"EmptyFile", [](SmallRom& r) { r.bytes.clear(); }, 0, 0,
-       {{kHeaderCorrupt, "Map Address may be invalid!"}, {"Decompression of structure failed: ", "Pixel Data"}}},
-      {"FewBytes", [](SmallRom& r) { r.bytes = {0x56, 0x78, 0x9A}; }, 0, 0,
-       {{kHeaderCorrupt, "Map Address may be invalid!"}, {"Decompression of structure failed: ", "Pixel Data"}}},
-      // The image ends inside the room's table entry: the header pointer reads 0xC0 0x00 0x00.
+       {{kNotAnImage, "$ROM holds only 0x0 bytes of ROM: the game's image holds 0x400000."}}},
+      {"FewBytes", [](SmallRom& r) { r.bytes = {0x56, 0x78, 0x9A}; }, 0, 0, {{kNotAnImage, kOddSize("0x3")}}},
       {"CutInsideTheRoomTable", [](SmallRom& r) { r.bytes.resize(RoomTableEntry(0) + 1); }, 0, 0,
-       {{kHeaderCorrupt, "Map Address may be invalid!"}, {"Decompression of structure failed: ", "Pixel Data"}}},
-      // The GFX stream runs into the image's end: the zeros after it are copies of what came
-      // before, up to the 0x400200 limit.
+       {{kNotAnImage, kOddSize("0x1AE87")}}},
       {"CutInsideTheGfxStream", [](SmallRom& r) { r.bytes.resize(L::kGfx + 600); }, 0, 0,
-       {{kHeaderCorrupt, "Map Address may be invalid!"}, {"Structure too large, will be truncated", "Pixel Data"},
-        {"Decompression of structure failed: ", "Map_16 Data"}}},
+       {{kNotAnImage, kOddSize("0x20458")}}},
+      {"OneByteTooMany", [](SmallRom& r) { r.bytes.push_back(0); }, 0, 0, {{kNotAnImage, kOddSize("0x400201")}}},
+      {"HalfAnImage", [](SmallRom& r) { r.bytes.resize(0x200200); }, 0, 0,
+       {{kNotAnImage, "$ROM holds only 0x200000 bytes of ROM: the game's image holds 0x400000."}}},
+      {"HalfAHeaderlessImage", [](SmallRom& r) { r.bytes.resize(0x200000); }, 0, 0,
+       {{kNotAnImage, "$ROM holds only 0x200000 bytes of ROM: the game's image holds 0x400000."}}},
       // A header outside the image reads as zeros: numbers 0 (whose pointers are good) and a
       // Map_32 stream of zeros, whose first token copies from before its start.
       {"RoomPointerBelowBankC0", [](SmallRom& r) { r.Put(RoomTableEntry(0), {0x00, 0x80, 0x7F}); }, 0, 0,
@@ -124,7 +131,8 @@ TEST_P(DamagedRom, ReportsAndLeavesTheImageAlone) {
   for (size_t i = 0; i < c.boxes.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(reporter.boxes[i].caption, c.boxes[i].caption);
-    const std::string& want = c.boxes[i].caption == kHeaderCorrupt ? Problem(c.boxes[i].text.c_str()) : c.boxes[i].text;
+    std::string want = c.boxes[i].caption == kHeaderCorrupt ? Problem(c.boxes[i].text.c_str()) : c.boxes[i].text;
+    if (size_t at = want.find("$ROM"); at != std::string::npos) want.replace(at, 4, path);
     EXPECT_EQ(reporter.boxes[i].text, want);
   }
   EXPECT_EQ(room.RoomLoaded, result == 1);

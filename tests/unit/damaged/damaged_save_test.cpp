@@ -1,14 +1,19 @@
 // Saves that cannot be completed: a ROM or a folder that cannot be written, writes that fail,
 // a disk that fills up. Every failure is reported, and what is on disk afterwards is either
-// untouched or complete: in the ROM, a table pointer that moved leads to a whole structure; of
-// the structure files, each holds its old bytes or all of its new ones.
+// untouched or complete: the ROM image holds its old bytes or all of its new ones, and so does
+// each structure file.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "damaged_fixture.h"
+#include "room/file_io.h"
 #include "room/load_room.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -52,89 +57,182 @@ TEST(DamagedSaveRom, UnopenableImagesAreReportedAndNothingIsWritten) {
   }
 }
 
-// A file that opens for writing but takes no bytes.
-TEST(DamagedSaveRom, WritesThatFailHaltTheSave) {
-  const char* path = "/proc/version";
-  if (std::FILE* f = std::fopen(path, "r+b")) {
-    std::fclose(f);
-  } else {
-    GTEST_SKIP() << path << " cannot be opened for writing here";
-  }
+// A save of every structure of the small image's room, each one changed.
+struct ChangedRoom {
   LoadedRoom loaded;
-  SaveOptions options;
-  RecordingReporter reporter;
-  NullStatus status;
-  EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), -1);
-  ASSERT_EQ(reporter.boxes.size(), 1u);
-  EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
-  EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't ", 0), 0u) << reporter.boxes[0].text;
-}
-
-// Where the room's structures are found, read from an image's tables.
-struct Pointers {
-  uint32_t entries[6];
-  explicit Pointers(const Bytes& image) {
-    RomImage rom;
-    rom.OpenFromBytes(image);
-    const uint32_t tables[6] = {PaletteTableEntry(0), MapDirTableEntry(0),  BackgroundPointerEntry(0),
-                                Map16TableEntry(0),   RoomTableEntry(0), GfxTableEntry(0)};
-    for (int i = 0; i < 6; ++i) entries[i] = ReadRomPointer(rom, tables[i]);
+  RoomData changed = loaded.room;
+  ChangedRoom() {
+    for (DataBlock* b : {&changed.palette, &changed.mapDir, &changed.background, &changed.map16, &changed.map,
+                         &changed.gfx})
+      b->bytes[0] ^= 0x5A;
+  }
+  // The image as a save without faults leaves it.
+  Bytes Saved() {
+    TempDir dir;
+    WriteFile(dir / "clean.smc", loaded.rom.bytes);
+    SaveOptions options;
+    RecordingReporter reporter;
+    NullStatus status;
+    EXPECT_EQ(SaveRoomToRom(changed, options, dir / "clean.smc", reporter, status), 1);
+    return ReadFile(dir / "clean.smc");
   }
 };
 
-// The disk fills up while the structures are written behind the end of the image: the save
-// halts, and loading the room again finds each structure whole, the new one where its pointer
-// moved and the old one where it did not.
-TEST(DamagedSaveRom, DiskFullLeavesOnlyWholeStructuresBehindMovedPointers) {
-  LoadedRoom loaded;
-  TinyDisk disk(SmallRomLayout::kSize + 4096);
+// Names in a folder other than the image itself: temporary files left behind.
+std::vector<std::string> Leftovers(const TempDir& dir, const std::string& image) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().string() != image) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Each step that writes to disk fails in turn (the temporary file, every write, the flush, the
+// rename): every failure is reported, the image keeps its old bytes and no temporary file is
+// left; once no step fails the image holds the complete new one.
+TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
+  ChangedRoom c;
+  const Bytes saved = c.Saved();
+  ASSERT_NE(saved, c.loaded.rom.bytes);
+  TempDir dir;
+  const std::string path = dir / "room.smc";
+  for (int failAt = 1;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ASSERT_LT(failAt, 100);
+    WriteFile(path, c.loaded.rom.bytes);
+    int steps = 0;
+    SetFileFaultHook([&](FileStep, const std::string&) { return ++steps == failAt; });
+    SaveOptions options;
+    RecordingReporter reporter;
+    NullStatus status;
+    int r = SaveRoomToRom(c.changed, options, path, reporter, status);
+    SetFileFaultHook(nullptr);
+    EXPECT_TRUE(Leftovers(dir, path).empty());
+    if (steps < failAt) {  // no step failed: the save is complete
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(ReadFile(path), saved);
+      EXPECT_GT(failAt, 3) << "the temporary file, a write, the flush, the rename and the folder are separate steps";
+      break;
+    }
+    ASSERT_EQ(reporter.boxes.size(), 1u);
+    if (failAt == 1) {  // the new file cannot be made beside the image: as if it could not be opened
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
+    } else {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
+      EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write " + path + " (", 0), 0u) << reporter.boxes[0].text;
+    }
+    EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
+    EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
+  }
+}
+
+// The process dies at each step in turn (as by a power cut or a kill): what it leaves is the
+// old image or the complete new one, byte for byte, and the image opens again.
+TEST(DamagedSaveRom, AKillAtAnyStepLeavesTheOldImageOrTheNewOne) {
+  ChangedRoom c;
+  const Bytes saved = c.Saved();
+  TempDir dir;
+  const std::string path = dir / "room.smc";
+  bool sawOld = false, sawNew = false;
+  for (int killAt = 1; killAt < 100; ++killAt) {
+    SCOPED_TRACE(killAt);
+    WriteFile(path, c.loaded.rom.bytes);
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int steps = 0;
+      SetFileFaultHook([&](FileStep, const std::string&) {
+        if (++steps == killAt) ::_exit(9);  // no clean-up of any kind
+        return false;
+      });
+      SaveOptions options;
+      RecordingReporter reporter;
+      NullStatus status;
+      ::_exit(SaveRoomToRom(c.changed, options, path, reporter, status) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    Bytes now = ReadFile(path);
+    bool old = now == c.loaded.rom.bytes, complete = now == saved;
+    EXPECT_TRUE(old || complete);
+    sawOld = sawOld || old;
+    sawNew = sawNew || complete;
+    if (WEXITSTATUS(status) == 0) {  // the save ran through without reaching step killAt
+      EXPECT_TRUE(complete);
+      break;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    for (const std::string& name : Leftovers(dir, path)) fs::remove(dir / name);  // a dead save cannot tidy up
+  }
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
+// The disk has no room for the new image beside the old one: the save halts with the reason
+// and the image is whole and unchanged.
+TEST(DamagedSaveRom, DiskFullLeavesTheOldImageWhole) {
+  ChangedRoom c;
+  TinyDisk disk(SmallRomLayout::kSize + 0x100000);
   if (!disk.ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
   std::string path = disk / "room.smc";
-  WriteFile(path, loaded.rom.bytes);
-  ASSERT_EQ(ReadFile(path), loaded.rom.bytes);
-
-  // Every structure the save writes differs from the one in the image.
-  RoomData changed = loaded.room;
-  for (DataBlock* b : {&changed.palette, &changed.mapDir, &changed.background, &changed.map16, &changed.map,
-                       &changed.gfx})
-    b->bytes[0] ^= 0x5A;
+  WriteFile(path, c.loaded.rom.bytes);
+  ASSERT_EQ(ReadFile(path), c.loaded.rom.bytes);
   SaveOptions options;
   RecordingReporter reporter;
   NullStatus status;
-  std::vector<SavedStructure> placed;
-  EXPECT_EQ(SaveRoomToRom(changed, options, path, reporter, status, &placed), -1);
-  ASSERT_FALSE(reporter.boxes.empty());
-  EXPECT_EQ(reporter.boxes.back().caption, "Error saving to ROM:");
-  EXPECT_EQ(reporter.boxes.back().text.rfind("Couldn't ", 0), 0u) << reporter.boxes.back().text;
-  ASSERT_LT(placed.size(), 6u) << "the disk did not fill up";
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);
+  ASSERT_EQ(reporter.boxes.size(), 1u);
+  EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
+  EXPECT_NE(reporter.boxes[0].text.find("No space left on device"), std::string::npos) << reporter.boxes[0].text;
+  EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
+  for (const auto& e : fs::directory_iterator(disk.path())) EXPECT_EQ(e.path().string(), path);
+}
 
-  Bytes after = ReadFile(path);
-  Pointers was(loaded.rom.bytes), now(after);
+// A second save of an image while one runs is refused; the image is not touched by it.
+TEST(DamagedSaveRom, ASecondSaveWhileOneRunsIsRefused) {
+  ChangedRoom c;
   TempDir dir;
-  WriteFile(dir / "after.smc", after);
-  RoomData back;
-  back.source.roomNumber = 0;
-  ViewState view;
-  RecordingReporter loadReport;
-  ASSERT_EQ(LoadRoomFromRom(back, view, dir / "after.smc", loadReport, status), 1);
-  EXPECT_TRUE(loadReport.boxes.empty());
-  struct Check {
-    int pointer;
-    DataBlock RoomData::*block;
-    size_t bytes;
-  };
-  const Check checks[] = {{0, &RoomData::palette, kPaletteCapacity}, {1, &RoomData::mapDir, kMapDirCapacity},
-                          {2, &RoomData::background, kBackgroundCapacity}, {3, &RoomData::map16, kMap16Capacity},
-                          {4, &RoomData::map, kMapCapacity}, {5, &RoomData::gfx, 0x6000}};
-  for (const Check& c : checks) {
-    SCOPED_TRACE(c.pointer);
-    bool moved = was.entries[c.pointer] != now.entries[c.pointer];
-    EXPECT_EQ(moved, static_cast<size_t>(c.pointer) < placed.size());
-    const DataBlock& expected = moved ? changed.*c.block : loaded.room.*c.block;
-    const DataBlock& got = back.*c.block;
-    EXPECT_TRUE(std::equal(got.bytes.begin(), got.bytes.begin() + static_cast<std::ptrdiff_t>(c.bytes),
-                           expected.bytes.begin()));
-  }
+  std::string path = dir / "room.smc";
+  WriteFile(path, c.loaded.rom.bytes);
+  int first = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX), 0);
+  SaveOptions options;
+  RecordingReporter reporter;
+  NullStatus status;
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);
+  ASSERT_EQ(reporter.boxes.size(), 1u);
+  EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
+  EXPECT_EQ(reporter.boxes[0].text, path + " is being saved by another run.  Saving to ROM halted.");
+  EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
+  ::close(first);
+  reporter.boxes.clear();
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), 1);
+}
+
+// A symbolic link to the image: the file it names is replaced, the link stays a link, and the
+// image keeps its mode.
+TEST(DamagedSaveRom, ALinkedImageIsReplacedBehindTheLink) {
+  ChangedRoom c;
+  const Bytes saved = c.Saved();
+  TempDir dir;
+  fs::create_directory(dir / "real");
+  std::string target = dir / "real/room.smc", link = dir / "room.smc";
+  WriteFile(target, c.loaded.rom.bytes);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
+  fs::create_symlink("real/room.smc", link);
+  SaveOptions options;
+  RecordingReporter reporter;
+  NullStatus status;
+  ASSERT_EQ(SaveRoomToRom(c.changed, options, link, reporter, status), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(target), saved);
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // Saving a map definition where files cannot be made, or where the disk runs full.

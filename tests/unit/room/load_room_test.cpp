@@ -33,7 +33,7 @@ Bytes Tile0() {
 // A room of one ROM image: header with entrances, exits, events and chests, six streams and
 // a palette, reached through the pointer tables.
 struct RoomRom {
-  TestRom rom{0x50000};
+  TestRom rom;
   HeaderImage h;
   uint8_t map16Number = 5, gfxNumber = 0x0A, paletteNumber = 0x20;
   Bytes gfx = StreamWriter().Literals(Tile0()).Run(0, 0x8000 - 32).End();
@@ -261,27 +261,46 @@ TEST_F(LoadRoomTest, HeaderProblemsShowOneBoxPerLoad) {
   EXPECT_EQ(l.room.source.gfxAddress, kGfxAt);
 }
 
-TEST_F(LoadRoomTest, ShortImagesFailCleanly) {
-  // The first image ends before its streams; the second has no pointer tables at all; the
-  // third is empty. Reads past the end deliver zeros: a stream of zeros copies from before its
-  // first byte.
+// Images of the wrong size are refused with one report before any byte is used.
+TEST_F(LoadRoomTest, ImagesOfTheWrongSizeAreRefused) {
   RoomRom r;
   std::string cut = Write(r, "varnel_load_cut.smc");
   std::filesystem::resize_file(cut, kHeader + 0x100);
-  TestRom tiny(0x1000);
-  std::string tinyPath = Path("varnel_load_tiny.smc");
-  tiny.WriteFile("varnel_load_tiny.smc");
+  std::string half = Path("varnel_load_half.smc");
+  TestRom(0x200200).WriteFile("varnel_load_half.smc");
   std::string emptyPath = Path("varnel_load_empty.smc");
   TestRom(0).WriteFile("varnel_load_empty.smc");
 
-  for (const std::string& path : {cut, tinyPath, emptyPath}) {
+  for (const std::string& path : {cut, half, emptyPath}) {
     SCOPED_TRACE(path);
     Load l;
     EXPECT_EQ(l.Run(path), 0);
-    ASSERT_FALSE(l.reporter.boxes.empty());
-    EXPECT_EQ(l.reporter.boxes.back().caption, "Decompression of structure failed: ");
-    EXPECT_EQ(l.reporter.boxes.back().text, "Pixel Data");
+    ASSERT_EQ(l.reporter.boxes.size(), 1u);
+    EXPECT_EQ(l.reporter.boxes[0].caption, "Not a ROM image of the game:");
+    EXPECT_EQ(l.reporter.boxes[0].text.rfind(path + " ", 0), 0u) << l.reporter.boxes[0].text;
     EXPECT_FALSE(l.room.RoomLoaded);
+  }
+}
+
+// The same image without its copier header loads the same room from the same addresses.
+TEST_F(LoadRoomTest, HeaderlessImageLoadsLikeTheImageWithTheHeader) {
+  RoomRom r;
+  std::string withHeader = Write(r, "varnel_load_with_header.smc");
+  TestRom bare(0);
+  bare.bytes.assign(r.rom.bytes.begin() + kCopierHeaderSize, r.rom.bytes.end());
+  std::string headerless = Path("varnel_load_headerless.sfc");
+  bare.WriteFile("varnel_load_headerless.sfc");
+
+  Load a, b;
+  ASSERT_EQ(a.Run(withHeader), 1);
+  ASSERT_EQ(b.Run(headerless), 1);
+  EXPECT_TRUE(b.reporter.boxes.empty());
+  EXPECT_EQ(b.room.source.headerAddress, a.room.source.headerAddress);
+  EXPECT_EQ(b.room.source.gfxAddress, a.room.source.gfxAddress);
+  for (auto block : {&RoomData::gfx, &RoomData::map16, &RoomData::map32, &RoomData::map, &RoomData::background,
+                     &RoomData::mapDir, &RoomData::palette, &RoomData::header}) {
+    EXPECT_EQ((b.room.*block).length, (a.room.*block).length);
+    EXPECT_TRUE((b.room.*block).bytes == (a.room.*block).bytes);
   }
 }
 

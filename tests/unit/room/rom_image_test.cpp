@@ -73,26 +73,78 @@ TEST(RomImage, ReadsOutsideTheFileDeliverZeros) {
   EXPECT_EQ(rom.ReadWord(header), 0);
 }
 
-TEST(RomImage, OpenForReadAndWriteInPlace) {
+TEST(RomImage, OpenForReadTakesAnyFileAsItIs) {
   RomImage rom;
   EXPECT_FALSE(rom.OpenForRead("/nonexistent/dir/rom.smc"));
   EXPECT_FALSE(rom.OpenForRead(std::filesystem::temp_directory_path().string())) << "a folder is no image";
-
   TestRom t(0x300);
   t.Put(0x200, {1, 2, 3, 4});
   std::string path = t.WriteFile("varnel_room_rom_image.smc");
   ASSERT_TRUE(rom.OpenForRead(path));
   EXPECT_EQ(rom.size(), 0x300u);
   EXPECT_EQ(rom.ReadWord(0x202), 0x0403);
+  EXPECT_FALSE(rom.WriteByte(0x300, 1)) << "an image never grows";
+  std::filesystem::remove(path);
+}
 
-  ASSERT_TRUE(rom.OpenForWrite(path));
-  ASSERT_TRUE(WriteRomPointer(rom, 0x201, 0x88000));
-  EXPECT_FALSE(rom.WriteByte(kRomEnd, 1)) << "nothing is written at or past the end of the largest image";
-  ASSERT_TRUE(rom.Close());
-  ASSERT_TRUE(rom.OpenForRead(path));
-  EXPECT_EQ(rom.size(), 0x300u) << "written in place, never truncated";
-  EXPECT_EQ(rom.ReadByte(0x200), 1);
-  EXPECT_EQ(ReadRomPointer(rom, 0x201), 0x88000u);
+TEST(RomImage, ImagesAreJudgedByTheirSize) {
+  struct Case {
+    uint64_t size;
+    ImageCheck check;
+    bool headerless;
+  };
+  const Case cases[] = {
+      {0x400200, ImageCheck::Ok, false},       {0x400000, ImageCheck::Ok, true},
+      {0x600200, ImageCheck::Ok, false},       {0x408000, ImageCheck::Ok, true},
+      {0x400201, ImageCheck::OddSize, false},  {0x4001FF, ImageCheck::OddSize, false},
+      {0x400100, ImageCheck::OddSize, false},  {16, ImageCheck::OddSize, false},
+      {0x3F8200, ImageCheck::TooShort, false}, {0x3F8000, ImageCheck::TooShort, true},
+      {0x200, ImageCheck::TooShort, false},    {0, ImageCheck::TooShort, true},
+      {0x1008000, ImageCheck::TooLarge, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    bool headerless = !c.headerless;
+    EXPECT_EQ(CheckImageSize(c.size, headerless), c.check);
+    if (c.check != ImageCheck::OddSize) {
+      EXPECT_EQ(headerless, c.headerless);
+    }
+  }
+}
+
+// A headerless image reads and writes as if its copier header were there.
+TEST(RomImage, HeaderlessImagesKeepTheAddressesOfImagesWithTheHeader) {
+  TestRom t(kRomEnd);
+  t.PutPointer(RoomTableEntry(5), 0x88000);
+  t.Put(0x88000, {0xAB, 0xCD});
+  Bytes headerless(t.bytes.begin() + kCopierHeaderSize, t.bytes.end());
+  std::string path = (std::filesystem::temp_directory_path() / "varnel_headerless.sfc").string();
+  {
+    TestRom h(0);
+    h.bytes = headerless;
+    h.WriteFile("varnel_headerless.sfc");
+  }
+  RomImage rom;
+  ASSERT_EQ(rom.OpenImage(path), ImageCheck::Ok);
+  EXPECT_TRUE(rom.headerless());
+  EXPECT_EQ(rom.size(), kRomEnd);
+  EXPECT_EQ(ReadRomPointer(rom, RoomTableEntry(5)), 0x88000u);
+  EXPECT_EQ(rom.ReadWord(0x88000), 0xCDAB);
+
+  ASSERT_EQ(rom.OpenForUpdate(path), ImageCheck::Ok);
+  ASSERT_TRUE(WriteRomPointer(rom, RoomTableEntry(6), 0x88002));
+  EXPECT_FALSE(rom.WriteByte(kRomEnd, 1)) << "nothing is written past the end of the image";
+  ASSERT_TRUE(rom.Commit());
+  rom.Close();
+  RomImage again;
+  ASSERT_TRUE(again.OpenForRead(path));
+  EXPECT_EQ(again.size(), kRomSize) << "written back without the header";
+  Bytes expected = headerless;
+  uint32_t entry = RoomTableEntry(6) - kCopierHeaderSize;
+  expected[entry] = 0x02;
+  expected[entry + 1] = 0x7E;
+  expected[entry + 2] = 0xC8;
+  EXPECT_TRUE(again.bytes() == expected);
   std::filesystem::remove(path);
 }
 

@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 // A ROM image in memory, zero-filled.
 struct TestRom {
   Bytes bytes;
-  explicit TestRom(size_t size = 0x40000) : bytes(size, 0) {}
+  explicit TestRom(size_t size = kRomEnd) : bytes(size, 0) {}
 
   void Put(uint32_t at, const Bytes& data) {
     if (bytes.size() < at + data.size()) bytes.resize(at + data.size(), 0);

@@ -161,12 +161,12 @@ struct SharedContent {
   std::vector<uint8_t> map16, mapDir, gfx, palette;
 };
 
-// An image of 1 MiB + copier header with rooms 0, 1 and 2: rooms 0 and 1 share Map_16 number 1,
+// A whole image (4 MiB + copier header) with rooms 0, 1 and 2: rooms 0 and 1 share Map_16 number 1,
 // GFX number 2 and palette number 3; room 2 has its own (4, 5, 6). Everything lies in banks 1
 // and 2 (file offsets 0x10200 to 0x30200), below the default insert address.
 class TestRom {
  public:
-  static constexpr uint32_t kSize = 0x100200;
+  static constexpr uint32_t kSize = kRomEnd;
 
   TestRom() : image(kSize, 0) {
     for (uint32_t s : {1u, 4u}) AddShared(s);

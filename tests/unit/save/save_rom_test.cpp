@@ -17,7 +17,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WordAt;
 
-constexpr uint32_t kImageSize = 0x100200;
+constexpr uint32_t kImageSize = kRomEnd;
 
 struct FitCase {
   uint32_t insert, cont, size;
@@ -233,17 +233,18 @@ TEST_F(SaveRoomTest, SkipsToTheContinueAddressWithAWarning) {
   for (uint32_t i = 0x90200 - 0x300; i < 0x90200; ++i) ASSERT_EQ(image[i], 0) << std::hex << i;
 }
 
-TEST_F(SaveRoomTest, OutOfRoomHaltsAfterKeepingWhatWasWritten) {
+// A save that halts part-way writes nothing at all: no structure lands without the others.
+TEST_F(SaveRoomTest, OutOfRoomHaltsAndWritesNothing) {
   room.mapDir.bytes = test::Noise(kMapDirCapacity, 99);
   options.insertAddress = 0x40010;  // 0x1F0 bytes before its bank ends
   options.continueAddress = 0x3FFF00;
+  std::vector<uint8_t> before = Image();
   EXPECT_EQ(Save(), -1);
   ExpectOnlyHalt("Out of room to save compressed Map_Dir.  Saving to ROM halted.");
-  std::vector<uint8_t> image = Image();
-  EXPECT_EQ(PointerAt(image, PaletteTableEntry(0x20)), 0x40010u);
-  EXPECT_TRUE(std::equal(room.palette.bytes.begin(), room.palette.bytes.end(), image.begin() + 0x40010));
-  EXPECT_EQ(options.insertAddress, 0x40010u + 0xE0);
-  EXPECT_EQ(WordAt(image, MapDirTableEntry(5)), 0);
+  EXPECT_TRUE(Image() == before);
+  EXPECT_EQ(options.insertAddress, 0x40010u);
+  EXPECT_EQ(options.continueAddress, 0x3FFF00u);
+  EXPECT_TRUE(placed.empty());
 }
 
 TEST_F(SaveRoomTest, RoomBlockLargerThanABankHalts) {
@@ -276,6 +277,7 @@ TEST_F(SaveRoomTest, FailedWritesHaltWithoutSuccess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::WriteFile(rom, std::vector<uint8_t>(kImageSize, 0));
+    std::vector<uint8_t> before = Image();
     reporter.boxes.clear();
     placed.clear();
     options = SaveOptions{};
@@ -287,15 +289,16 @@ TEST_F(SaveRoomTest, FailedWritesHaltWithoutSuccess) {
     ExpectOnlyHalt(c.textStart);
     EXPECT_TRUE(placed.empty());
     EXPECT_EQ(options.insertAddress, c.insertAddress);
+    EXPECT_TRUE(Image() == before);
   }
 }
 
-TEST_F(SaveRoomTest, DataIsWrittenBeforeItsPointer) {
-  // The pointer entry cannot be written, so the data must already be in place.
+TEST_F(SaveRoomTest, AHaltedSaveLeavesTheImageAsItWas) {
+  // The palette's data fits but its pointer entry lies outside the image.
   room.source.paletteNumber = 0x200000;
+  std::vector<uint8_t> before = Image();
   EXPECT_EQ(Save(), -1);
-  std::vector<uint8_t> image = Image();
-  EXPECT_TRUE(std::equal(room.palette.bytes.begin(), room.palette.bytes.end(), image.begin() + 0x88000));
+  EXPECT_TRUE(Image() == before);
 }
 
 TEST_F(SaveRoomTest, DeviceIsNotOpened) {
