@@ -10,6 +10,7 @@ void AddCodecCommands(CLI::App& app);    // decompress, compress
 void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
+void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 
 // Exit codes.
 inline constexpr int kExitOk = 0;

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   varnel::cli::AddDemoRomCommand(app);
   varnel::cli::AddExportCommand(app);
   varnel::cli::AddSaveCommands(app);
+  varnel::cli::AddObjectsCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
