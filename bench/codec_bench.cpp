@@ -19,6 +19,7 @@
 #include "codec/decompress.h"
 #include "demo/demo_rom.h"
 #include "room/load_room.h"
+#include "room/read_structure.h"
 #include "room/reporter.h"
 
 namespace {
