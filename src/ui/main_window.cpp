@@ -20,6 +20,7 @@
 #include "room/error_codes.h"
 #include "room/load_room.h"
 #include "ui/about_dialog.h"
+#include "ui/editor_icon.h"
 #include "ui/map_mouse.h"
 
 namespace varnel::ui {
@@ -60,27 +61,12 @@ constexpr KeyCommand kKeyCommands[] = {
     {Qt::Key_F12, CMD_VIEW_SCROLL_LIMITS},
 };
 
-// The program's icon, drawn rather than shipped: a small map of blocks with a chest.
-QIcon MakeEditorIcon() {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  const QColor ground[] = {QColor(0x3A, 0x8C, 0x3F), QColor(0x2F, 0x6E, 0xB5), QColor(0xA8, 0x84, 0x4E)};
-  for (int by = 0; by < 4; ++by)
-    for (int bx = 0; bx < 4; ++bx) p.fillRect(bx * 8, by * 8, 8, 8, ground[(bx * 3 + by * 5 + bx * by) % 3]);
-  p.fillRect(11, 13, 10, 8, QColor(0x8B, 0x4A, 0x1C));
-  p.fillRect(11, 16, 10, 1, QColor(0xF2, 0xC6, 0x3B));
-  p.fillRect(15, 15, 2, 3, QColor(0xF2, 0xC6, 0x3B));
-  p.setPen(Qt::black);
-  p.drawRect(0, 0, 31, 31);
-  return QIcon(QPixmap::fromImage(image));
-}
 }  // namespace
 
 MainWindow::MainWindow() : defaultReporter_(this) {
   setObjectName("VNRPGEditor");
   setWindowTitle("Varnel RPG Map Editor");
-  setWindowIcon(MakeEditorIcon());
+  setWindowIcon(EditorIcon());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_DeleteOnClose, false);
 
