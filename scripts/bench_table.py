@@ -11,6 +11,7 @@ PAIRS = [
     (r"BM_OptimalEncode/(.*)", r"BM_GreedyEncode/{}", "optimal / greedy time", "<= 10"),
     (r"BM_FullRender(.*)", r"BM_Memset16MiB", "ours / memset of 16 MiB", "<= 1.5"),
     (r"BM_ExportIntoMemory(.*)", r"BM_Memcpy16MiB", "ours / memcpy of 16 MiB", ""),
+    (r"BM_PngExport(.*)", r"BM_BmpExport{}", "PNG / BMP export time", "<= 1.5"),
 ]
 ABSOLUTE = [(r"BM_RoomLoad.*", 2.0, "ms"), (r"BM_ScrollStrip.*", 0.2, "ms")]
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
