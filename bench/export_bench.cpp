@@ -71,6 +71,31 @@ void BM_PngExport(benchmark::State& state) {
 }
 BENCHMARK(BM_PngExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same into files, as `varnel export` writes them (replaced whole, flushed to disk).
+std::string BenchFile(const char* ext) {
+  return (std::filesystem::temp_directory_path() / ("varnel_export_bench_" + std::to_string(::getpid()) + ext)).string();
+}
+
+void BM_BmpExportToFile(benchmark::State& state) {
+  const RoomData& room = SampleRoom();
+  const std::string path = BenchFile(".bmp");
+  RecordingReporter reporter;
+  NullStatus status;
+  for (auto _ : state) ExportBitmap(room, ViewSettings{}, path, reporter, status);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_BmpExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PngExportToFile(benchmark::State& state) {
+  const RoomData& room = SampleRoom();
+  const std::string path = BenchFile(".png");
+  RecordingReporter reporter;
+  NullStatus status;
+  for (auto _ : state) ExportPng(room, ViewSettings{}, path, reporter, status);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_PngExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace varnel
 
