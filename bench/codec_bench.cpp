@@ -8,7 +8,7 @@
 
 #include "../tests/unit/codec/codec_fixtures.h"
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/error_codes.h"
 #include "room/file_io.h"
 #include "room/rom_image.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/render_target.h"
+#include "geometry/geometry.h"
 #include "room/room_data.h"
 #include "room/room_header.h"
 

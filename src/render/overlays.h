@@ -27,7 +27,6 @@ inline constexpr uint32_t kEventFrame = 0xFFFF00;
 inline constexpr int kFrameWidth = 4;     // DrawFrame's band; boxes are tinted inside it
 
 Rect Intersect(const Rect& a, const Rect& b);
-Rect Offset(const Rect& r, int dx, int dy);
 Rect Shrink(const Rect& r, int by);
 inline Rect PictureRect(const RenderTarget& t) { return {0, 0, t.rowLength, t.height}; }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "geometry/geometry.h"
 #include "room/room_data.h"
 
 namespace varnel {
@@ -42,6 +43,14 @@ struct ViewState {
   ViewSettings settings;
   PickedTile pickedTile;
 };
+
+// The one pair of conversions between view pixels and room pixels.
+inline RoomPoint ViewToRoom(const ViewState& view, ViewPoint p) {
+  return {p.x + kBlockPixels * view.ScrollX, p.y + kBlockPixels * view.ScrollY};
+}
+inline Rect RoomToView(const ViewState& view, const Rect& room) {
+  return Offset(room, -kBlockPixels * view.ScrollX, -kBlockPixels * view.ScrollY);
+}
 
 // Keeps the picture inside the room: scrolls back so that its right and bottom edges lie at most
 // at the room's. True when the scroll changed.
