@@ -37,6 +37,14 @@ enum CommandId : int {
   CMD_VIEW_EVENT_AREAS = 9031,
   CMD_ADD_EVENT = 9032,
   CMD_VIEW_EVENT_TILES = 9033,
+  // Additions of this editor: zoom and the tile tools.
+  CMD_ZOOM_IN = 9100,
+  CMD_ZOOM_OUT = 9101,
+  CMD_ZOOM_ACTUAL = 9102,
+  CMD_ZOOM_STEP_FIRST = 9103,  // 9103..9108: the zoom steps 1/4 .. 4
+  CMD_ZOOM_STEP_LAST = 9108,
+  CMD_VIEW_TILE_USAGE = 9110,
+  CMD_VIEW_TILE_PALETTE = 9111,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

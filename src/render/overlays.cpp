@@ -56,9 +56,9 @@ void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tin
   TintRect(ctx.target, Shrink(box, kFrameWidth), clip, tint);
   DrawFrame(ctx.target, box, clip, kBlack, frame);
   if (at == LabelAt::Inside)
-    DrawLabel(ctx, box.left + kFrameWidth, box.top + kFrameWidth, text, textColour, frame);
+    DrawLabel(ctx, box.left + kFrameWidth, box.top + kFrameWidth, clip, text, textColour, frame);
   else
-    DrawLabel(ctx, box.right, box.top, text, textColour, frame);
+    DrawLabel(ctx, box.right, box.top, clip, text, textColour, frame);
 }
 
 }  // namespace
@@ -68,8 +68,9 @@ void DrawChestOverlay(const RoomData& room, RenderContext& ctx, const Rect& area
   ListCursor list = OpenObjectList(room, ChestRecord::kField, ChestRecord::kSize);
   for (int i = 0; i < RecordCount(list); ++i) {
     const Rect box = RoomToView(view, ChestRecord::Read(room, RecordIndex(list, i, ChestRecord::kSize)).Box());
-    // Only the top-left corner decides: a chest starting outside the area is skipped.
-    if (area.Contains(box.left, box.top)) DrawChest(ctx.target, box.left, box.top);
+    // Clipped to the area like every other overlay, so a chest across the area's edge looks the
+    // same whichever strip was rendered last.
+    DrawChest(ctx.target, box.left, box.top, area);
   }
 }
 
@@ -158,12 +159,14 @@ void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, u
   }
 }
 
-void DrawLabel(RenderContext& ctx, int x, int y, const std::string& text, uint32_t textColour, uint32_t background) {
+void DrawLabel(RenderContext& ctx, int x, int y, const Rect& clip, const std::string& text, uint32_t textColour,
+               uint32_t background) {
   if (!ctx.text) return;
-  // Text runs right and down from its corner: from past the picture's right or bottom edge
+  const Rect c = Intersect(clip, PictureRect(ctx.target));
+  // Text runs right and down from its corner: from past the clip's right or bottom edge
   // nothing of it could show.
-  if (x >= ctx.target.rowLength || y >= ctx.target.height) return;
-  ctx.text->DrawText(x, y, text, textColour, background);
+  if (c.Area() == 0 || x >= c.right || y >= c.bottom) return;
+  ctx.text->DrawText(x, y, text, textColour, background, c);
 }
 
 void DrawGrid(RenderTarget& target, const Rect& area) {
@@ -184,10 +187,10 @@ void DrawGrid(RenderTarget& target, const Rect& area) {
   }
 }
 
-void DrawChest(RenderTarget& target, int x, int y) {
+void DrawChest(RenderTarget& target, int x, int y, const Rect& clip) {
   if (!Shown(target)) return;
   const ChestPictures& pic = GetChestPictures();
-  const Rect r = Intersect({x, y, x + kChestSide, y + kChestSide}, PictureRect(target));
+  const Rect r = Intersect(Intersect({x, y, x + kChestSide, y + kChestSide}, clip), PictureRect(target));
   for (int py = r.top; py < r.bottom; ++py) {
     uint32_t* row = Pixel(target, 0, py);
     const int base = (py - y) * kChestSide - x;

@@ -21,8 +21,10 @@ class TextDrawer {
  public:
   virtual ~TextDrawer() = default;
   // One line of text with its top-left corner at (x, y) in picture pixels, text cells filled
-  // with `background`; clipped only by the picture's edges. Colours are 0x00RRGGBB.
-  virtual void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) = 0;
+  // with `background`; only the part inside `clip` (the area being rendered, already within
+  // the picture) is written. Colours are 0x00RRGGBB.
+  virtual void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
+                        const Rect& clip) = 0;
 };
 
 }  // namespace varnel

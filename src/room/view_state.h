@@ -39,6 +39,11 @@ struct ViewState {
   int ViewHeight = 416;
   int ScrollX = 0;       // room block at the picture's top-left corner: room pixel = view pixel + 32 x scroll
   int ScrollY = 0;
+  // View pixel at the map view's top-left corner: the view may show the picture from a few
+  // pixels in, so that panning moves by pixels and the room's last columns can be reached.
+  // The room pixel there is 32 x ScrollX + PanX (likewise for y).
+  int PanX = 0;
+  int PanY = 0;
   int LabelTextHeight = 0;  // character height of the label font
   ViewSettings settings;
   PickedTile pickedTile;

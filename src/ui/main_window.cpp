@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenuBar>
+#include <QGridLayout>
+#include <QMainWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "editing/compact_map32.h"
@@ -91,7 +94,27 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(menu_->bar());
-  layout->addWidget(view_, 1);
+  // The map view with its scroll bars, as the centre of an inner frame that holds the docked
+  // tool panels.
+  panels_ = new QMainWindow(this);
+  panels_->setObjectName("Panels");
+  panels_->setWindowFlags(Qt::Widget);
+  auto* area = new QWidget(panels_);
+  auto* grid = new QGridLayout(area);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  auto* hbar = new QScrollBar(Qt::Horizontal, area);
+  auto* vbar = new QScrollBar(Qt::Vertical, area);
+  hbar->setObjectName("MapScrollX");
+  vbar->setObjectName("MapScrollY");
+  for (QScrollBar* bar : {hbar, vbar}) bar->setFocusPolicy(Qt::NoFocus);
+  grid->addWidget(view_, 0, 0);
+  grid->addWidget(vbar, 0, 1);
+  grid->addWidget(hbar, 1, 0);
+  panels_->setCentralWidget(area);
+  view_->AttachScrollBars(hbar, vbar);
+  view_->SetAfterZoom([this] { CheckZoomItems(); });
+  layout->addWidget(panels_, 1);
   layout->addWidget(status_);
 
   mouse_ = std::make_unique<MapMouse>(*this);
@@ -173,8 +196,23 @@ void MainWindow::HandleCommand(int id) {
     case CMD_ADD_EVENT:
       if (shared_.room.RoomLoaded) mouse_->AddNew(id);
       return;
-    default: ToggleView(id); return;  // ids that are no view toggle are ignored there
+    case CMD_ZOOM_IN: view_->SetZoom(view_->zoom() + 1); return;
+    case CMD_ZOOM_OUT: view_->SetZoom(view_->zoom() - 1); return;
+    case CMD_ZOOM_ACTUAL: view_->SetZoom(kZoomOneToOne); return;
+    default:
+      if (id >= CMD_ZOOM_STEP_FIRST && id <= CMD_ZOOM_STEP_LAST) {
+        view_->SetZoom(id - CMD_ZOOM_STEP_FIRST);
+        CheckZoomItems();  // the chosen item flipped its own mark, even when the zoom stayed
+        return;
+      }
+      ToggleView(id);  // ids that are no view toggle are ignored there
+      return;
   }
+}
+
+void MainWindow::CheckZoomItems() {
+  for (int step = 0; step < kZoomStepCount; ++step)
+    if (QAction* item = menu_->item(CMD_ZOOM_STEP_FIRST + step)) item->setChecked(step == view_->zoom());
 }
 
 void MainWindow::ToggleView(int id) {
@@ -408,6 +446,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Zoom keys: Ctrl+= (or Ctrl++), Ctrl+-, Ctrl+0, on either keyboard.
+    switch (key) {
+      case Qt::Key_Equal:
+      case Qt::Key_Plus: SendCommand(CMD_ZOOM_IN); return;
+      case Qt::Key_Minus: SendCommand(CMD_ZOOM_OUT); return;
+      case Qt::Key_0: SendCommand(CMD_ZOOM_ACTUAL); return;
+      default: break;
+    }
+  }
   switch (key) {
     case Qt::Key_Left: view_->ScrollView(ScrollDirection::Left); return;
     case Qt::Key_Up: view_->ScrollView(ScrollDirection::Up); return;

@@ -15,6 +15,7 @@
 #include "ui/tile_editors.h"
 
 class QAction;
+class QMainWindow;
 
 namespace varnel::ui {
 
@@ -86,6 +87,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   EditorSlot* SlotOf(QObject* window);
   void ToggleEditor(int commandId);
   void ToggleView(int id);
+  // The check mark of the zoom step shown.
+  void CheckZoomItems();
   void OpenFromRom();
   void OpenFromMap();
   void SaveToRom();
@@ -111,6 +114,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   std::unique_ptr<RecentMenu> recent_;
   StatusLine* status_ = nullptr;
   MapView* view_ = nullptr;
+  QMainWindow* panels_ = nullptr;  // the map area and the dockable tool panels
   std::unique_ptr<MapMouse> mouse_;
   TileEditorWindows editors_;
   EditorSlot slots_[3];
