@@ -24,7 +24,9 @@ class EditorMenu {
   // grayed means disabled; a grayed item is unchecked.
   void Modify(int id, bool grayed, bool checked = false);
   // The File, Add New and Palette items a load enables and a failed load grays.
-  static const std::vector<int>& RoomItems();
+  static std::vector<int> RoomItems();
+  // The key a menu text names after its tab ("&Treasure Chests\tF2": Qt::Key_F2), 0 for none.
+  static int KeyOf(const char* menuText);
   // Puts a submenu into the popup that holds item `beforeId`, just above it.
   void InsertSubmenu(int beforeId, QMenu* submenu);
 

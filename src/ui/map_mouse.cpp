@@ -4,6 +4,7 @@
 
 #include "editing/add_object.h"
 #include "editing/map_paint.h"
+#include "editing/object_editors.h"
 
 namespace varnel::ui {
 
@@ -15,16 +16,6 @@ Qt::CursorShape CursorOf(PointerShape shape) {
     case PointerShape::SizeHorizontal: return Qt::SizeHorCursor;
     case PointerShape::SizeVertical: return Qt::SizeVerCursor;
     default: return Qt::ArrowCursor;
-  }
-}
-
-bool KindOfCommand(int commandId, ObjectKind& kind) {
-  switch (commandId) {
-    case CMD_ADD_CHARACTER_START: kind = ObjectKind::Entrance; return true;
-    case CMD_ADD_EXIT: kind = ObjectKind::Exit; return true;
-    case CMD_ADD_CHEST: kind = ObjectKind::Chest; return true;
-    case CMD_ADD_EVENT: kind = ObjectKind::Event; return true;
-    default: return false;
   }
 }
 
@@ -92,8 +83,9 @@ void MapMouse::RightDown(int x, int y) {
 
 void MapMouse::AddNew(int commandId) {
   EditorShared& s = hooks_.shared();
-  ObjectKind kind;
-  if (!KindOfCommand(commandId, kind) || !s.room.RoomLoaded) return;
+  const ObjectEditor* editor = EditorOfAddCommand(commandId);
+  if (!editor || !s.room.RoomLoaded) return;
+  const ObjectKind kind = editor->kind;
   const int index = AddNewObject(s.room, s.view, kind);
   if (index < 0) return;
   if (RunDialog(kind, index) == kDialogOk)
