@@ -15,13 +15,10 @@ int main(int argc, char** argv) {
   varnel::cli::AddExportCommand(app);
   varnel::cli::AddSaveCommands(app);
   varnel::cli::AddObjectsCommands(app);
+  varnel::cli::AddSelfDocFlags(app);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
+  } catch (const CLI::Success& e) {  // --help, --version and the other flags that answer and stop
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);

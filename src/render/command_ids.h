@@ -37,6 +37,8 @@ enum CommandId : int {
   CMD_VIEW_EVENT_AREAS = 9031,
   CMD_ADD_EVENT = 9032,
   CMD_VIEW_EVENT_TILES = 9033,
+  CMD_UNDO = 9040,
+  CMD_REDO = 9041,
   // Additions of this editor: zoom and the tile tools.
   CMD_ZOOM_IN = 9100,
   CMD_ZOOM_OUT = 9101,

@@ -55,6 +55,9 @@ std::vector<PopupSpec> Popups() {
         {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
         {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
         {"E&xit", CMD_EXIT, kEnabled, false}}},
+      {"&Edit",
+       {{"&Undo", CMD_UNDO, kGrayed, false},
+        {"&Redo", CMD_REDO, kGrayed, false}}},
       {"&View", view},
       {"&Tile Editors",
        {{"&8x8 Tile Editor", CMD_EDITOR_8X8, kGrayed, true},
@@ -118,6 +121,21 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
   }
   for (const ItemShortcut& s : kShortcuts)
     if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
+  // Undo and redo are real shortcuts: they work in the tile editors' windows too, and not while
+  // a modal dialog is open. None of the design's keys uses Ctrl.
+  const struct {
+    int id;
+    QList<QKeySequence> keys;
+  } shortcuts[] = {
+      {CMD_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {CMD_REDO, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+  };
+  for (const auto& s : shortcuts) {
+    QAction* action = item(s.id);
+    action->setShortcuts(s.keys);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    parent->addAction(action);  // reachable while the menu is closed
+  }
 }
 
 void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
@@ -136,6 +154,13 @@ void EditorMenu::Modify(int id, bool grayed, bool checked) {
   action->setText(roomTexts_.value(id));
   action->setEnabled(!grayed);
   if (action->isCheckable()) action->setChecked(!grayed && checked);
+}
+
+void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
+  QAction* action = item(id);
+  if (!action) return;
+  action->setText(text);
+  action->setEnabled(!grayed);
 }
 
 std::vector<int> EditorMenu::RoomItems() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/command_ids.h"
+#include "editing/room_document.h"
 #include "render/renderer.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -33,7 +34,8 @@ class CommandWindow : public QWidget {
 
 // The process-wide state of the editor, owned by the main window.
 struct EditorShared {
-  RoomData room;
+  RoomDocument document;          // the open room, its undo history, opening and saving
+  RoomData& room = document.room();
   ViewState view;
   SaveOptions saveOptions;        // kept for the run
   MapDefinition mapDefinition;    // folder and names of the last definition saved or opened
