@@ -28,9 +28,6 @@
 
 namespace varnel::ui {
 
-namespace {
-}  // namespace
-
 MainWindow::MainWindow() : defaultReporter_(this) {
   setObjectName("VNRPGEditor");
   setWindowTitle("Varnel RPG Map Editor");
