@@ -254,9 +254,11 @@ class MouseEditingTest : public QObject {
       QCOMPARE(HeaderBytes(room()), before);
     }
     QCOMPARE(view->redraws, 0);
+    QVERIFY(!view->s.document.CanUndo());  // cancelled: no step
 
     dialogResult = 1;
     mouse->AddNew(CMD_ADD_CHEST);
+    QCOMPARE(view->s.document.UndoName(), std::string("Add Treasure Chest"));
     QCOMPARE(ObjectCount(room(), ObjectKind::Chest), 1);
     QCOMPARE(ChestRecord::Read(room(), ObjectRecord(room(), ObjectKind::Chest, 0)).x, uint16_t(64));
     QCOMPARE(view->redraws, 1);
