@@ -96,4 +96,19 @@ for out in /dev/full "$T/fifo"; do
   [ $? -eq 1 ] || fail "$out exit code"
   [ "$(cat "$T/err")" = "Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
 done
+# The same for every other file the tool reads or writes: the ROM, compress and decompress.
+"$VARNEL" decompress "$T/demo.smc" --offset 0x20200 -o "$T/stream.bin" > /dev/null 2>&1 || fail "decompress"
+expect_refused() {  # what, then the command
+  local what=$1; shift
+  timeout 20 "$@" > /dev/null 2> "$T/err"
+  [ $? -eq 1 ] || fail "$what exit code"
+  grep -q "$T/fifo (not a regular file)" "$T/err" || fail "$what message: $(cat "$T/err")"
+}
+expect_refused "export from a FIFO" "$VARNEL" export "$T/fifo" --room 0 -o "$T/x.bmp"
+expect_refused "info on a FIFO" "$VARNEL" info "$T/fifo" --room 0
+expect_refused "decompress from a FIFO" "$VARNEL" decompress "$T/fifo" --offset 0x20200 -o "$T/x.bin"
+expect_refused "decompress into a FIFO" "$VARNEL" decompress "$T/demo.smc" --offset 0x20200 -o "$T/fifo"
+expect_refused "compress from a FIFO" "$VARNEL" compress "$T/fifo" -o "$T/x.cmp"
+expect_refused "compress into a FIFO" "$VARNEL" compress "$T/stream.bin" -o "$T/fifo"
+expect_refused "save-map into a FIFO" "$VARNEL" save-map "$T/demo.smc" --room 0 -o "$T/fifo"
 echo "export: ok"
