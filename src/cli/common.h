@@ -38,6 +38,14 @@ class TerminalStatus : public StatusSink {
 // else throws CLI::ValidationError with a clear message.
 uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 
+// A ROM address as a file offset: a hexadecimal file offset (with or without 0x) or an SNES
+// HiROM address written C2:0000, $C20000 or $C2:0000 (banks C0 to FF; file offset = SNES address
+// - C00000 + 200). nullopt for anything else.
+std::optional<uint32_t> ParseAddress(const std::string& text);
+uint32_t ParseAddressOrThrow(const std::string& text, const char* what);
+// "C2:0000" for a file offset.
+std::string SnesForm(uint32_t fileOffset);
+
 // An address to insert or continue at: a file offset past the copier header, inside the image.
 uint32_t ParseRomOffset(const std::string& text, const char* what);
 
@@ -45,12 +53,14 @@ uint32_t ParseRomOffset(const std::string& text, const char* what);
 // error, exit 2) that names the command.
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
 
-// The whole of a file, or of standard input for "-", up to maxBytes. False after printing why
-// (as the command `command`).
-bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command);
+// A file's first `limit` bytes at most, or standard input's for "-" (ask for one byte more than
+// you take to tell a longer input). False after reporting "Couldn't open file: ".
+bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, Reporter& reporter);
 // Writes bytes to standard output for "-", else replaces the file whole (never half written).
-// False after printing why.
-bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const char* command);
+// False after reporting.
+bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter);
+// True for "-": the data goes to standard output, so the result lines go to stderr.
+inline bool IsStdout(const std::string& path) { return path == "-"; }
 
 // Saves as "Save to ROM" does: into romPath in place; or, given `output`, into a copy of the
 // image at that path (renamed into place only once the save succeeded); or, for a dry run, into
