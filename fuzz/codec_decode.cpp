@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "room/read_structure.h"
@@ -20,7 +21,7 @@ using varnel::DecompressionFailed;
 // up (returning false) once the stream has gone `giveUp` bytes past the image's end, where it
 // only reads zeros on (up to the limit, which would take the plain reading a while); `produced`
 // then holds the bytes up to there.
-bool ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vector<uint8_t>& out, int& result,
+bool ReferenceDecode(std::span<const uint8_t> image, uint32_t offset, std::vector<uint8_t>& out, int& result,
                      uint64_t giveUp = UINT64_MAX) {
   uint64_t pos = offset;
   auto byte = [&]() -> uint8_t { return pos < image.size() ? image[pos++] : (pos++, 0); };
