@@ -71,7 +71,11 @@ void CompactMap32(RoomData& room) {
     int z = 1;
     while (z < n && !table.IsZero(z)) ++z;
     if (z == n) {
-      if (n * kBlockBytes >= map32.capacity) return;  // full of non-zero blocks: leave it as it is
+      if (n * kBlockBytes >= map32.capacity) {
+        // Full of non-zero blocks: leave them as they are, within the capacity.
+        map32.length = n * kBlockBytes;
+        return;
+      }
       ++n;                                            // the zero block just past the used area
     }
     table.Move(0, z);

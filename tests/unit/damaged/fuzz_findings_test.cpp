@@ -9,6 +9,7 @@
 #include "codec/compress.h"
 #include "room/read_structure.h"
 #include "editing/add_object.h"
+#include "editing/compact_map32.h"
 #include "editing/object_access.h"
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
@@ -120,6 +121,24 @@ TEST(FuzzFindings, EmptyWriteIntoAnEmptyImage) {
   Bytes none;
   EXPECT_TRUE(rom.Write(0x100, none.data(), none.size()));
   EXPECT_EQ(rom.size(), 0u);
+}
+
+// A Map_32 stream that produces more than the table holds, every block of it non-zero: the
+// compaction left the length at the stream's size, past the table (and not a whole number of
+// blocks), where the block walks would take it for the table's end.
+TEST(FuzzFindings, FullMap32TableLongerThanItsCapacity) {
+  for (int32_t length : {0x5000, 0x3FFF, 5306469}) {
+    SCOPED_TRACE(length);
+    RoomData room;
+    room.map32.Create();
+    for (size_t i = 0; i < room.map32.bytes.size(); ++i) room.map32.bytes[i] = static_cast<uint8_t>(i | 1);
+    room.map.Create();
+    room.map32.length = length;
+    const Bytes before = room.map32.bytes;
+    CompactMap32(room);
+    EXPECT_EQ(room.map32.length, room.map32.capacity);
+    EXPECT_EQ(room.map32.bytes, before);
+  }
 }
 
 }  // namespace
