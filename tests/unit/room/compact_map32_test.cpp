@@ -92,7 +92,7 @@ TEST(CompactMap32, AFullTableOfNonZeroBlocksIsLeftAlone) {
   CompactMap32(t.room);
   EXPECT_EQ(t.room.map32.bytes, before.map32.bytes);
   EXPECT_EQ(t.room.map.bytes, before.map.bytes);
-  EXPECT_EQ(t.room.map32.length, 0x4000 + 40);
+  EXPECT_EQ(t.room.map32.length, 0x4000);  // within the capacity, as every other path leaves it
 }
 
 TEST(CompactMap32, ShortOrAbsentTables) {
