@@ -86,6 +86,9 @@ std::unique_ptr<BatchImage> OpenBatchImage(const std::string& path, Reporter& re
     ReportImageProblem(reporter, check, image->rom);
     return nullptr;
   }
+  // Read whole before the threads start: the image fills in on demand, and the rooms may then
+  // only read it.
+  (void)image->rom.bytes();
   return image;
 }
 
