@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo/demo_rom.h"
+#include "sample_room.h"
 #include "editing/compact_map32.h"
 #include "editing/map_brush.h"
 #include "render/renderer.h"
@@ -29,23 +30,6 @@ constexpr ScaleFactor kZoom{2, 1};
 constexpr int kShownW = kScreenW / 2, kShownH = kScreenH / 2;          // room pixels on screen
 constexpr int kPictureW = (kShownW + 31 + 31) / 32 * 32;                // as the map view sizes it
 constexpr int kPictureH = (kShownH + 31 + 31) / 32 * 32;
-
-RoomData LoadSampleRoom() {
-  RoomData room;
-  std::vector<uint8_t> rom = demo::BuildDemoRom();
-  std::string path = "/tmp/varnel_view_bench_" + std::to_string(getpid()) + ".smc";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(rom.data(), 1, rom.size(), f);
-    std::fclose(f);
-  }
-  ViewState view;
-  RecordingReporter reporter;
-  NullStatus status;
-  room.source.roomNumber = 0;
-  if (LoadRoomFromRom(room, view, path, reporter, status)) CompactMap32(room);
-  std::remove(path.c_str());
-  return room;
-}
 
 // The view picture and the screen, as the map view keeps them.
 struct View {
