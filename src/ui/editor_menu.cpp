@@ -122,8 +122,12 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       for (const ItemSpec& spec : sub.items) add(submenu, spec);
     }
   }
+  // They work from the tile editor windows too (never while a modal dialog is up).
   for (const ItemShortcut& s : kShortcuts)
-    if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
+    if (QAction* action = item(s.id)) {
+      action->setShortcut(QKeySequence(s.key));
+      action->setShortcutContext(Qt::ApplicationShortcut);
+    }
 }
 
 void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
