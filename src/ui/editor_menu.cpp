@@ -44,6 +44,9 @@ const PopupSpec kPopups[] = {
       {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
       {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
       {"E&xit", CMD_EXIT, kEnabled, false}}},
+    {"&Edit",
+     {{"&Undo", CMD_UNDO, kGrayed, false},
+      {"&Redo", CMD_REDO, kGrayed, false}}},
     {"&View",
      {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
       {"&Background\t2", CMD_VIEW_BACKGROUND, kChecked, true},
@@ -86,16 +89,21 @@ const SubmenuSpec kSubmenus[] = {
       {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}}},
 };
 
-// The platform's usual keys for the file commands, shown beside the items' texts. None is a key
+// The platform's usual keys for the file commands and undo, shown beside the items' texts. None is a key
 // of the map view (1, 2, 3, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and Ctrl+0).
 struct ItemShortcut {
   int id;
-  QKeyCombination key;
+  QList<QKeySequence> keys;
 };
-constexpr ItemShortcut kShortcuts[] = {
-    {CMD_OPEN_ROM, Qt::CTRL | Qt::Key_O},          {CMD_OPEN_MAP, Qt::CTRL | Qt::SHIFT | Qt::Key_O},
-    {CMD_SAVE_ROM, Qt::CTRL | Qt::Key_S},          {CMD_SAVE_MAP_AS, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-    {CMD_EXPORT_BITMAP, Qt::CTRL | Qt::Key_E},     {CMD_EXIT, Qt::CTRL | Qt::Key_Q},
+const ItemShortcut kShortcuts[] = {
+    {CMD_OPEN_ROM, {Qt::CTRL | Qt::Key_O}},
+    {CMD_OPEN_MAP, {Qt::CTRL | Qt::SHIFT | Qt::Key_O}},
+    {CMD_SAVE_ROM, {Qt::CTRL | Qt::Key_S}},
+    {CMD_SAVE_MAP_AS, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
+    {CMD_EXPORT_BITMAP, {Qt::CTRL | Qt::Key_E}},
+    {CMD_EXIT, {Qt::CTRL | Qt::Key_Q}},
+    {CMD_UNDO, {Qt::CTRL | Qt::Key_Z}},
+    {CMD_REDO, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}},
 };
 }  // namespace
 
@@ -122,11 +130,13 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       for (const ItemSpec& spec : sub.items) add(submenu, spec);
     }
   }
-  // They work from the tile editor windows too (never while a modal dialog is up).
+  // Real shortcuts: they work from the tile editors' windows too, and not while a modal dialog
+  // is open.
   for (const ItemShortcut& s : kShortcuts)
     if (QAction* action = item(s.id)) {
-      action->setShortcut(QKeySequence(s.key));
+      action->setShortcuts(s.keys);
       action->setShortcutContext(Qt::ApplicationShortcut);
+      parent->addAction(action);  // reachable while the menu is closed
     }
 }
 
@@ -146,6 +156,13 @@ void EditorMenu::Modify(int id, bool grayed, bool checked) {
   action->setText(roomTexts_.value(id));
   action->setEnabled(!grayed);
   if (action->isCheckable()) action->setChecked(!grayed && checked);
+}
+
+void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
+  QAction* action = item(id);
+  if (!action) return;
+  action->setText(text);
+  action->setEnabled(!grayed);
 }
 
 const std::vector<int>& EditorMenu::RoomItems() {

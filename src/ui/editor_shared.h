@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string>
 
+#include "editing/room_document.h"
 #include "render/renderer.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -48,6 +49,8 @@ enum CommandId : int {
   CMD_VIEW_EVENT_AREAS = 9031,
   CMD_ADD_EVENT = 9032,
   CMD_VIEW_EVENT_TILES = 9033,
+  CMD_UNDO = 9040,
+  CMD_REDO = 9041,
   // Additions of this editor: zoom and the tile tools.
   CMD_ZOOM_IN = 9100,
   CMD_ZOOM_OUT = 9101,
@@ -76,7 +79,8 @@ class CommandWindow : public QWidget {
 
 // The process-wide state of the editor, owned by the main window.
 struct EditorShared {
-  RoomData room;
+  RoomDocument document;          // the open room, its undo history, opening and saving
+  RoomData& room = document.room();
   ViewState view;
   SaveOptions saveOptions;        // kept for the run
   MapDefinition mapDefinition;    // folder and names of the last definition saved or opened

@@ -14,11 +14,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "editing/compact_map32.h"
 #include "png/png_export.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
+#include "room/text_format.h"
 #include "ui/about_dialog.h"
 #include "ui/editor_icon.h"
 #include "ui/map_mouse.h"
@@ -116,11 +116,13 @@ MainWindow::MainWindow() : defaultReporter_(this) {
       slot.window->hide();
       slot.window->installEventFilter(this);
     }
+  documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
   resize(400, 400);
   RestoreWindowGeometry();
 }
 
 MainWindow::~MainWindow() {
+  shared_.document.RemoveListener(documentListener_);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -176,6 +178,8 @@ void MainWindow::HandleCommand(int id) {
       if (shared_.room.RoomLoaded) RunPaletteDialog(this, *this);
       return;
     case CMD_ABOUT: RunAboutDialog(this); return;
+    case CMD_UNDO: UndoOrRedo(true); return;
+    case CMD_REDO: UndoOrRedo(false); return;
     case CMD_ADD_CHARACTER_START:
     case CMD_ADD_EXIT:
     case CMD_ADD_CHEST:
@@ -231,11 +235,13 @@ void MainWindow::OpenFromRom() {
 }
 
 void MainWindow::AskRoomAndOpenRom(const std::string& romPath) {
-  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) {
+  // The dialog edits a copy: the open room keeps its number if the user then keeps the room.
+  uint32_t roomNumber = shared_.room.source.roomNumber;
+  if (chooser_->AskRoomNumber(this, roomNumber) != 1) {
     shared_.currentFileName.clear();
     return;
   }
-  OpenRom(romPath, shared_.room.source.roomNumber);
+  OpenRom(romPath, roomNumber);
 }
 
 void MainWindow::OpenFromRecent(const RecentEntry& entry) {
@@ -300,13 +306,13 @@ void MainWindow::EndMouseEditing() {
   mouse_->CaptureLost();
 }
 
-void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
-  shared_.currentFileName = romPath;
-  shared_.room.source.roomNumber = roomNumber;
+bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   EndMouseEditing();
-  if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_),
+  if (!ConfirmDiscard()) return false;
+  shared_.currentFileName = romPath;
+  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
             {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
+  return true;
 }
 
 void MainWindow::OpenFromMap() {
@@ -316,37 +322,95 @@ void MainWindow::OpenFromMap() {
   OpenMap(*path);
 }
 
-void MainWindow::OpenMap(const std::string& definitionPath) {
-  shared_.currentFileName = definitionPath;
+bool MainWindow::OpenMap(const std::string& definitionPath) {
   EndMouseEditing();
-  if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
+  if (!ConfirmDiscard()) return false;
+  shared_.currentFileName = definitionPath;
+  AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
             {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
+  return true;
 }
 
-void MainWindow::SaveToRom() {
-  if (!shared_.room.RoomLoaded) return;
+bool MainWindow::SaveToRom() {
+  if (!shared_.room.RoomLoaded) return false;
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
-  if (!path) return;
-  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return;
+  if (!path) return false;
+  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
   shared_.currentFileName = *path;
-  const int result = SaveRoomToRom(shared_.room, shared_.saveOptions, *path, reporter(), *status_);
+  const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
   if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+  return result == 1;
 }
 
-void MainWindow::SaveToMap() {
-  if (!shared_.room.RoomLoaded) return;
+bool MainWindow::SaveToMap() {
+  if (!shared_.room.RoomLoaded) return false;
+  std::string definitionPath;  // empty: the names already known
   if (shared_.room.MapFileNameNeeded) {
     shared_.currentFileName.clear();
     std::optional<std::string> path = chooser_->SaveFile(this, FileKind::MapDefinition);
-    if (!path) return;
-    shared_.currentFileName = *path;
-    if (SaveMapDefinition(shared_.room, shared_.mapDefinition, *path, reporter()) == 0) return;
-    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(path->c_str()), 0});
+    if (!path) return false;
+    shared_.currentFileName = definitionPath = *path;
+  }
+  const bool saved = shared_.document.SaveToMap(shared_.mapDefinition, definitionPath, reporter()) == 1;
+  if (saved && !definitionPath.empty()) {
+    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
     recent_->Refresh();
   }
-  WriteStructureFiles(shared_.room, shared_.mapDefinition, reporter());
+  return saved;
+}
+
+bool MainWindow::ConfirmDiscard() {
+  const RoomDocument& doc = shared_.document;
+  if (!shared_.room.RoomLoaded || !doc.modified()) return true;
+  const std::string text = Format("Room 0x%02X has changes that are not saved.\nSave them before the room is closed?",
+                                  static_cast<unsigned>(shared_.room.source.roomNumber));
+  switch (chooser_->AskUnsavedChanges(this, text)) {
+    case UnsavedAnswer::SaveToRom: return SaveToRom();
+    case UnsavedAnswer::SaveToMap: return SaveToMap();
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: return false;
+  }
+  return false;
+}
+
+void MainWindow::UndoOrRedo(bool undo) {
+  if (!shared_.room.RoomLoaded) return;
+  EndMouseEditing();  // a drag in progress is a step of its own, ended here
+  if (undo)
+    shared_.document.Undo();
+  else
+    shared_.document.Redo();
+}
+
+QString MainWindow::TitleText() const {
+  QString title = "Varnel RPG Map Editor";
+  if (!shared_.room.RoomLoaded) return title;
+  const RoomDocument& doc = shared_.document;
+  title += " - " + QFileInfo(QFile::decodeName(doc.path().c_str())).fileName() +
+           QString::fromStdString(Format(", room 0x%02X", static_cast<unsigned>(shared_.room.source.roomNumber)));
+  if (doc.modified()) title += " *";
+  return title;
+}
+
+void MainWindow::UpdateUndoItems() {
+  const RoomDocument& doc = shared_.document;
+  const bool loaded = shared_.room.RoomLoaded;
+  const std::string undo = doc.UndoName(), redo = doc.RedoName();
+  menu_->SetItem(CMD_UNDO, QString::fromStdString(undo.empty() ? "&Undo" : "&Undo " + undo), !loaded || undo.empty());
+  menu_->SetItem(CMD_REDO, QString::fromStdString(redo.empty() ? "&Redo" : "&Redo " + redo), !loaded || redo.empty());
+}
+
+void MainWindow::DocumentChanged(const DocumentChange& change) {
+  setWindowTitle(TitleText());
+  UpdateUndoItems();
+  using Kind = DocumentChange::Kind;
+  if (change.kind == Kind::Edit || change.kind == Kind::Undo || change.kind == Kind::Redo) RedrawChanged(change);
+}
+
+void MainWindow::RedrawChanged(const DocumentChange& change) {
+  TileEditorsDocumentChanged(editors_, change);
+  RedrawMapForChange(*this, change);
 }
 
 void MainWindow::ExportAsBitmap() {
@@ -363,12 +427,11 @@ void MainWindow::ExportAsBitmap() {
 }
 
 void MainWindow::OnRoomLoaded() {
-  CompactMap32(shared_.room);
   for (int id : EditorMenu::RoomItems()) menu_->Modify(id, false);
   for (const EditorSlot& slot : slots_)
     if (!slot.shown) menu_->Modify(slot.commandId, false, false);
   RedrawAll();
-  TileEditorsRoomChanged(editors_);
+  // The editors keep their selections and copies: an F1 now writes them into this room.
   if (slots_[0].shown && slots_[0].window) {
     slots_[0].window->update();  // clear what the 8x8 editor showed of the last room
     slots_[0].window->PostCommand(CMD_REDRAW);
@@ -379,8 +442,7 @@ void MainWindow::OnRoomLoaded() {
 
 void MainWindow::OnLoadFailed() {
   EndMouseEditing();
-  UnloadRoom(shared_.room);
-  TileEditorsRoomChanged(editors_);
+  if (shared_.room.RoomLoaded) shared_.document.Close();  // the document has released it already
   view_->ClearWindowArea();
   status_->SetStatus(0, "Failed...");
   // 16x16, 8x8, background: each clears its flag as it closes.
@@ -478,6 +540,11 @@ void MainWindow::RestoreWindowGeometry() {
 void MainWindow::SaveWindowGeometry(QWidget* window) { SetWindowGeometry(window->objectName(), window->saveGeometry()); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  EndMouseEditing();
+  if (!ConfirmDiscard()) {
+    event->ignore();
+    return;
+  }
   SaveWindowGeometry(this);
   for (EditorSlot& slot : slots_)
     if (slot.window) {
@@ -485,7 +552,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       slot.window->removeEventFilter(this);
       slot.window->hide();
     }
-  UnloadRoom(shared_.room);
+  shared_.document.Close();
   view_->ReleasePicture();
   event->accept();
 }

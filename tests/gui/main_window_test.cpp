@@ -43,6 +43,8 @@ const ItemState kStartItems[] = {
     {CMD_SAVE_MAP_AS, "Save to Map &as...", false, false},
     {CMD_EXPORT_BITMAP, "Export as bitmap...", false, false},
     {CMD_EXIT, "E&xit", true, false},
+    {CMD_UNDO, "&Undo", false, false},
+    {CMD_REDO, "&Redo", false, false},
     {CMD_VIEW_FOREGROUND, "&Foreground\t1", true, true},
     {CMD_VIEW_BACKGROUND, "&Background\t2", true, true},
     {CMD_VIEW_CHESTS, "&Treasure Chests\tF2", true, true},
@@ -149,12 +151,14 @@ class MainWindowTest : public QObject {
     for (const ItemState& s : kStartItems) ExpectItem(*w, s, s.enabled);
     for (const ItemState& s : kAddedItems) ExpectItem(*w, s, s.enabled);
     // Ids are the actions' data; the key hints are text only, never shortcuts. The file
-    // commands carry the platform's usual keys, and File holds Open Recent after the opens.
+    // commands carry the platform's usual keys, as do undo and redo, and File holds Open Recent
+    // after the opens.
     const QHash<int, QString> shortcuts = {{CMD_OPEN_ROM, "Ctrl+O"},      {CMD_OPEN_MAP, "Ctrl+Shift+O"},
                                            {CMD_SAVE_ROM, "Ctrl+S"},      {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
-                                           {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"}};
+                                           {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"},
+                                           {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
-    QCOMPARE(popups.size(), 6);
+    QCOMPARE(popups.size(), 7);
     QStringList titles;
     int items = 0;
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
@@ -177,7 +181,7 @@ class MainWindowTest : public QObject {
       titles << p->text();
       walk(p->menu());
     }
-    QCOMPARE(titles, QStringList({"&File", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
     QCOMPARE(items, int(std::size(kStartItems) + std::size(kAddedItems)));
   }
 
