@@ -107,6 +107,10 @@ def main():
             pair(f"BM_OptimalEncodeBySize/{k}/{kib}", f"BM_GreedyEncodeBySize/{k}/{kib}", "<= 5",
                  f"optimal / greedy, {kib} KiB")
 
+    print("-- the room picture as PNG beside the same as BMP (time ratio)")
+    pair("BM_PngExport", "BM_BmpExport", "<= 1.5", "PNG / BMP, into memory")
+    pair("BM_PngExportToFile", "BM_BmpExportToFile", "<= 1.5", "PNG / BMP, into files")
+
     print("-- whole processes and loads")
     if "varnel info" in times:
         ms = times["varnel info"][0]

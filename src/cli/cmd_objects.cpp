@@ -48,16 +48,20 @@ void RunObjectsExport(const ExportArgs& args) {
     return;
   }
   std::string text = DumpObjectsDocument(ObjectsDocument(number, ReadRoomObjects(document->room())));
-  bool ok = WriteOutput(args.output, reinterpret_cast<const uint8_t*>(text.data()), text.size(), "objects export");
+  bool ok = WriteOutput(args.output, reinterpret_cast<const uint8_t*>(text.data()), text.size(), reporter);
   ExitCode() = ok ? kExitOk : kExitFailure;
 }
 
 // The document's lists, every value checked; nullopt after printing what is wrong.
-std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room) {
+std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room, Reporter& reporter) {
   const char* command = "objects import";
   std::vector<uint8_t> bytes;
-  if (!ReadInput(file, kMaxDocument, bytes, command)) return std::nullopt;
+  if (!ReadInput(file, kMaxDocument + 1, bytes, reporter)) return std::nullopt;
   const std::string shown = file == "-" ? "standard input" : file;
+  if (bytes.size() > kMaxDocument) {
+    PrintError(command, Format("%s: larger than %zu bytes, not an objects document", shown.c_str(), kMaxDocument));
+    return std::nullopt;
+  }
   Json document;
   try {
     document = Json::parse(bytes.begin(), bytes.end());
@@ -90,11 +94,11 @@ void RunObjectsImport(const ImportArgs& args) {
   options.insertRoom = true;
   ExitCode() = kExitFailure;
 
-  std::optional<RoomObjects> objects = ReadDocument(args.file, number);
-  if (!objects) return;
-
   StderrReporter reporter;
   TerminalStatus status;
+  std::optional<RoomObjects> objects = ReadDocument(args.file, number, reporter);
+  if (!objects) return;
+
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
   if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
@@ -112,8 +116,8 @@ void RunObjectsImport(const ImportArgs& args) {
   PrintPlaced(placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
   if (r != 1) return;
-  std::printf("next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
-  if (args.dryRun) std::printf("dry run: nothing written\n");
+  PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
+  if (args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
   ExitCode() = kExitOk;
 }
 

@@ -63,7 +63,7 @@ void RunSaveMap(const SaveMapArgs& args) {
     ExitCode() = kExitFailure;
     return;
   }
-  for (const std::string& name : def.names) std::printf("%s%s\n", def.folder.c_str(), name.c_str());
+  for (const std::string& name : def.names) PrintSuccess(false, "%s%s\n", def.folder.c_str(), name.c_str());
   ExitCode() = kExitOk;
 }
 
@@ -88,7 +88,7 @@ void RunInsert(const InsertArgs& args) {
   int r = document->SaveToRom(options, args.rom, reporter, status, &placed);
   PrintPlaced(placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  if (r == 1) std::printf("next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
+  if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
                           options.continueAddress);
   ExitCode() = r == 1 ? kExitOk : kExitFailure;
 }

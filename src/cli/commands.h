@@ -24,4 +24,11 @@ inline constexpr int kExitUsage = 2;
 namespace varnel::cli {
 // The exit code the selected command set (commands run as CLI11 callbacks).
 int& ExitCode();
+// -q: success lines and success boxes are not printed; warnings and errors always are.
+bool& Quiet();
+// A success line on stdout (or stderr when stdout carries the data), unless -q.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void PrintSuccess(bool toStderr, const char* format, ...);
 }  // namespace varnel::cli

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +22,31 @@ int& ExitCode() {
   static int code = kExitOk;
   return code;
 }
+
+bool& Quiet() {
+  static bool quiet = false;
+  return quiet;
+}
+
+void PrintSuccess(bool toStderr, const char* format, ...) {
+  if (Quiet()) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(toStderr ? stderr : stdout, format, args);
+  va_end(args);
+}
+
+namespace {
+// The captions of the three success boxes, which -q silences.
+bool IsSuccessCaption(const std::string& caption) {
+  for (int kind : {MapSavedToFile, MapSavedToRom, BitmapSavedToFile}) {
+    RecordingReporter r;
+    ReportSuccess(r, kind, "");
+    if (!r.boxes.empty() && r.boxes[0].caption == caption) return true;
+  }
+  return false;
+}
+}  // namespace
 
 std::string OneLine(const std::string& text) {
   std::string out;
@@ -40,6 +67,7 @@ void PrintError(const char* command, const std::string& text) {
 
 void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
+  if (Quiet() && IsSuccessCaption(caption)) return;
   bool spaced = !caption.empty() && caption.back() == ' ';
   std::fprintf(stderr, "%s%s%s\n", OneLine(caption).c_str(), spaced ? "" : " ", OneLine(text).c_str());
 }
@@ -72,42 +100,32 @@ uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
   return *v;
 }
 
-bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command) {
+bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, Reporter& reporter) {
   bytes.clear();
   if (path != "-") {
-    FileStatus st = ReadRegularFile(path, maxBytes + 1, bytes);
-    if (st != FileStatus::Ok) {
-      PrintError(command, std::string(st == FileStatus::ReadFailed ? "Couldn't read file: " : "Couldn't open file: ") +
-                              FileReportText(path, st));
-      return false;
-    }
-  } else {
-    uint8_t chunk[65536];
-    for (size_t n; bytes.size() <= maxBytes && (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
-      bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(stdin)) {
-      PrintError(command, "Couldn't read standard input");
-      return false;
-    }
+    FileStatus st = ReadRegularFile(path, limit, bytes);
+    if (st != FileStatus::Ok) ReportError(reporter, OpenFailed, FileReportText(path, st));
+    return st == FileStatus::Ok;
   }
-  if (bytes.size() > maxBytes) {
-    PrintError(command, Format("%s is larger than %zu bytes", path == "-" ? "standard input" : path.c_str(), maxBytes));
+  uint8_t chunk[65536];
+  for (size_t n; bytes.size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), stdin)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  if (std::ferror(stdin)) {
+    ReportError(reporter, OpenFailed, "standard input");
     return false;
   }
   return true;
 }
 
-bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const char* command) {
+bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
   if (path == "-") {
     bool ok = (n == 0 || std::fwrite(data, 1, n, stdout) == n) && std::fflush(stdout) == 0;
-    if (!ok) PrintError(command, "Couldn't write to standard output");
+    if (!ok) ReportError(reporter, DiskFull, "standard output");
     return ok;
   }
   FileStatus st = ReplaceFile(path, data, n);
-  if (st == FileStatus::Ok) return true;
-  PrintError(command, std::string(st == FileStatus::WriteFailed ? "Couldn't write file: " : "Couldn't create file: ") +
-                          FileReportText(path, st));
-  return false;
+  if (st != FileStatus::Ok) ReportError(reporter, st == FileStatus::WriteFailed ? DiskFull : OpenFailed, FileReportText(path, st));
+  return st == FileStatus::Ok;
 }
 
 namespace {
@@ -201,7 +219,7 @@ int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string
 
 void PrintPlaced(const std::vector<SavedStructure>& placed) {
   for (const SavedStructure& s : placed)
-    std::printf("%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
+    PrintSuccess(false, "%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
                 s.pointerEntry);
 }
 

@@ -45,12 +45,14 @@ uint32_t ParseRomOffset(const std::string& text, const char* what);
 // error, exit 2) that names the command.
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
 
-// The whole of a file, or of standard input for "-", up to maxBytes. False after printing why
-// (as the command `command`).
-bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, const char* command);
+// A file's first `limit` bytes at most, or standard input's for "-" (ask for one byte more than
+// you take to tell a longer input). False after reporting "Couldn't open file: ".
+bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, Reporter& reporter);
 // Writes bytes to standard output for "-", else replaces the file whole (never half written).
-// False after printing why.
-bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, const char* command);
+// False after reporting.
+bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter);
+// True for "-": the data goes to standard output, so the result lines go to stderr.
+inline bool IsStdout(const std::string& path) { return path == "-"; }
 
 // Saves as "Save to ROM" does: into romPath in place; or, given `output`, into a copy of the
 // image at that path (renamed into place only once the save succeeded); or, for a dry run, into
