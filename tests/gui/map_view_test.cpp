@@ -12,7 +12,10 @@
 #include <fstream>
 
 #include "demo/demo_rom.h"
+#include "editing/map_brush.h"
+#include "editing/map_paint.h"
 #include "editing/object_access.h"
+#include "editing/select16x16.h"
 #include "gui/gui_fixtures.h"
 #include "objects/object_records.h"
 #include "ui/main_window.h"
@@ -241,6 +244,70 @@ class MapViewTest : public QObject {
         QVERIFY2(state().ScrollX + state().ViewWidth / 32 <= 64, qPrintable(what));
         QVERIFY2(state().ScrollY + state().ViewHeight / 32 <= 64, qPrintable(what));
       }
+  }
+
+  void brushStrokesAndFillsPaintWhatTheyCrossAtEveryZoom() {
+    AllOverlaysOn();
+    int tile = 1;
+    for (int zoom : {kZoomOneToOne, 3, 1}) {
+      view()->SetZoom(zoom);
+      view()->PanTo(512, 512);
+      ++tile;
+      Select16x16Tile(room(), tile);
+      const ScaleFactor f = view()->scale();
+      auto widgetOf = [&](int rx, int ry) {
+        return QPoint((rx - view()->originX()) * f.num / f.den, (ry - view()->originY()) * f.num / f.den);
+      };
+      // A right drag over a diagonal: every tile between the two ends, edge to edge.
+      const RoomTile from{34, 35}, to{40, 38};
+      const QPoint a = widgetOf(from.tx * 16 + 8, from.ty * 16 + 8), b = widgetOf(to.tx * 16 + 8, to.ty * 16 + 8);
+      const std::vector<uint8_t> mapBefore = room().map.bytes, map32Before = room().map32.bytes;
+      Send(view(), QEvent::MouseButtonPress, a, Qt::RightButton, Qt::RightButton);
+      Send(view(), QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::RightButton);
+      Send(view(), QEvent::MouseMove, b, Qt::NoButton, Qt::RightButton);
+      Send(view(), QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::NoButton);
+      // The path is the two straight pieces between the pointer's positions.
+      RoomTile mid;
+      const QPoint midView = view()->ViewPointAt((a + b) / 2);
+      QVERIFY(RoomTileAt(state(), midView.x(), midView.y(), mid));
+      std::vector<RoomTile> path = TilesAlong(from, mid);
+      for (RoomTile t : TilesAlong(mid, to)) path.push_back(t);
+      for (RoomTile t : path)
+        QVERIFY2(TileAt(room(), t.tx * 16, t.ty * 16) == tile, qPrintable(QString("zoom %1").arg(zoom)));
+      ExpectCurrent("after a stroke");
+      // The stroke is one step: one undo puts every tile back, and redo paints them again.
+      QCOMPARE(w->shared().document.UndoName(), std::string("Paint 16x16 tiles"));
+      const std::vector<uint8_t> mapAfter = room().map.bytes;
+      QVERIFY(w->shared().document.Undo());
+      QVERIFY(room().map.bytes == mapBefore && room().map32.bytes == map32Before);
+      ExpectCurrent("after undoing a stroke");
+      QVERIFY(w->shared().document.Redo());
+      QVERIFY(room().map.bytes == mapAfter);
+
+      // Shift+right drag: the rectangle, framed while dragging, filled at the release.
+      ++tile;
+      Select16x16Tile(room(), tile);
+      const RoomTile c0{33, 40}, c1{37, 43};
+      const QPoint p0 = widgetOf(c0.tx * 16 + 4, c0.ty * 16 + 4), p1 = widgetOf(c1.tx * 16 + 4, c1.ty * 16 + 4);
+      Send(view(), QEvent::MouseButtonPress, p0, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+      Send(view(), QEvent::MouseMove, p1, Qt::NoButton, Qt::RightButton, Qt::ShiftModifier);
+      QVERIFY(state().fillPreview.shown);
+      QCOMPARE(QRect(state().fillPreview.left, state().fillPreview.top,
+                     state().fillPreview.right - state().fillPreview.left,
+                     state().fillPreview.bottom - state().fillPreview.top),
+               QRect(c0.tx * 16, c0.ty * 16, 5 * 16, 4 * 16));
+      ExpectCurrent("while framing a fill");
+      QCOMPARE(TileAt(room(), c0.tx * 16, c1.ty * 16) == tile, false);  // nothing filled yet
+      Send(view(), QEvent::MouseButtonRelease, p1, Qt::RightButton, Qt::NoButton);
+      QVERIFY(!state().fillPreview.shown);
+      for (int ty = c0.ty; ty <= c1.ty; ++ty)
+        for (int tx = c0.tx; tx <= c1.tx; ++tx) QCOMPARE(TileAt(room(), tx * 16, ty * 16), tile);
+      ExpectCurrent("after a fill");
+      QCOMPARE(w->shared().document.UndoName(), std::string("Fill 16x16 tiles"));
+      Settle();
+      QCOMPARE(w->statusLine()->text(1), QString::asprintf("Fill 16x16 tile %X.", tile));
+    }
+    QVERIFY(boxes.boxes.empty());
   }
 
   void zoomKeysMenuAndWheelKeepThePointedRoomPixel() {
