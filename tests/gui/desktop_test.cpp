@@ -20,6 +20,7 @@
 #include "gui/gui_fixtures.h"
 #include "ui/editor_settings.h"
 #include "ui/main_window.h"
+#include "ui/tile_dialog_units.h"
 #include "ui/palette_dialog.h"
 
 using namespace varnel;
@@ -158,11 +159,35 @@ class DesktopTest : public QObject {
       QCOMPARE(chooser.asked[0].kind, c.kind);
       QCOMPARE(chooser.asked[0].save, c.save);
     }
+    // From a tile editor window as well.
+    w->SendCommand(CMD_EDITOR_16X16);
+    QApplication::setActiveWindow(w->editor16x16());
+    QVERIFY(QTest::qWaitForWindowActive(w->editor16x16()));
+    chooser.asked.clear();
+    QTest::keyClick(w->editor16x16(), Qt::Key_O, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(chooser.asked.size(), size_t(1));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    chooser.asked.clear();
     // The view's own keys still toggle (a digit is no shortcut).
     QTest::keyClick(w.get(), Qt::Key_1);
     Settle();
     QVERIFY(!w->shared().view.settings.ShowForeground);
-    QVERIFY(chooser.asked.size() == 1);
+    QVERIFY(chooser.asked.empty());
+    // Not while a modal dialog is up.
+    WhenModal([](QWidget* d) {
+      QTest::keyClick(d, Qt::Key_Q, Qt::ControlModifier);
+      QTest::keyClick(d, Qt::Key_O, Qt::ControlModifier);
+      Settle();
+      d->close();
+    });
+    w->SendCommand(CMD_ABOUT);
+    Settle();
+    QVERIFY(w->isVisible());
+    QVERIFY(chooser.asked.empty());
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
     Settle();
     QVERIFY(!w->isVisible());
@@ -285,7 +310,7 @@ class DesktopTest : public QObject {
     NewWindow();
     QCOMPARE(w->size(), QSize(640, 480));
     QCOMPARE(w->editor16x16()->size(), QSize(300, 420));
-    QCOMPARE(w->editor8x8()->size(), QSize(265, 458));  // never shown: its default
+    QCOMPARE(w->editor8x8()->size(), QSize(ScaledWidth(265), 458));  // never shown: its default
 
     // Custom colour 0 takes the clicked colour; the others keep what the user stored.
     WhenModal([](QWidget* d) {
@@ -318,7 +343,7 @@ class DesktopTest : public QObject {
     file.close();
     NewWindow();
     QCOMPARE(w->size(), QSize(400, 400));
-    QCOMPARE(w->editor8x8()->size(), QSize(265, 458));
+    QCOMPARE(w->editor8x8()->size(), QSize(ScaledWidth(265), 458));
     QCOMPARE(RecentTexts(*w), QStringList({"&1 ok.vnm", "&Clear Menu"}));
     const std::array<QRgb, 16> colours = CustomColours();
     QCOMPARE(colours[0], QRgb(0));

@@ -26,15 +26,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sample ROM, written once for the whole test program.
-const std::string& SampleRom() {
-  static const std::string path = [] {
+// The sample ROM, written once for the whole test program and removed when it exits (ctest runs
+// every test in a process of its own, so a file left behind would pile up in the temporary folder).
+struct SampleRomFile {
+  std::string path;
+  SampleRomFile() {
     fs::path p = fs::temp_directory_path() / ("varnel-document-" + std::to_string(std::random_device{}()) + ".smc");
     std::vector<uint8_t> rom = demo::BuildDemoRom();
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), std::streamsize(rom.size()));
-    return p.string();
-  }();
-  return path;
+    path = p.string();
+  }
+  ~SampleRomFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+};
+
+const std::string& SampleRom() {
+  static const SampleRomFile file;
+  return file.path;
 }
 
 struct TempFolder {
