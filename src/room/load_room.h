@@ -37,9 +37,6 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
 int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
                       StatusSink& status, StructureCache* cache = nullptr);
 
-// The same from an image already open (or built in memory), without the status text.
-int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter, StatusSink& status);
-
 // Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limit
 // minimum, kept so that the view's blocks stay inside the room. Without entrances: origin (0, 0).
 void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view);
