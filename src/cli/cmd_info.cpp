@@ -113,20 +113,9 @@ void RunInfo(const InfoOptions& opt) {
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(opt.room, "info");
   if (rooms.size() > 1) {
     // JSON Lines: one object per room, each as for that room alone.
-    StderrReporter reporter;
-    std::unique_ptr<BatchImage> image = OpenBatchImage(opt.rom, reporter);
-    if (!image) {
-      ExitCode() = kExitFailure;
-      return;
-    }
-    bool ok = RunRooms(rooms, opt.jobs, [&](uint32_t number, RoomOutput& output) {
-      RoomDocument document;
-      ViewState view;
-      BufferReporter roomReporter(output);
-      NullStatus status;
-      output.ok = document.OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-      if (!output.ok) return;
-      Json j = Describe(document.room(), document.loadedLengths(), roomReporter.boxes);
+    bool ok = RunRoomsOf(opt.rom, rooms, opt.jobs, [&](uint32_t, RoomDocument& document, BufferReporter& reporter,
+                                                      RoomOutput& output) {
+      Json j = Describe(document.room(), document.loadedLengths(), reporter.boxes);
       output.out += opt.json ? j.dump() + "\n" : TextOf(j);
     });
     ExitCode() = ok ? kExitOk : kExitFailure;

@@ -78,19 +78,9 @@ void RunSaveMap(const SaveMapArgs& args) {
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(args.room, "save-map");
   CheckPattern(args.output, rooms.size(), false, "save-map");
   if (rooms.size() > 1) {
-    StderrReporter reporter;
-    std::unique_ptr<BatchImage> image = OpenBatchImage(args.rom, reporter);
-    if (!image) {
-      ExitCode() = kExitFailure;
-      return;
-    }
-    bool ok = RunRooms(rooms, args.jobs, [&](uint32_t number, RoomOutput& output) {
-      auto document = std::make_unique<RoomDocument>();
-      ViewState view;
-      BufferReporter roomReporter(output);
-      NullStatus status;
-      output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-      if (output.ok) SaveOneMap(*document, RoomPath(args.output, number), args.json, roomReporter, output);
+    bool ok = RunRoomsOf(args.rom, rooms, args.jobs, [&](uint32_t number, RoomDocument& document,
+                                                       BufferReporter& reporter, RoomOutput& output) {
+      SaveOneMap(document, RoomPath(args.output, number), args.json, reporter, output);
     });
     ExitCode() = ok ? kExitOk : kExitFailure;
     return;
@@ -129,14 +119,7 @@ void RunInsert(const InsertArgs& args) {
   std::vector<SavedStructure> placed;
   int r = SaveRoomInto(*document, options, args.rom, "", args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  if (args.json) {
-    std::printf("%s\n", SaveResultJson(r, args.dryRun, placed, options, reporter.boxes).dump().c_str());
-  } else {
-    PrintPlaced(placed);
-    if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
-                             options.continueAddress);
-    if (r == 1 && args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
-  }
+  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
   ExitCode() = r == 1 ? kExitOk : kExitFailure;
 }
 
