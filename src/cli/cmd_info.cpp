@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/image_info.h"
 #include "objects/object_records.h"
 #include "room/room_header.h"
 #include "room/text_format.h"
@@ -23,6 +24,8 @@ struct InfoOptions {
   std::string rom;
   std::string room;
   bool json = false;
+  bool used = false;
+  bool checksum = false;
 };
 
 template <typename Record, typename Fn>
@@ -154,6 +157,13 @@ void PrintText(const Json& j) {
 }
 
 void RunInfo(const InfoOptions& opt) {
+  if (opt.used || opt.checksum) {
+    if (!opt.room.empty())
+      throw CLI::ValidationError("--room", "varnel info: --used and --checksum describe the whole image, not a room");
+    RunImageInfo(opt.rom, opt.used, opt.checksum, opt.json);
+    return;
+  }
+  if (opt.room.empty()) throw CLI::ValidationError("--room", "varnel info: give --room, --used or --checksum");
   const uint32_t number = ParseRoomNumberOrThrow(opt.room, "info");
   RoomDocument document;
   ViewState view;
@@ -177,8 +187,10 @@ void RunInfo(const InfoOptions& opt) {
 void AddInfoCommand(CLI::App& app) {
   auto opt = std::make_shared<InfoOptions>();
   CLI::App* cmd = app.add_subcommand("info", "Load a room as the editor does and describe it");
-  cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header)")->required();
-  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF")->required();
+  cmd->add_option("rom", opt->rom, "ROM image (*.smc with its 512-byte copier header, or headerless)")->required();
+  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF");
+  cmd->add_flag("--used", opt->used, "list the byte ranges the image uses, and which room and structure use each");
+  cmd->add_flag("--checksum", opt->checksum, "say whether the internal checksum and its complement are right");
   cmd->add_flag("--json", opt->json, "print one JSON object instead of text");
   cmd->callback([opt] { RunInfo(*opt); });
 }

@@ -8,6 +8,7 @@
 
 #include "room/reporter.h"
 #include "room/room_data.h"
+#include "room/used_map.h"
 
 namespace varnel {
 
@@ -43,7 +44,11 @@ inline constexpr const char* kSaveGfxName = "compressed GFX";
 // Decides where `size` bytes named `name` go: 1 when they may be written at
 // options.insertAddress (which may have moved on to options.continueAddress, with a
 // "Warning....!" report), -1 after reporting when the save must halt.
-int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter);
+// With `used`, a place that overlaps used bytes is skipped to the first offset after them that
+// fits (for the insert and the continue address alike), with a "Warning....!" box that names
+// what would have been overwritten and the new address.
+int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter,
+              const UsedMap* used = nullptr);
 
 // Returns 1 when saved, 0 when the image could not be opened (or has the wrong size), -1 when
 // the save halted (reported: no room in the banks, the image busy with another save, or writing
