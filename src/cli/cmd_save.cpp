@@ -31,6 +31,9 @@ struct InsertArgs {
   std::string without;
   bool scratchpad = false;
   bool optimal = false;
+  std::string output;
+  bool backup = false;
+  bool fixChecksum = false;
 };
 
 // An address to insert or continue at: a file offset past the copier header, inside the image.
@@ -82,6 +85,9 @@ void RunInsert(const InsertArgs& args) {
   ApplyWithout(args.without, options);
   options.insertScratchpad = args.scratchpad;
   options.optimalCompression = args.optimal;
+  options.outputPath = args.output;
+  options.keepBackup = args.backup;
+  options.fixChecksum = args.fixChecksum;
 
   StderrReporter reporter;
   TerminalStatus status;
@@ -98,6 +104,7 @@ void RunInsert(const InsertArgs& args) {
     std::printf("%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
                 s.pointerEntry);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
+  if (r == 1 && !options.backupWritten.empty()) std::printf("backup %s\n", options.backupWritten.c_str());
   if (r == 1) std::printf("next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
                           options.continueAddress);
   ExitCode() = r == 1 ? kExitOk : kExitFailure;
@@ -116,13 +123,16 @@ void AddSaveCommands(CLI::App& app) {
 
   auto insert = std::make_shared<InsertArgs>();
   CLI::App* in = app.add_subcommand("insert", "Insert a map definition's room into the ROM image");
-  in->add_option("ROM", insert->rom, "ROM image (.smc), written in place")->required();
+  in->add_option("ROM", insert->rom, "ROM image (.smc or headerless), replaced whole and at once")->required();
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
   in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000)");
   in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full, hex (default 90200)");
   in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
+  in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
+  in->add_flag("--backup", insert->backup, "keep the image as it was in NAME.bak beside it before writing");
+  in->add_flag("--fix-checksum", insert->fixChecksum, "bring the internal checksum and its complement up to date");
   in->callback([insert] { RunInsert(*insert); });
 }
 

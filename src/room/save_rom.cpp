@@ -1,17 +1,24 @@
 #include "room/save_rom.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include "codec/compress.h"
+#include "room/checksum.h"
 #include "room/error_codes.h"
+#include "room/file_io.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"
 #include "room/text_format.h"
 
 namespace varnel {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -192,11 +199,19 @@ int RoomSaver::Run(const std::string& romPath) {
     ReportError(reporter_, RomSaveError, Format("%s is not loaded.%s", missing, Halted()));
     return kHalted;
   }
-  ImageCheck check = rom_.OpenForUpdate(romPath);
+  // A new image named as the image itself is a save in place.
+  std::error_code ec;
+  const bool toNewImage = !options_.outputPath.empty() && !fs::equivalent(romPath, options_.outputPath, ec);
+  ImageCheck check = toNewImage ? rom_.OpenImage(romPath) : rom_.OpenForUpdate(romPath);
   if (check != ImageCheck::Ok) {
     ReportImageProblem(reporter_, check, rom_);
     return check == ImageCheck::Busy ? kHalted : 0;
   }
+  // The backup holds the image as it was before this run's first save into it.
+  std::string real = fs::weakly_canonical(romPath, ec).string();
+  const bool backup = !toNewImage && options_.keepBackup && !options_.backedUpImages.count(real);
+  std::vector<uint8_t> old;
+  if (backup) old = rom_.FileBytes();
   used_ = BuildUsedMap(rom_);
   // Every structure goes into the image in memory; the file changes only once all are in, in
   // one atomic replace. A save that stops early writes nothing, so the addresses stay too.
@@ -222,16 +237,40 @@ int RoomSaver::Run(const std::string& romPath) {
     undo();
     return r;
   }
-  if (!rom_.Commit()) {
+  if (options_.fixChecksum) FixChecksum(rom_);
+  options_.backupWritten.clear();
+  if (backup) {
+    std::string path = BackupPath(romPath);
+    errno = 0;
+    FileStatus s = ReplaceFile(path, old.data(), old.size());
+    if (s != FileStatus::Ok) {
+      std::string cause = errno != 0 ? std::strerror(errno) : FileStatusText(s);
+      undo();
+      ReportError(reporter_, RomSaveError,
+                  Format("Couldn't write the backup %s (%s).%s", path.c_str(), cause.c_str(), Halted()));
+      return kHalted;
+    }
+    options_.backedUpImages.insert(real);
+    options_.backupWritten = path;
+  }
+  const std::string& written = toNewImage ? options_.outputPath : romPath;
+  if (!(toNewImage ? rom_.CommitTo(written) : rom_.Commit())) {
     undo();
     ReportError(reporter_, RomSaveError,
-                Format("Couldn't write %s (%s).%s", romPath.c_str(), rom_.lastError().c_str(), Halted()));
+                Format("Couldn't write %s (%s).%s", written.c_str(), rom_.lastError().c_str(), Halted()));
     return kHalted;
   }
   return r;
 }
 
 }  // namespace
+
+std::string BackupPath(const std::string& imagePath) {
+  fs::path p(imagePath);
+  p.replace_extension(".bak");
+  if (p == fs::path(imagePath)) p = imagePath + ".bak";  // the image is itself a .bak
+  return p.string();
+}
 
 int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter,
               const UsedMap* used) {
@@ -302,8 +341,9 @@ int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string&
     return kCompressorFailed;
   }
   if (r != kSaved) return r;
-  status.SetStatus(1, Format("Map saved to ROM: %s", romPath.c_str()));
-  ReportSuccess(reporter, MapSavedToRom, romPath);
+  const std::string& written = options.outputPath.empty() ? romPath : options.outputPath;
+  status.SetStatus(1, Format("Map saved to ROM: %s", written.c_str()));
+  ReportSuccess(reporter, MapSavedToRom, written);
   return kSaved;
 }
 

@@ -3,6 +3,7 @@
 // bank by bank, with the pointer tables redirected.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,19 @@ struct SaveOptions {
   bool optimalCompression = false;  // "Optimal compression (smaller, slower)"
   uint32_t insertAddress = 0x88000;    // ROM file offsets; the save moves both on
   uint32_t continueAddress = 0x90200;
+  bool keepBackup = true;        // "Keep a backup before the first save"
+  bool fixChecksum = false;      // "Update the ROM checksum"
+  // Images already backed up in this run (real paths): one backup per image and run.
+  std::set<std::string> backedUpImages;
+  // When not empty, the result goes to this new image and the image saved from stays as it is
+  // (varnel insert --output).
+  std::string outputPath;
+  // Set by a save that wrote a backup: its path (empty otherwise).
+  std::string backupWritten;
 };
+
+// Where the backup of an image goes: NAME.bak beside it (the extension replaced).
+std::string BackupPath(const std::string& imagePath);
 
 // Where one structure went, for callers that want to show it.
 struct SavedStructure {
@@ -55,7 +68,9 @@ int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Repo
 // it failed), -2 when the compressor failed (the caller reports it over "Aborted in
 // mid-save!"). The image is read whole, changed in memory and written back atomically only
 // when every structure is in: after any failure the file and the options are as they were.
-// When `placed` is given, every structure written is appended to it.
+// When `placed` is given, every structure written is appended to it. Before the first save
+// into an image in a run (options.keepBackup), the image's old bytes are kept as BackupPath;
+// options.fixChecksum brings the internal checksum up to date in the same write.
 int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string& romPath, Reporter& reporter,
                   StatusSink& status, std::vector<SavedStructure>* placed = nullptr);
 
