@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/error_codes.h"
 
 namespace {

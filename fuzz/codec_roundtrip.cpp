@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/error_codes.h"
 #include "room/file_io.h"
 #include "room/rom_image.h"
@@ -35,14 +35,6 @@ struct CompressArgs {
   bool optimal = false;
 };
 
-// Writes bytes as the whole new content of a regular file; reports and returns false on failure.
-bool WriteFile(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
-  FileStatus s = ReplaceFile(path, data, n);
-  if (s == FileStatus::Ok) return true;
-  ReportError(reporter, s == FileStatus::WriteFailed ? DiskFull : OpenFailed, FileReportText(path, s));
-  return false;
-}
-
 void RunDecompress(const DecompressArgs& args) {
   uint32_t offset = ParseHexOrThrow(args.offset, "--offset");
   uint32_t capacity = ParseHexOrThrow(args.capacity, "--capacity");
@@ -67,20 +59,18 @@ void RunDecompress(const DecompressArgs& args) {
   if (static_cast<uint32_t>(count) > capacity)
     ReportError(reporter, StructureTooLarge, Format("0x%X bytes kept of 0x%X", capacity, count));
   size_t kept = static_cast<uint32_t>(count) < capacity ? static_cast<size_t>(count) : capacity;
-  if (!WriteFile(args.output, block.bytes.data(), kept, reporter)) {
+  if (!WriteOutput(args.output, block.bytes.data(), kept, reporter)) {
     ExitCode() = kExitFailure;
     return;
   }
-  std::printf("0x%X\n", count);
+  PrintSuccess(IsStdout(args.output), "0x%X\n", count);
   ExitCode() = kExitOk;
 }
 
 void RunCompress(const CompressArgs& args) {
   StderrReporter reporter;
   std::vector<uint8_t> input;
-  FileStatus read = ReadRegularFile(args.input, kMaxInput + 1, input);
-  if (read != FileStatus::Ok) {
-    ReportError(reporter, OpenFailed, FileReportText(args.input, read));
+  if (!ReadInput(args.input, kMaxInput + 1, input, reporter)) {
     ExitCode() = kExitFailure;
     return;
   }
@@ -102,11 +92,11 @@ void RunCompress(const CompressArgs& args) {
     ExitCode() = kExitFailure;
     return;
   }
-  if (!WriteFile(args.output, stream.data(), static_cast<size_t>(size), reporter)) {
+  if (!WriteOutput(args.output, stream.data(), static_cast<size_t>(size), reporter)) {
     ExitCode() = kExitFailure;
     return;
   }
-  std::printf("0x%X\n", size);
+  PrintSuccess(IsStdout(args.output), "0x%X\n", size);
   ExitCode() = kExitOk;
 }
 
@@ -120,14 +110,14 @@ void AddCodecCommands(CLI::App& app) {
   d->add_option("--offset", dec->offset, "file offset of the stream in hex (copier header included)")->required();
   d->add_option("--capacity", dec->capacity, "size of the output buffer in hex; more output is counted, not kept")
       ->capture_default_str();
-  d->add_option("-o,--output", dec->output, "file for the decoded bytes (at most the capacity)")->required();
+  d->add_option("-o,--output", dec->output, "file for the decoded bytes (at most the capacity), - for standard output")->required();
   d->callback([dec] { RunDecompress(*dec); });
 
   auto enc = std::make_shared<CompressArgs>();
   CLI::App* c = app.add_subcommand(
       "compress", "Compress a file (2 to 0x10000 bytes) into the game's stream format; prints the stream size (hex)");
-  c->add_option("INPUT", enc->input, "file to compress")->required();
-  c->add_option("-o,--output", enc->output, "file for the stream")->required();
+  c->add_option("INPUT", enc->input, "file to compress, - for standard input")->required();
+  c->add_option("-o,--output", enc->output, "file for the stream, - for standard output")->required();
   c->add_flag("--optimal", enc->optimal, "smallest stream (slower) instead of the game-style greedy one");
   c->callback([enc] { RunCompress(*enc); });
 }

@@ -26,7 +26,7 @@ void RunDemoRom(const std::string& output) {
   // leaves half an image behind.
   switch (FileStatus s = ReplaceFile(output, image.data(), image.size())) {
     case FileStatus::Ok:
-      std::printf("%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
+      PrintSuccess(false, "%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
       ExitCode() = kExitOk;
       return;
     case FileStatus::WriteFailed:

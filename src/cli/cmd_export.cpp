@@ -1,12 +1,16 @@
 // varnel export: the room picture of the editor's bitmap export, as BMP or PNG.
 
+#include <cctype>
+#include <cstdio>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "png/png_export.h"
 #include "render/export_bitmap.h"
+#include "room/error_codes.h"
 
 namespace varnel::cli {
 
@@ -22,10 +26,40 @@ struct ExportOptions {
   bool directionTiles = false;
   bool exitTiles = false;
   bool eventTiles = false;
+  std::string format;  // png, bmp, or empty: from the output name
 };
+
+// "png" or "bmp": --format, else the output name's extension. Anything else is a usage error:
+// a name like x.jpg is not silently written as a BMP.
+std::string ExportFormat(const ExportOptions& opt) {
+  if (!opt.format.empty()) return opt.format;
+  std::string ext = opt.out.size() >= 4 ? opt.out.substr(opt.out.size() - 4) : "";
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".png" || ext == ".bmp") return ext.substr(1);
+  throw CLI::ValidationError("--output", "varnel export: cannot tell the format of '" + OneLine(opt.out) +
+                                             "': name it *.png or *.bmp, or give --format png|bmp");
+}
+
+// The export on standard output: the same bytes as the file would hold.
+int ExportToStdout(const RoomData& room, const ViewSettings& settings, bool png, Reporter& reporter,
+                   StatusSink& status) {
+  auto write = [](const uint8_t* bytes, size_t n) { return std::fwrite(bytes, 1, n, stdout) == n; };
+  int r;
+  if (png) {
+    std::vector<uint32_t> picture;
+    r = RenderExportPicture(room, settings, status, picture) ? EncodePng(picture, write) : OutOfMemory;
+  } else {
+    r = EncodeBitmap(room, settings, status, write);
+    if (r == 0) r = OutOfMemory;
+  }
+  if (r == 1 && std::fflush(stdout) != 0) r = DiskFull;
+  if (r != 1) ReportError(reporter, r, r == DiskFull ? "standard output" : "");
+  return r;
+}
 
 void RunExport(const ExportOptions& opt) {
   const uint32_t number = ParseRoomNumberOrThrow(opt.room, "export");
+  const bool png = ExportFormat(opt) == "png";
   RoomDocument document;
   const RoomData& room = document.room();
   ViewState view;
@@ -42,8 +76,9 @@ void RunExport(const ExportOptions& opt) {
   settings.ShowDirectionTiles = opt.directionTiles;
   settings.ShowExitTiles = opt.exitTiles;
   settings.ShowEventTiles = opt.eventTiles;
-  int result = IsPngName(opt.out) ? ExportPng(room, settings, opt.out, reporter, status)
-                                    : ExportBitmap(room, settings, opt.out, reporter, status);
+  int result = IsStdout(opt.out) ? ExportToStdout(room, settings, png, reporter, status)
+               : png            ? ExportPng(room, settings, opt.out, reporter, status)
+                                : ExportBitmap(room, settings, opt.out, reporter, status);
   ExitCode() = result == 1 ? kExitOk : kExitFailure;
 }
 
@@ -52,10 +87,12 @@ void RunExport(const ExportOptions& opt) {
 void AddExportCommand(CLI::App& app) {
   auto opt = std::make_shared<ExportOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "export", "Write the room's 2048 x 2048 picture as the editor's bitmap export does (PNG when OUT ends in .png)");
+      "export", "Write the room's 2048 x 2048 picture as the editor's bitmap export does, as PNG or BMP");
   cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header)")->required();
   cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF")->required();
-  cmd->add_option("-o,--output", opt->out, "output file: *.png for PNG, anything else a 32-bit BMP")->required();
+  cmd->add_option("-o,--output", opt->out, "output file (*.png or *.bmp), - for standard output")->required();
+  cmd->add_option("--format", opt->format, "png (indexed when it can be) or bmp (32-bit), whatever the name")
+      ->check(CLI::IsMember({"png", "bmp"}));
   cmd->add_flag("--no-foreground", opt->noForeground, "hide the foreground layer (key 1)");
   cmd->add_flag("--no-background", opt->noBackground, "hide the background layer (key 2)");
   cmd->add_flag("--priority", opt->priority, "priority view (key 3)");

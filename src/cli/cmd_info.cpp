@@ -10,6 +10,8 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/image_info.h"
+#include "cli/objects_json.h"
+#include "editing/room_objects.h"
 #include "objects/object_records.h"
 #include "room/room_header.h"
 #include "room/text_format.h"
@@ -18,8 +20,6 @@ namespace varnel::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 struct InfoOptions {
   std::string rom;
   std::string room;
@@ -27,14 +27,6 @@ struct InfoOptions {
   bool used = false;
   bool checksum = false;
 };
-
-template <typename Record, typename Fn>
-void ForEachRecord(const RoomData& room, Fn fn) {
-  ListCursor cursor = OpenListCursor(room, Record::kField, Record::kSize);
-  for (int i = 0; i <= cursor.last; ++i) fn(Record::Read(room, cursor.start + i * Record::kSize));
-}
-
-Json Pair(int x, int y) { return Json::array({x, y}); }
 
 Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const std::vector<ShownBox>& boxes) {
   const RoomSource& s = room.source;
@@ -58,52 +50,7 @@ Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const
                   {"palette", lengths[6]}};
   j["map32Length"] = room.map32.length;
 
-  Json entrances = Json::array();
-  EntranceCursor list = OpenEntranceCursor(room);
-  if (list.hasEntries) {
-    for (int i = 0; i < list.size / EntranceRecord::kSize; ++i) {
-      EntranceRecord e = EntranceRecord::Read(room, list.start + i * EntranceRecord::kSize);
-      entrances.push_back({{"screenStart", Pair(e.screenStartX, e.screenStartY)},
-                           {"characterStart", Pair(e.characterStartX, e.characterStartY)},
-                           {"scrollMin", Pair(e.scrollMinX, e.scrollMinY)},
-                           {"scrollMax", Pair(e.scrollMaxX, e.scrollMaxY)}});
-    }
-  }
-  j["entrances"] = entrances;
-
-  Json exits = Json::array();
-  ForEachRecord<ExitRecord>(room, [&](const ExitRecord& e) {
-    exits.push_back({{"x", e.x},
-                     {"y", e.y},
-                     {"width", AreaSide(e.width)},
-                     {"height", AreaSide(e.height)},
-                     {"room", e.destinationRoom},
-                     {"entrance", e.destinationEntrance},
-                     {"direction", e.direction}});
-  });
-  j["exits"] = exits;
-
-  Json events = Json::array();
-  ForEachRecord<EventRecord>(room, [&](const EventRecord& e) {
-    events.push_back({{"x", e.x},
-                      {"y", e.y},
-                      {"width", AreaSide(e.width)},
-                      {"height", AreaSide(e.height)},
-                      {"okToRun", e.okToRun},
-                      {"id", e.eventId}});
-  });
-  j["events"] = events;
-
-  Json chests = Json::array();
-  ForEachRecord<ChestRecord>(room, [&](const ChestRecord& c) {
-    chests.push_back({{"visibility", c.visibility},
-                      {"uniqueId", c.uniqueId},
-                      {"x", c.x},
-                      {"y", c.y},
-                      {"textIndex", c.textIndex},
-                      {"textIndex2", c.textIndex2}});
-  });
-  j["chests"] = chests;
+  PutEditedLists(j, ReadRoomObjects(room));
 
   Json reports = Json::array();
   for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});

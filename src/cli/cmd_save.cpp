@@ -36,14 +36,6 @@ struct InsertArgs {
   bool fixChecksum = false;
 };
 
-// An address to insert or continue at: a file offset past the copier header, inside the image.
-uint32_t ParseRomOffset(const std::string& text, const char* what) {
-  uint32_t v = ParseHexOrThrow(text, what);
-  if (v < kCopierHeaderSize || v >= kRomEnd)
-    throw CLI::ValidationError(what, "'" + text + "' is not a ROM file offset from 200 to 4001FF");
-  return v;
-}
-
 // --without: a comma list of palette, map16, background, room, gfx.
 void ApplyWithout(const std::string& list, SaveOptions& options) {
   std::stringstream in(list);
@@ -74,7 +66,7 @@ void RunSaveMap(const SaveMapArgs& args) {
     ExitCode() = kExitFailure;
     return;
   }
-  for (const std::string& name : def.names) std::printf("%s%s\n", def.folder.c_str(), name.c_str());
+  for (const std::string& name : def.names) PrintSuccess(false, "%s%s\n", def.folder.c_str(), name.c_str());
   ExitCode() = kExitOk;
 }
 
@@ -100,12 +92,10 @@ void RunInsert(const InsertArgs& args) {
   }
   std::vector<SavedStructure> placed;
   int r = document->SaveToRom(options, args.rom, reporter, status, &placed);
-  for (const SavedStructure& s : placed)
-    std::printf("%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
-                s.pointerEntry);
+  PrintPlaced(placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  if (r == 1 && !options.backupWritten.empty()) std::printf("backup %s\n", options.backupWritten.c_str());
-  if (r == 1) std::printf("next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
+  if (r == 1 && !options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
+  if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
                           options.continueAddress);
   ExitCode() = r == 1 ? kExitOk : kExitFailure;
 }

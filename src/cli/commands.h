@@ -10,6 +10,9 @@ void AddCodecCommands(CLI::App& app);    // decompress, compress
 void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
+void AddObjectsCommands(CLI::App& app);  // objects export, objects import
+// --man-page and --bash-completion (hidden), from the commands added before: call it last.
+void AddSelfDocFlags(CLI::App& app);
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
@@ -21,4 +24,11 @@ inline constexpr int kExitUsage = 2;
 namespace varnel::cli {
 // The exit code the selected command set (commands run as CLI11 callbacks).
 int& ExitCode();
+// -q: success lines and success boxes are not printed; warnings and errors always are.
+bool& Quiet();
+// A success line on stdout (or stderr when stdout carries the data), unless -q.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void PrintSuccess(bool toStderr, const char* format, ...);
 }  // namespace varnel::cli

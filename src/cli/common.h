@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editing/room_document.h"  // rooms open and save as the editor opens and saves them
 #include "room/reporter.h"
 #include "room/room_data.h"
+#include "room/save_rom.h"
 #include "room/view_state.h"
 
 namespace varnel::cli {
@@ -21,6 +23,11 @@ class StderrReporter : public RecordingReporter {
   void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
 };
 
+// A message made one line: control characters (a newline in a path) shown as \n, \t or \xNN.
+std::string OneLine(const std::string& text);
+// Prints "varnel <command>: <text>" as one line on stderr.
+void PrintError(const char* command, const std::string& text);
+
 // Status texts go to stderr only when stderr is a terminal (progress while it runs).
 class TerminalStatus : public StatusSink {
  public:
@@ -31,8 +38,30 @@ class TerminalStatus : public StatusSink {
 // else throws CLI::ValidationError with a clear message.
 uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 
+// An address to insert or continue at: a file offset past the copier header, inside the image.
+uint32_t ParseRomOffset(const std::string& text, const char* what);
+
 // A --room value: hexadecimal, 0 to 1BF. Anything else throws CLI::ValidationError (a usage
 // error, exit 2) that names the command.
 uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command);
+
+// A file's first `limit` bytes at most, or standard input's for "-" (ask for one byte more than
+// you take to tell a longer input). False after reporting "Couldn't open file: ".
+bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, Reporter& reporter);
+// Writes bytes to standard output for "-", else replaces the file whole (never half written).
+// False after reporting.
+bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter);
+// True for "-": the data goes to standard output, so the result lines go to stderr.
+inline bool IsStdout(const std::string& path) { return path == "-"; }
+
+// Saves as "Save to ROM" does: into romPath in place; or, given `output`, into a copy of the
+// image at that path (renamed into place only once the save succeeded); or, for a dry run, into
+// a throw-away copy, so the placement is exactly what a real save would do while nothing of the
+// user's is written. Returns SaveRoomToRom's result.
+int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
+                 bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed);
+
+// One line per structure placed, as `insert` prints them.
+void PrintPlaced(const std::vector<SavedStructure>& placed);
 
 }  // namespace varnel::cli

@@ -9,18 +9,19 @@ int main(int argc, char** argv) {
   CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnel " VARNEL_VERSION_TEXT, "Show the version and stop");
+  // -q anywhere on the line: the commands hand options they do not know to the app.
+  app.add_flag("-q,--quiet", varnel::cli::Quiet(), "print no success lines (warnings and errors still show)");
+  app.fallthrough();
   varnel::cli::AddInfoCommand(app);
   varnel::cli::AddCodecCommands(app);
   varnel::cli::AddDemoRomCommand(app);
   varnel::cli::AddExportCommand(app);
   varnel::cli::AddSaveCommands(app);
+  varnel::cli::AddObjectsCommands(app);
+  varnel::cli::AddSelfDocFlags(app);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
+  } catch (const CLI::Success& e) {  // --help, --version and the other flags that answer and stop
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);

@@ -8,7 +8,7 @@
 namespace varnel {
 
 inline constexpr int kPairCount = 65536;  // one chain or tree per byte pair: first + 256 * second
-inline constexpr int kKeyBits = 14;       // the greedy coder's 8-byte keys hash into 2^14 slots
+inline constexpr int kKeyBits = 14;       // the greedy coder's key chains hash into at most 2^14 slots
 
 // Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
@@ -20,22 +20,23 @@ struct EncoderState {
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<uint16_t> farLength, farDistance, nearLength, nearDistance;
 
-  // Greedy: every byte pair's positions, linked both ways, with the pair's oldest position not
-  // yet behind the window and its newest one.
-  struct PairEnds {
-    int32_t head;
-    int32_t last;
-  };
-  std::vector<PairEnds> pairEnds = std::vector<PairEnds>(kPairCount);
+  // Greedy: each byte pair's newest position so far while linking (-1 for none; entries of pairs
+  // the last input did not have stay -1 between inputs, so a small input resets only its own),
+  // and its oldest position not yet behind the window (meaningful only for the input's pairs).
+  std::vector<int32_t> pairLast = std::vector<int32_t>(kPairCount, -1);
+  std::vector<int32_t> pairHead = std::vector<int32_t>(kPairCount);
   std::vector<int32_t> pairPrev;  // per input position: the previous one with the same pair, or -1
   std::vector<int32_t> pairNext;  // and the next one (linked only when needed)
   bool pairNextLinked = false;
-  // Greedy, for long matches: each position's previous one with the same next 8 bytes (by a hash
-  // into keyLast), linked only when a search needs them.
-  std::vector<int32_t> keyLast = std::vector<int32_t>(1 << kKeyBits);
-  std::vector<int32_t> keyPrev;
-  bool keysLinked = false;
-  int64_t walked = 0;  // candidates the searches of the current input have visited by pair
+  // Greedy, for longer matches: per key length (3, 8, 32 and 128 bytes), each position's previous
+  // one with the same next bytes (by a hash into `last`), linked only once searches need them.
+  struct KeyChain {
+    std::vector<int32_t> last;
+    std::vector<int32_t> prev;
+    bool linked = false;
+  };
+  KeyChain keys[4];
+  int64_t wanted[4] = {};  // per key chain: steps of the current input's walks it would have saved
 
   // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-
-#include "room/error_codes.h"
 
 namespace varnel {
 namespace {
@@ -14,8 +11,8 @@ namespace {
 // requested, before that bit's token takes any data byte.
 class StreamReader {
  public:
-  StreamReader(const RomImage& rom, uint64_t position)
-      : data_(rom.bytes().data()), size_(rom.bytes().size()), position_(position) {
+  StreamReader(std::span<const uint8_t> image, uint64_t position)
+      : data_(image.data()), size_(image.size()), position_(position) {
     bits_ = Word();
   }
 
@@ -134,8 +131,8 @@ class Output {
 // either end, token by token with every read and write checked.
 class Decoder : private StreamReader {
  public:
-  Decoder(DecoderState& state, const RomImage& rom, uint64_t offset, uint8_t* out, int64_t capacity)
-      : StreamReader(rom, offset), s_(state), out_(state, out, capacity), block_(out), capacity_(capacity) {}
+  Decoder(DecoderState& state, std::span<const uint8_t> image, uint64_t offset, uint8_t* out, int64_t capacity)
+      : StreamReader(image, offset), s_(state), out_(state, out, capacity), block_(out), capacity_(capacity) {}
 
   using StreamReader::position;
 
@@ -145,11 +142,8 @@ class Decoder : private StreamReader {
       while (Token() && position_ < kStreamLimit && !s_.failed) {
       }
     }
-    // Clear what the fast path wrote past the last byte produced.
-    if (s_.count < capacity_) {
-      int64_t end = std::min<int64_t>(capacity_, s_.count + kFastOvershoot);
-      std::memset(block_ + s_.count, 0, static_cast<size_t>(end - s_.count));
-    }
+    // Clear what the fast path wrote past the last byte produced, and whatever the buffer held.
+    if (s_.count < capacity_) std::memset(block_ + s_.count, 0, static_cast<size_t>(capacity_ - s_.count));
   }
 
  private:
@@ -157,7 +151,6 @@ class Decoder : private StreamReader {
   // within the image; a copy of 256 plus its last 8-byte piece within the block.
   static constexpr uint64_t kFastReadMargin = 24;
   static constexpr int64_t kFastWriteMargin = 256 + 24;
-  static constexpr int64_t kFastOvershoot = 16;
 
   // Decodes while both margins hold, on local copies of the state. False when the stream has
   // ended (end marker or a failed copy), true when the checked path has to go on.
@@ -286,41 +279,19 @@ class Decoder : private StreamReader {
   bool ring_ = false;  // once the checked path has begun it stays
 };
 
-bool CreateBuffer(DataBlock& block) {
-  if (block.capacity < 0) return false;
-  try {
-    block.Create();
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-int DecompressStructure(DecoderState& state, const RomImage& rom, DataBlock& block, uint32_t offset) {
-  if (!CreateBuffer(block)) return OutOfMemory;
+int DecodeStream(DecoderState& state, std::span<const uint8_t> image, uint64_t offset, std::span<uint8_t> out) {
   state.windowPosition = 0;
   state.wrapped = false;
   state.count = 0;
   state.failed = false;
 
-  Decoder d(state, rom, offset, block.bytes.data(), block.capacity);
+  Decoder d(state, image, offset, out.data(), static_cast<int64_t>(out.size()));
   d.Run();
   state.position = d.position();
-  if (state.failed) return DecompressionFailed;
+  if (state.failed) return kStreamBroken;
   return static_cast<int>(state.count);
-}
-
-int ReadRawStructure(const RomImage& rom, DataBlock& block, uint32_t offset) {
-  if (!CreateBuffer(block)) return OutOfMemory;
-  const uint64_t size = rom.size();
-  uint64_t at = offset;
-  for (uint8_t& b : block.bytes) {
-    b = at < size ? rom.bytes()[at] : 0;
-    ++at;
-  }
-  return block.capacity;
 }
 
 }  // namespace varnel

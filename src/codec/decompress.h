@@ -1,5 +1,6 @@
 #pragma once
-// The game's compressed stream format, read straight from the open ROM image.
+// The game's compressed stream format, read straight from the bytes of an image. The codec knows
+// bytes only: the room layer creates the structure buffers and reports (room/read_structure.h).
 //
 // A stream is a sequence of tokens announced by flag bits taken from 16-bit control words
 // (low byte first, bit 0 first). The next control word is read from the stream when the 16th
@@ -16,14 +17,14 @@
 // below the count repeats the most recent bytes.
 
 #include <cstdint>
-
-#include "room/data_block.h"
-#include "room/rom_image.h"
+#include <span>
 
 namespace varnel {
 
-inline constexpr uint32_t kWindowSize = 8192;      // bytes of earlier output a copy may reach
-inline constexpr uint32_t kStreamLimit = kRomEnd;  // the decoder never reads a stream past 0x400200
+inline constexpr uint32_t kWindowSize = 8192;        // bytes of earlier output a copy may reach
+inline constexpr uint32_t kStreamLimit = 0x400200;   // the decoder never reads a stream past the
+                                                     // end of the largest image (kRomEnd)
+inline constexpr int kStreamBroken = -1;             // DecodeStream: a copy reached before the first byte
 
 // End-of-stream marker: a long copy with these three data bytes.
 inline constexpr uint8_t kEndMarker[3] = {0x00, 0xF0, 0x00};
@@ -40,14 +41,11 @@ struct DecoderState {
   bool failed = false;          // a copy reached before the first output byte
 };
 
-// Decodes the stream at file offset `offset` into block (its buffer is created here, exactly
-// `capacity` bytes; bytes past the produced count are 0). Returns the number of bytes the stream
-// produced (may exceed the capacity, or be 0), OutOfMemory, or DecompressionFailed. Reads
-// outside the image deliver 0; decoding stops after the token that reaches 0x400200.
-int DecompressStructure(DecoderState& state, const RomImage& rom, DataBlock& block, uint32_t offset);
-
-// Creates the block's buffer and reads `capacity` bytes at offset as they are (bytes outside the
-// image read as 0). Returns capacity, or OutOfMemory.
-int ReadRawStructure(const RomImage& rom, DataBlock& block, uint32_t offset);
+// Decodes the stream at byte `offset` of `image` into `out`, whose size is the capacity: bytes
+// past the capacity are counted but not stored, bytes of `out` past the produced count are 0.
+// Returns the number of bytes the stream produced (may exceed the capacity, or be 0), or
+// kStreamBroken. Reads outside the image deliver 0; decoding stops after the token that reaches
+// kStreamLimit.
+int DecodeStream(DecoderState& state, std::span<const uint8_t> image, uint64_t offset, std::span<uint8_t> out);
 
 }  // namespace varnel

@@ -12,8 +12,9 @@ namespace varnel {
 inline constexpr int kMaxCopy = 256;      // longest copy of the format
 inline constexpr int kShortReach = 256;   // farthest distance of a short copy
 inline constexpr int kLongReach = 8192;   // farthest distance of a long copy
-inline constexpr int kKeyLength = 8;      // bytes of the greedy coder's long-match chains
-inline constexpr int kShortWalk = 64;     // candidates a search walks by byte pair before using them
+// Bytes of the greedy coder's key chains (EncoderState::keys), shortest first.
+inline constexpr int kKeyLevels = 4;
+inline constexpr int kKeyLengths[kKeyLevels] = {3, 8, 32, 128};
 
 inline uint32_t PairAt(const uint8_t* input, int position) {
   return input[position] | (static_cast<uint32_t>(input[position + 1]) << 8);

@@ -16,7 +16,7 @@ using PixelFn = std::function<uint8_t(int mask, int x, int y)>;
 using AttrFn = std::function<TileAttr(int mask)>;
 
 constexpr TileAttr kOpen{};
-constexpr TileAttr kSolid{kBlockAll};
+constexpr TileAttr kSolid{kBlockedAll};
 
 int Quadrants(int mask) { return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1) + ((mask >> 3) & 1); }
 
@@ -124,8 +124,8 @@ uint8_t Fence(int neighbours, int x, int y) {
 
 TileAttr FenceAttr(int neighbours) {
   bool horizontal = neighbours & 0xA, vertical = neighbours & 0x5;
-  if (horizontal && !vertical) return {kBlockFromAbove | kBlockFromBelow};
-  if (vertical && !horizontal) return {kBlockFromLeft | kBlockFromRight};
+  if (horizontal && !vertical) return {kBlockedFromAbove | kBlockedFromBelow};
+  if (vertical && !horizontal) return {kBlockedFromLeft | kBlockedFromRight};
   return kSolid;
 }
 
@@ -532,7 +532,7 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
   {
     Canvas c(16, 16, kRowAccent);
     PaintSign(c);
-    t.sign = set.Add(sheet, c, 0, 0, {kBlockAll | kEventTile});
+    t.sign = set.Add(sheet, c, 0, 0, {kBlockedAll | kEventTile});
   }
   {
     Canvas c(16, 16, kRowNature);
@@ -543,7 +543,7 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
     Canvas c(32, 32, kRowPath);
     PaintWell(c);
     for (int q = 0; q < 4; ++q)
-      t.well[q] = set.Add(sheet, c, (q & 1) * 16, (q >> 1) * 16, {static_cast<uint8_t>(kBlockAll | (q >= 2 ? kEventTile : 0))},
+      t.well[q] = set.Add(sheet, c, (q & 1) * 16, (q >> 1) * 16, {static_cast<uint8_t>(kBlockedAll | (q >= 2 ? kEventTile : 0))},
                           q < 2 ? kPriorityAll : 0);
   }
   {
@@ -555,8 +555,8 @@ OverworldTiles BuildOverworldTiles(TileSheet& sheet, Map16Set& set) {
     Canvas a(16, 16, kRowShore), b(16, 16, kRowShore);
     PaintBridge(a, true);
     PaintBridge(b, false);
-    t.bridgeAcross = set.Add(sheet, a, 0, 0, {kBlockFromAbove | kBlockFromBelow});
-    t.bridgeAlong = set.Add(sheet, b, 0, 0, {kBlockFromLeft | kBlockFromRight});
+    t.bridgeAcross = set.Add(sheet, a, 0, 0, {kBlockedFromAbove | kBlockedFromBelow});
+    t.bridgeAlong = set.Add(sheet, b, 0, 0, {kBlockedFromLeft | kBlockedFromRight});
   }
   t.exitNorth = set.WithAttr(t.path[15], {0, kExitFromBelow});
   t.exitEast = set.WithAttr(t.path[15], {0, kExitFromLeft});
@@ -631,7 +631,7 @@ CaveTiles BuildCaveTiles(TileSheet& sheet, Map16Set& set) {
   for (int v = 0; v < 3; ++v) {
     Canvas c(16, 16, kRowCave);
     PaintCrystal(c, v);
-    t.crystal[v] = set.Add(sheet, c, 0, 0, {kBlockAll | kEventTile});
+    t.crystal[v] = set.Add(sheet, c, 0, 0, {kBlockedAll | kEventTile});
   }
   {
     Canvas c(16, 16, kRowCave);

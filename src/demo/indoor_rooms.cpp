@@ -21,7 +21,7 @@ using namespace ink;
 constexpr uint8_t kIndoorSet = 1;
 constexpr uint8_t kPaletteDay = 0;
 constexpr TileAttr kOpen{};
-constexpr TileAttr kSolid{kBlockAll};
+constexpr TileAttr kSolid{kBlockedAll};
 
 // The interior: a hall with a hearth and a carpet, and a bedroom behind a partition.
 constexpr int kInsideX = 50, kInsideY = 54;  // its top-left tile in the room

@@ -123,7 +123,7 @@ uint16_t Map16Set::Add(TileSheet& sheet, const Canvas& canvas, int x, int y, Til
 
 uint16_t Map16Set::AddWords(const std::array<uint16_t, 4>& words, TileAttr attr) {
   Entry e{words[0], words[1], words[2], words[3],
-          static_cast<uint16_t>(attr.walk | ((attr.exit & 0x0F) << 12)),
+          static_cast<uint16_t>(attr.walk | WithExitType(0, attr.exit) << 8),
           static_cast<uint16_t>(attr.byte3 | (attr.byte4 << 8))};
   auto it = known_.find(e);
   if (it != known_.end()) return it->second;

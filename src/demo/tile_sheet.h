@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "room/map_dir.h"
+
 namespace varnel::demo {
 
 // A picture of colour indices (0 = transparent) with one palette row per 8x8 cell. Width and
@@ -56,14 +58,6 @@ class TileSheet {
   std::map<TilePixels8, uint16_t> known_;  // pixels -> tile number
   bool overflowed_ = false;
 };
-
-// Map_Dir record bits.
-inline constexpr uint8_t kBlockFromRight = 0x01;
-inline constexpr uint8_t kBlockFromLeft = 0x02;
-inline constexpr uint8_t kBlockFromBelow = 0x04;
-inline constexpr uint8_t kBlockFromAbove = 0x08;
-inline constexpr uint8_t kBlockAll = 0x0F;
-inline constexpr uint8_t kEventTile = 0x10;
 
 // Exit kinds (high nibble of Map_Dir byte 1).
 enum ExitKind : uint8_t {

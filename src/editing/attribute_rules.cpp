@@ -1,6 +1,7 @@
 #include "editing/attribute_rules.h"
 
 #include "editing/field_text.h"
+#include "room/map_dir.h"
 #include "room/room_data.h"
 
 namespace varnel {
@@ -32,13 +33,13 @@ uint16_t FieldsToTileWord(uint16_t word, const TileWordFields& fields) {
 
 MapDirFields MapDirToFields(const std::array<uint8_t, 4>& a) {
   MapDirFields f;
-  f.fromRight = a[0] & 0x01;
-  f.fromLeft = a[0] & 0x02;
-  f.fromBelow = a[0] & 0x04;
-  f.fromAbove = a[0] & 0x08;
-  f.event = a[0] & 0x10;
-  for (int i = 0; i < 3; ++i) f.leftBits[static_cast<size_t>(i)] = a[0] & (0x80 >> i);
-  f.exitKind = a[1] >> 4;
+  f.fromRight = a[0] & kBlockedFromRight;
+  f.fromLeft = a[0] & kBlockedFromLeft;
+  f.fromBelow = a[0] & kBlockedFromBelow;
+  f.fromAbove = a[0] & kBlockedFromAbove;
+  f.event = a[0] & kEventTile;
+  for (int i = 0; i < 3; ++i) f.leftBits[static_cast<size_t>(i)] = a[0] & (kWalkUnknownBit1 >> i);
+  f.exitKind = ExitType(a[1]);
   for (int i = 0; i < 4; ++i) f.rightBits[static_cast<size_t>(i)] = a[1] & (1 << i);
   f.byte3 = ShowHex(a[2]);
   f.byte4 = ShowHex(a[3]);
@@ -46,11 +47,12 @@ MapDirFields MapDirToFields(const std::array<uint8_t, 4>& a) {
 }
 
 std::array<uint8_t, 4> FieldsToMapDir(const MapDirFields& f) {
-  uint32_t b0 = (f.fromRight ? 0x01 : 0) | (f.fromLeft ? 0x02 : 0) | (f.fromBelow ? 0x04 : 0) |
-                (f.fromAbove ? 0x08 : 0) | (f.event ? 0x10 : 0);
+  uint32_t b0 = (f.fromRight ? kBlockedFromRight : 0) | (f.fromLeft ? kBlockedFromLeft : 0) |
+                (f.fromBelow ? kBlockedFromBelow : 0) | (f.fromAbove ? kBlockedFromAbove : 0) |
+                (f.event ? kEventTile : 0);
   for (int i = 0; i < 3; ++i)
-    if (f.leftBits[static_cast<size_t>(i)]) b0 |= 0x80u >> i;
-  uint32_t b1 = static_cast<uint32_t>(f.exitKind & 15) << 4;
+    if (f.leftBits[static_cast<size_t>(i)]) b0 |= kWalkUnknownBit1 >> i;
+  uint32_t b1 = WithExitType(0, f.exitKind);
   for (int i = 0; i < 4; ++i)
     if (f.rightBits[static_cast<size_t>(i)]) b1 |= 1u << i;
   uint32_t b2 = ReadHexField32(f.byte3, kMapDirHexChars), b3 = ReadHexField32(f.byte4, kMapDirHexChars);

@@ -49,7 +49,7 @@ size_t StepBytes(const EditStep& step) {
   return total;
 }
 
-void EditHistory::Push(EditStep step) {
+const EditStep* EditHistory::Push(EditStep step) {
   while (steps_.size() > done_) {
     bytes_ -= steps_.back().bytes;
     steps_.pop_back();
@@ -59,6 +59,7 @@ void EditHistory::Push(EditStep step) {
   steps_.push_back(std::move(step));
   ++done_;
   Trim();
+  return CanUndo() && steps_.size() == done_ ? &steps_.back() : nullptr;
 }
 
 void EditHistory::Trim() {

@@ -81,8 +81,8 @@ class EditHistory {
   explicit EditHistory(size_t limitBytes = kDefaultLimit) : limit_(limitBytes) {}
 
   // A new step: the redo steps are dropped, then the oldest steps while over the budget (the new
-  // one too, when it alone exceeds it).
-  void Push(EditStep step);
+  // one too, when it alone exceeds it). Returns the step as kept, null when it was dropped.
+  const EditStep* Push(EditStep step);
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
   // The step an undo or a redo would apply; null when there is none.

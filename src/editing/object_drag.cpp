@@ -177,8 +177,8 @@ std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, Scrol
 
 }  // namespace
 
-int RoomPixelX(const ViewState& view, int x) { return (x & 0xFFFF) + 32 * view.ScrollX; }
-int RoomPixelY(const ViewState& view, int y) { return (y & 0xFFFF) + 32 * view.ScrollY; }
+int RoomPixelX(const ViewState& view, int x) { return ViewToRoom(view, {x & 0xFFFF, 0}).x; }
+int RoomPixelY(const ViewState& view, int y) { return ViewToRoom(view, {0, y & 0xFFFF}).y; }
 
 bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y) {
   if (!room.RoomLoaded || !room.header.present()) return false;

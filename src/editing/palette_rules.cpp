@@ -36,9 +36,4 @@ void StorePaletteWorkingCopy(RoomData& room, const PaletteWorkingCopy& working) 
   LoadRowColours(room);
 }
 
-void PostPaletteRedraws(TileEditorHost& host) {
-  for (TileWindow w : {TileWindow::k8x8, TileWindow::k16x16, TileWindow::kBack, TileWindow::kMain})
-    host.PostRedrawLater(w);
-}
-
 }  // namespace varnel

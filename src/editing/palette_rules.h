@@ -13,8 +13,6 @@
 
 namespace varnel {
 
-class TileEditorHost;
-
 using PaletteWorkingCopy = std::array<uint32_t, 128>;  // 0x00RRGGBB, index row x 16 + colour
 
 inline constexpr int kPaletteGridWidth = 256;
@@ -42,7 +40,5 @@ uint32_t SnapChosenColour(uint32_t rgb);
 // OK: PaletteColours = the working copy (row 0 included), rows 1 to 7 stored into Palette, the
 // render and row colours rebuilt.
 void StorePaletteWorkingCopy(RoomData& room, const PaletteWorkingCopy& working);
-// After OK: CMD_REDRAW_LATER to the 8x8, 16x16 and background editors and the main window.
-void PostPaletteRedraws(TileEditorHost& host);
 
 }  // namespace varnel

@@ -1,5 +1,6 @@
 #include "editing/room_document.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editing/compact_map32.h"
@@ -68,6 +69,28 @@ void WriteCopy(std::vector<uint8_t>& copy, uint32_t offset, const std::vector<ui
 }
 
 }  // namespace
+
+std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step) {
+  std::vector<bool> cells(kMapCapacity / 2, false);
+  std::vector<bool> blocks(kMap32Capacity / 8, false);
+  bool anyBlock = false;
+  for (const PartChange& change : step.changes) {
+    if (change.part != DocumentPart::Map && change.part != DocumentPart::Map32) continue;
+    const size_t unit = change.part == DocumentPart::Map ? 2 : 8;  // a cell, a block
+    std::vector<bool>& marks = change.part == DocumentPart::Map ? cells : blocks;
+    for (const ByteSpan& span : change.spans) {
+      const size_t size = std::max(span.before.size(), span.after.size());
+      for (size_t i = span.offset / unit; i < marks.size() && i * unit < span.offset + size; ++i) marks[i] = true;
+    }
+    anyBlock |= change.part == DocumentPart::Map32;
+  }
+  std::vector<int> out;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    const bool changedBlock = anyBlock && blocks[room.map.ReadWord(static_cast<uint32_t>(c * 2)) % blocks.size()];
+    if (cells[c] || changedBlock) out.push_back(static_cast<int>(c));
+  }
+  return out;
+}
 
 // ---- opening, saving, closing ----
 
@@ -230,9 +253,9 @@ bool RoomDocument::CommitEdit() {
   if (step.changes.empty()) return false;
   const PartSet parts = step.parts();
   RebuildDerived(parts);
-  history_.Push(std::move(step));
+  const EditStep* kept = history_.Push(std::move(step));
   UpdateModified();
-  Notify(DocumentChange::Kind::Edit, parts);
+  Notify(DocumentChange::Kind::Edit, parts, kept);
   return true;
 }
 
@@ -266,7 +289,7 @@ bool RoomDocument::Undo() {
   history_.StepBack();
   RebuildDerived(parts);
   UpdateModified();
-  Notify(DocumentChange::Kind::Undo, parts);
+  Notify(DocumentChange::Kind::Undo, parts, step);
   return true;
 }
 
@@ -282,7 +305,7 @@ bool RoomDocument::Redo() {
   history_.StepForward();
   RebuildDerived(parts);
   UpdateModified();
-  Notify(DocumentChange::Kind::Redo, parts);
+  Notify(DocumentChange::Kind::Redo, parts, step);
   return true;
 }
 
@@ -335,8 +358,8 @@ void RoomDocument::RemoveListener(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void RoomDocument::Notify(DocumentChange::Kind kind, PartSet parts) {
-  const DocumentChange change{kind, parts};
+void RoomDocument::Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step) {
+  const DocumentChange change{kind, parts, step};
   // A listener may remove itself (or another) while it is told.
   const auto listeners = listeners_;
   for (const auto& entry : listeners) entry.second(change);

@@ -40,7 +40,14 @@ struct DocumentChange {
   };
   Kind kind = Kind::Edit;
   PartSet parts;  // what changed (every part for Opened and Closed, none for Saved)
+  // The step committed, undone or redone; null for the other kinds and for a step too large to
+  // keep. Valid only while the listener runs.
+  const EditStep* step = nullptr;
 };
+
+// The Map cells whose picture a step changed, in increasing order: the cells whose block number
+// changed and the cells that name a Map_32 block whose tiles changed. Only Map and Map_32 count.
+std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step);
 
 class RoomDocument {
  public:
@@ -90,6 +97,10 @@ class RoomDocument {
   bool CommitEdit();
   // Ends every open edit and puts the parts back as they were when the outermost began.
   void CancelEdit();
+  // Names the open edit afresh, for an edit whose kind shows only at its end (a dialog's Delete).
+  void RenameEdit(std::string name) {
+    if (depth_ > 0) editName_ = std::move(name);
+  }
   bool editing() const { return depth_ > 0; }
 
   // Undo and redo end an open edit first (committing it). True when a step was applied.
@@ -128,7 +139,7 @@ class RoomDocument {
   void Apply(const EditStep& step, bool forward);
   void RebuildDerived(PartSet parts);
   void UpdateModified();
-  void Notify(DocumentChange::Kind kind, PartSet parts);
+  void Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step = nullptr);
   int AfterOpen(int result, const std::string& path);
 
   RoomData room_;

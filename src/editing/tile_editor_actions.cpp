@@ -1,6 +1,7 @@
 #include "editing/tile_editor_actions.h"
 
 #include "editing/select16x16.h"
+#include "editing/step_names.h"
 #include "editing/tile_sets.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
@@ -42,10 +43,6 @@ void PageSet(TileEditorContext& ctx, TileEditor editor, int step) {
   if (HasBuffer(view)) ShowSet(ctx, editor);
 }
 
-void PostRedrawAll(TileEditorContext& ctx, std::initializer_list<TileWindow> windows) {
-  for (TileWindow w : windows) ctx.host.PostRedraw(w);
-}
-
 // ---- 8x8 editor ----
 
 void PaintEditPixel(TileEditorContext& ctx, int x, int y) {
@@ -65,6 +62,7 @@ void Mouse8x8(TileEditorContext& ctx, EditorMouse action, int x, int y) {
     } else if (action == EditorMouse::LeftDown) {
       Select8x8Tile(ctx, t);
     } else if (sel.selected && ctx.room.RoomLoaded) {
+      DocumentEdit edit(ctx.document, kStepPaste8x8);
       Store8x8Selection(ctx.room, sel, t);
       RenderTarget buffer = view.backBuffer();
       Rect cell = SetViewCellRect(x, y, 16);
@@ -108,8 +106,9 @@ void Key8x8(TileEditorContext& ctx, EditorKey key) {
         Format("Rendered with palette 0x%X.", static_cast<unsigned>(room.CurrentPaletteRow)));
   } else if (key == EditorKey::F1) {
     if (!ctx.state.tile8x8.selected || !room.RoomLoaded) return;
+    // The windows that draw from GFX redraw from the document's change.
+    DocumentEdit edit(ctx.document, kStepWrite8x8);
     Store8x8Selection(room, ctx.state.tile8x8, room.selection.selected8x8);
-    PostRedrawAll(ctx, {TileWindow::k8x8, TileWindow::k16x16, TileWindow::kBack, TileWindow::kMain});
   }
 }
 
@@ -126,6 +125,7 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
       Select16x16Tile(ctx.room, t);
       Show16x16Selection(ctx);
     } else if (sel.tile16x16Selected && ctx.room.RoomLoaded) {
+      DocumentEdit edit(ctx.document, kStepPaste16x16);
       Store16x16Selection(ctx.room, sel, t);
       RenderTarget buffer = view.backBuffer();
       Rect cell = SetViewCellRect(x, y, 16);
@@ -170,8 +170,8 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
 void Key16x16(TileEditorContext& ctx, EditorKey key) {
   TileSelections& sel = ctx.room.selection;
   if (key != EditorKey::F1 || !sel.tile16x16Selected || !ctx.room.RoomLoaded) return;
+  DocumentEdit edit(ctx.document, kStepWrite16x16);
   Store16x16Selection(ctx.room, sel, sel.selected16x16);
-  PostRedrawAll(ctx, {TileWindow::k16x16, TileWindow::kMain});
 }
 
 // ---- background editor ----
@@ -187,6 +187,7 @@ void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
       SelectBackTile(ctx, offset & kBackgroundMask);
     } else if (sel.selected && ctx.room.RoomLoaded) {
       uint32_t o = offset & kBackgroundMask;
+      DocumentEdit edit(ctx.document, kStepPasteBack);
       StoreBackSelection(ctx.room, sel, o);
       RenderTarget buffer = view.backBuffer();
       Rect cell = SetViewCellRect(x, y, 8);
@@ -211,8 +212,8 @@ void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
 
 void KeyBack(TileEditorContext& ctx, EditorKey key) {
   if (key != EditorKey::F1 || !ctx.state.back.selected || !ctx.room.RoomLoaded) return;
+  DocumentEdit edit(ctx.document, kStepWriteBack);
   StoreBackSelection(ctx.room, ctx.state.back, ctx.state.back.offset);
-  PostRedrawAll(ctx, {TileWindow::kBack, TileWindow::kMain});
 }
 
 }  // namespace
@@ -304,13 +305,6 @@ void Show16x16Selection(TileEditorContext& ctx) {
   if (!HasBuffer(view)) return;
   view.DrawExtras();
   Post(view, Format("Tile 0x%X selected for editing.", static_cast<unsigned>(ctx.room.selection.selected16x16)));
-}
-
-void TakeSelectionsFromRoom(TileEditorContext& ctx) {
-  RoomData& room = ctx.room;
-  if (ctx.state.tile8x8.selected) Load8x8Selection(room, ctx.state.tile8x8, room.selection.selected8x8);
-  if (room.selection.tile16x16Selected) Reload16x16Selection(room, room.selection);
-  if (ctx.state.back.selected) LoadBackSelection(room, ctx.state.back, ctx.state.back.offset);
 }
 
 std::string SetViewHoverText(TileEditor editor, int set, int x, int y) {

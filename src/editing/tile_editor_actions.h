@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "editing/room_document.h"
 #include "editing/tile_selection.h"
 #include "render/render_target.h"
 #include "room/reporter.h"
@@ -54,9 +55,7 @@ class TileEditorHost {
  public:
   virtual ~TileEditorHost() = default;
   virtual TileEditorView& view(TileEditor editor) = 0;
-  virtual void PostRedraw(TileWindow window) = 0;       // CMD_REDRAW, queued
   virtual void SendRedraw(TileWindow window) = 0;       // CMD_REDRAW, at once
-  virtual void PostRedrawLater(TileWindow window) = 0;  // CMD_REDRAW_LATER, queued
   // 8x8 editor: capture the mouse and keep the pointer inside `area` (client pixels), or end
   // that; the window calls Editor8x8CaptureEnded when the capture has ended for any reason.
   virtual void ConfinePointer(const Rect& area) = 0;
@@ -75,10 +74,13 @@ struct TileEditorState {
   bool drawing = false;      // 8x8 editor: left button held after a press in the edit area
 };
 
+// `document`, when given, owns `room`: the write-backs and pastes then run as its edits, and its
+// listeners redraw whatever shows what changed. Without one they change the room directly.
 struct TileEditorContext {
   RoomData& room;
   TileEditorState& state;
   TileEditorHost& host;
+  RoomDocument* document = nullptr;
 };
 
 enum class EditorKey { Up, Down, PageUp, PageDown, F1 };
@@ -106,13 +108,6 @@ void Select8x8Tile(TileEditorContext& ctx, int tile);
 void SelectBackTile(TileEditorContext& ctx, uint32_t offset);
 // After Select16x16Tile (editing/select16x16.h) changed the 16x16 selection.
 void Show16x16Selection(TileEditorContext& ctx);
-
-// A room was loaded, or unloaded after a failed load: every selection made so far takes its
-// copy afresh from the workspace for the element it now names (UnloadRoom has set the 8x8 and
-// 16x16 tile numbers to 0; the background offset stays), so that F1 writes back what this room
-// holds rather than the last room's pixels and records. Selected flags, the 16x16 quadrant, the
-// sets and the colour stay; nothing is drawn or reported here.
-void TakeSelectionsFromRoom(TileEditorContext& ctx);
 
 // The status-bar texts of the set views' hover.
 std::string SetViewHoverText(TileEditor editor, int set, int x, int y);

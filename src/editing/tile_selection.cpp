@@ -24,12 +24,6 @@ void Store16x16Selection(RoomData& room, const TileSelections& selection, int ti
   for (uint32_t i = 0; i < 4; ++i) room.mapDir.WriteByte(MapDirRecordOffset(n) + i, selection.attributes16x16[i]);
 }
 
-void Reload16x16Selection(const RoomData& room, TileSelections& selection) {
-  auto n = static_cast<uint32_t>(selection.selected16x16);
-  for (int q = 0; q < 4; ++q) selection.words16x16[q] = room.map16.ReadWord(Map16EntryOffset(n, q));
-  for (uint32_t i = 0; i < 4; ++i) selection.attributes16x16[i] = room.mapDir.ReadByte(MapDirRecordOffset(n) + i);
-}
-
 void Paste16x16Quadrant(TileSelections& selection, int targetQuadrant) {
   selection.words16x16[targetQuadrant & 3] = selection.words16x16[selection.quadrant16x16 & 3];
 }

@@ -20,7 +20,8 @@ struct Tile8x8Selection {
   std::array<uint8_t, 64> pixels{};  // edit buffer: colour indices 0-15, row by row
 };
 
-// The background editor's selection. Room loads keep its offset and take its entry afresh.
+// The background editor's selection. Room loads keep it as it is: F1 then writes the old entry
+// to the same offset of the new room.
 struct BackTileSelection {
   bool selected = false;  // set by the first selection, never cleared
   uint32_t offset = 0;    // byte offset of the entry in Background, even, 0 to 0xFFE
@@ -37,9 +38,6 @@ void Store8x8Selection(RoomData& room, const Tile8x8Selection& selection, int ti
 // 16x16: Select16x16Tile (editing/select16x16.h) takes the copy.
 // Writes the selection's words and attributes into the records of tile `tile` (masked).
 void Store16x16Selection(RoomData& room, const TileSelections& selection, int tile);
-// Copies the Map_16 and Map_Dir records of the selection's tile number into its words and
-// attributes again; the quadrant, the selected flag and the selection serial stay.
-void Reload16x16Selection(const RoomData& room, TileSelections& selection);
 // Quadrant paste: words[target] = words[current quadrant].
 void Paste16x16Quadrant(TileSelections& selection, int targetQuadrant);
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/render_target.h"
+#include "geometry/geometry.h"
 #include "room/room_data.h"
 #include "room/room_header.h"
 
@@ -34,6 +34,7 @@ struct EntranceRecord {
   uint16_t characterStartX = 0, characterStartY = 0;
   uint16_t scrollMinX = 0, scrollMaxX = 0, scrollMinY = 0, scrollMaxY = 0;
 
+  bool operator==(const EntranceRecord&) const = default;
   static EntranceRecord Read(const RoomData& room, int index);  // index: header index of the record
   void Write(RoomData& room, int index) const;
 
@@ -63,6 +64,7 @@ struct ExitRecord {
   uint16_t destinationRoom = 0;
   uint8_t destinationEntrance = 0, direction = 0;
 
+  bool operator==(const ExitRecord&) const = default;
   static ExitRecord Read(const RoomData& room, int index);
   void Write(RoomData& room, int index) const;
   Rect Box() const;  // room pixels
@@ -83,6 +85,7 @@ struct EventRecord {
   uint8_t width = 0, height = 0;
   uint16_t okToRun = 0, eventId = 0;
 
+  bool operator==(const EventRecord&) const = default;
   static EventRecord Read(const RoomData& room, int index);
   void Write(RoomData& room, int index) const;
   Rect Box() const;  // room pixels
@@ -108,6 +111,7 @@ struct ChestRecord {
   uint16_t x = 0, y = 0;
   uint16_t textIndex = 0, textIndex2 = 0;
 
+  bool operator==(const ChestRecord&) const = default;
   static ChestRecord Read(const RoomData& room, int index);
   void Write(RoomData& room, int index) const;
   Rect Box() const;  // 16 x 16, room pixels

@@ -12,7 +12,6 @@ namespace varnel {
 Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
-Rect Offset(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 Rect Shrink(const Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
 namespace {
@@ -56,9 +55,9 @@ void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tin
   TintRect(ctx.target, Shrink(box, kFrameWidth), clip, tint);
   DrawFrame(ctx.target, box, clip, kBlack, frame);
   if (at == LabelAt::Inside)
-    DrawLabel(ctx, box.left + kFrameWidth, box.top + kFrameWidth, text, textColour, frame);
+    DrawLabel(ctx, box.left + kFrameWidth, box.top + kFrameWidth, clip, text, textColour, frame);
   else
-    DrawLabel(ctx, box.right, box.top, text, textColour, frame);
+    DrawLabel(ctx, box.right, box.top, clip, text, textColour, frame);
 }
 
 void DrawChests(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
@@ -66,8 +65,9 @@ void DrawChests(const RoomData& room, RenderContext& ctx, const Rect& area, int 
   for (int i = 0; i < RecordCount(list); ++i) {
     ChestRecord c = ChestRecord::Read(room, RecordIndex(list, i, ChestRecord::kSize));
     int x = c.x - ox, y = c.y - oy;
-    // Only the top-left corner decides: a chest starting outside the area is skipped.
-    if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) DrawChest(ctx.target, x, y);
+    // Clipped to the area like every other overlay, so a chest across the area's edge looks the
+    // same whichever strip was rendered last.
+    DrawChest(ctx.target, x, y, area);
   }
 }
 
@@ -154,12 +154,14 @@ void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, u
   }
 }
 
-void DrawLabel(RenderContext& ctx, int x, int y, const std::string& text, uint32_t textColour, uint32_t background) {
+void DrawLabel(RenderContext& ctx, int x, int y, const Rect& clip, const std::string& text, uint32_t textColour,
+               uint32_t background) {
   if (!ctx.text) return;
-  // Text runs right and down from its corner: from past the picture's right or bottom edge
+  const Rect c = Intersect(clip, PictureRect(ctx.target));
+  // Text runs right and down from its corner: from past the clip's right or bottom edge
   // nothing of it could show.
-  if (x >= ctx.target.rowLength || y >= ctx.target.height) return;
-  ctx.text->DrawText(x, y, text, textColour, background);
+  if (c.Area() == 0 || x >= c.right || y >= c.bottom) return;
+  ctx.text->DrawText(x, y, text, textColour, background, c);
 }
 
 void DrawGrid(RenderTarget& target, const Rect& area) {
@@ -180,10 +182,10 @@ void DrawGrid(RenderTarget& target, const Rect& area) {
   }
 }
 
-void DrawChest(RenderTarget& target, int x, int y) {
+void DrawChest(RenderTarget& target, int x, int y, const Rect& clip) {
   if (!Shown(target)) return;
   const ChestPictures& pic = GetChestPictures();
-  const Rect r = Intersect({x, y, x + kChestSide, y + kChestSide}, PictureRect(target));
+  const Rect r = Intersect(Intersect({x, y, x + kChestSide, y + kChestSide}, clip), PictureRect(target));
   for (int py = r.top; py < r.bottom; ++py) {
     uint32_t* row = Pixel(target, 0, py);
     const int base = (py - y) * kChestSide - x;

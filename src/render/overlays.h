@@ -27,7 +27,6 @@ inline constexpr uint32_t kEventFrame = 0xFFFF00;
 inline constexpr int kFrameWidth = 4;     // DrawFrame's band; boxes are tinted inside it
 
 Rect Intersect(const Rect& a, const Rect& b);
-Rect Offset(const Rect& r, int dx, int dy);
 Rect Shrink(const Rect& r, int by);
 inline Rect PictureRect(const RenderTarget& t) { return {0, 0, t.rowLength, t.height}; }
 
@@ -37,13 +36,14 @@ void TintRect(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t
 void DrawFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t outer, uint32_t inner);
 // A 1-pixel frame alternating two pixels of a and two of b by view position (p mod 4 < 2: a).
 void DrawDashedFrame(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t a, uint32_t b);
-// The text with its top-left corner at (x, y); not clipped to the area, only by the picture
-// (the drawer), so labels need no rectangle of their own.
-void DrawLabel(RenderContext& ctx, int x, int y, const std::string& text, uint32_t textColour, uint32_t background);
+// The text with its top-left corner at (x, y), clipped to the area being rendered and the
+// picture, so a partial render leaves the same pixels as a full one.
+void DrawLabel(RenderContext& ctx, int x, int y, const Rect& clip, const std::string& text, uint32_t textColour,
+               uint32_t background);
 // A white 1-pixel border on every 16 x 16 tile of the area.
 void DrawGrid(RenderTarget& target, const Rect& area);
-// The chest picture with its top-left corner at (x, y), combined with the mask.
-void DrawChest(RenderTarget& target, int x, int y);
+// The chest picture with its top-left corner at (x, y), combined with the mask, inside clip.
+void DrawChest(RenderTarget& target, int x, int y, const Rect& clip);
 
 // Every overlay whose toggle is on, in drawing order, for the area being rendered.
 void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/geometry.h"
+
 namespace varnel {
 
 struct RenderTarget {
@@ -19,17 +21,10 @@ class TextDrawer {
  public:
   virtual ~TextDrawer() = default;
   // One line of text with its top-left corner at (x, y) in picture pixels, text cells filled
-  // with `background`; clipped only by the picture's edges. Colours are 0x00RRGGBB.
-  virtual void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) = 0;
-};
-
-// A rectangle [left, right) x [top, bottom).
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  int Area() const { return Width() > 0 && Height() > 0 ? Width() * Height() : 0; }
-  bool operator==(const Rect&) const = default;
+  // with `background`; only the part inside `clip` (the area being rendered, already within
+  // the picture) is written. Colours are 0x00RRGGBB.
+  virtual void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
+                        const Rect& clip) = 0;
 };
 
 }  // namespace varnel

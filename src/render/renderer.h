@@ -28,9 +28,9 @@ struct RenderContext {
 };
 
 // Renders [left, right) x [top, bottom) of the view picture (view pixels, multiples of 32) and
-// draws the overlays over it: blocks, tints, frames, grid and chests stay inside the area (and
-// the picture), labels of every shown kind are drawn again in full. Nothing when no room is
-// loaded.
+// draws the overlays over it, everything (labels too) clipped to the area and the picture, so
+// a partial render leaves the same pixels as a full render of the same view. Nothing when no
+// room is loaded.
 void RenderArea(const RoomData& room, const ViewState& view, RenderContext& ctx, int left, int top, int right,
                 int bottom);
 // "Rendering room 0x%X..." in status part 0, the whole picture, then an empty text.

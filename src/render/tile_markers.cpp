@@ -71,7 +71,7 @@ void DrawTileMarkers(RenderTarget& target, int px, int py, uint8_t attr0, uint8_
     if (!(attr0 & kBlockedFromLeft)) sides |= kMarksLeft;
     PlotSides(tile, target.rowLength, sides, kDirectionColour);
   }
-  if (settings.ShowExitTiles) PlotSides(tile, target.rowLength, ExitTypeMarkers(attr1 >> 4), kExitColour);
+  if (settings.ShowExitTiles) PlotSides(tile, target.rowLength, ExitTypeMarkers(ExitType(attr1)), kExitColour);
   if (settings.ShowEventTiles && (attr0 & kEventTile)) Plot(tile, target.rowLength, kEventDot, kEventColour);
 }
 

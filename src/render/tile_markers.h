@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/render_target.h"
+#include "room/map_dir.h"
 #include "room/view_state.h"
 
 namespace varnel {
@@ -29,13 +30,6 @@ const std::array<MarkerPixel, kMarkerPixelCount>& MarkerPixels(int side);
 const std::array<MarkerPixel, kEventDotPixelCount>& EventDotPixels();
 // The red markers of an exit type (Map_Dir byte 1, bits 4-7).
 uint8_t ExitTypeMarkers(int exitType);
-
-// Map_Dir byte 0 bits.
-inline constexpr uint8_t kBlockedFromRight = 0x01;
-inline constexpr uint8_t kBlockedFromLeft = 0x02;
-inline constexpr uint8_t kBlockedFromBelow = 0x04;
-inline constexpr uint8_t kBlockedFromAbove = 0x08;
-inline constexpr uint8_t kEventTile = 0x10;
 
 inline constexpr uint32_t kDirectionColour = 0x00FF00;
 inline constexpr uint32_t kExitColour = 0xFF0000;

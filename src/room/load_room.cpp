@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"
@@ -106,6 +106,7 @@ int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Repo
 void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view) {
   view.ScrollX = 0;
   view.ScrollY = 0;
+  view.PanX = view.PanY = 0;
   EntranceCursor cursor = OpenEntranceCursor(room);
   if (!cursor.hasEntries) return;
   // The block of the first entrance's scroll limit minimum, kept inside the room.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "codec/compress.h"
 #include "room/checksum.h"
@@ -51,7 +53,13 @@ class RoomSaver {
 
  private:
   // Compresses n bytes of block into out; the stream size, or 0 when the compressor failed.
+  // Streams CompressAll made are handed out instead of made again.
   int Compress(const DataBlock& block, int n, std::vector<uint8_t>& out);
+  // Compresses every structure the options choose, each on a thread of its own, before anything
+  // is placed: a save then takes about as long as its largest structure. What is placed, and in
+  // which order, stays as if each were compressed when its turn comes.
+  void CompressAll();
+  int Map32Bytes() const;
   // FitInBank, then the data at the insert address, then `patch` (more writes into the
   // data's place), then the table pointer; advances the insert address. kSaved or kHalted.
   template <typename Patch>
@@ -74,9 +82,62 @@ class RoomSaver {
   std::unique_ptr<EncoderState> encoder_;
   std::vector<uint8_t> stream_, stream2_;
   UsedMap used_;  // what the image used before this save, and what the save has placed since
+  struct Packed {
+    const DataBlock* block;
+    int n;
+    std::vector<uint8_t> stream;
+    int size = 0;
+  };
+  std::vector<Packed> packed_;
 };
 
+int RoomSaver::Map32Bytes() const {
+  // Map_32 holds `length` meaningful bytes (kept a multiple of 8 by the editor); the encoder
+  // needs at least 2.
+  return std::clamp(room_.map32.length, 2, kMap32Capacity);
+}
+
+void RoomSaver::CompressAll() {
+  const SaveOptions& o = options_;
+  if (o.insertMap16) packed_.push_back({&room_.mapDir, kMapDirCapacity, {}});
+  if (o.insertBackground) packed_.push_back({&room_.background, kBackgroundCapacity, {}});
+  if (o.insertMap16) packed_.push_back({&room_.map16, kMap16Capacity, {}});
+  if (o.insertRoom) packed_.push_back({&room_.map, kMapCapacity, {}});
+  if (o.insertRoom) packed_.push_back({&room_.map32, Map32Bytes(), {}});
+  if (o.insertGfx) packed_.push_back({&room_.gfx, o.insertScratchpad ? kGfxCapacity : kGfxWithoutScratchpad, {}});
+  const bool optimal = o.optimalCompression;
+  auto compress = [optimal](Packed& p) {
+    try {
+      auto encoder = MakeEncoderState();
+      p.stream.assign(static_cast<size_t>(kStreamCapacity), 0);
+      const uint8_t* in = p.block->bytes.data();
+      const int size = optimal ? CompressStructureOptimal(*encoder, in, p.n, p.stream.data(), kStreamCapacity)
+                               : CompressStructure(*encoder, in, p.n, p.stream.data(), kStreamCapacity);
+      p.size = size > 0 ? size : 0;
+    } catch (const std::bad_alloc&) {
+      p.size = 0;  // reported as a failed compressor when the structure's turn comes
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < packed_.size(); ++i) {
+    try {
+      threads.emplace_back(compress, std::ref(packed_[i]));
+    } catch (const std::system_error&) {
+      compress(packed_[i]);  // no thread to be had: here, then
+    }
+  }
+  if (!packed_.empty()) compress(packed_[0]);
+  for (std::thread& t : threads) t.join();
+}
+
 int RoomSaver::Compress(const DataBlock& block, int n, std::vector<uint8_t>& out) {
+  for (Packed& p : packed_) {
+    if (p.block == &block && p.n == n && !p.stream.empty()) {
+      out = std::move(p.stream);
+      p.stream.clear();
+      return p.size;
+    }
+  }
   if (!encoder_) encoder_ = MakeEncoderState();
   if (!encoder_) return 0;
   out.assign(static_cast<size_t>(kStreamCapacity), 0);
@@ -133,9 +194,7 @@ int RoomSaver::SaveBackground() {
 }
 
 int RoomSaver::SaveRoomBlock() {
-  // Map_32 holds `length` meaningful bytes (kept a multiple of 8 by the editor); the encoder
-  // needs at least 2.
-  int map32Bytes = std::clamp(room_.map32.length, 2, kMap32Capacity);
+  int map32Bytes = Map32Bytes();
   int mapSize = Compress(room_.map, kMapCapacity, stream_);
   int map32Size = Compress(room_.map32, map32Bytes, stream2_);
   if (mapSize == 0 || map32Size == 0) return kCompressorFailed;
@@ -221,6 +280,7 @@ int RoomSaver::Run(const std::string& romPath) {
     options_ = before;
     if (placed_) placed_->resize(placedBefore);
   };
+  CompressAll();
   // Fixed order in the ROM: palette, Map_Dir, Background, Map_16, room block, GFX.
   int r = kSaved;
   if (r == kSaved && options_.insertPalette) r = SavePalette();

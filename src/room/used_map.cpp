@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/reporter.h"
 #include "room/room_header.h"
 #include "room/text_format.h"

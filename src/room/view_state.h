@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "geometry/geometry.h"
 #include "room/room_data.h"
 
 namespace varnel {
@@ -38,10 +39,23 @@ struct ViewState {
   int ViewHeight = 416;
   int ScrollX = 0;       // room block at the picture's top-left corner: room pixel = view pixel + 32 x scroll
   int ScrollY = 0;
+  // View pixel at the map view's top-left corner: the view may show the picture from a few
+  // pixels in, so that panning moves by pixels and the room's last columns can be reached.
+  // The room pixel there is 32 x ScrollX + PanX (likewise for y).
+  int PanX = 0;
+  int PanY = 0;
   int LabelTextHeight = 0;  // character height of the label font
   ViewSettings settings;
   PickedTile pickedTile;
 };
+
+// The one pair of conversions between view pixels and room pixels.
+inline RoomPoint ViewToRoom(const ViewState& view, ViewPoint p) {
+  return {p.x + kBlockPixels * view.ScrollX, p.y + kBlockPixels * view.ScrollY};
+}
+inline Rect RoomToView(const ViewState& view, const Rect& room) {
+  return Offset(room, -kBlockPixels * view.ScrollX, -kBlockPixels * view.ScrollY);
+}
 
 // Keeps the picture inside the room: scrolls back so that its right and bottom edges lie at most
 // at the room's. True when the scroll changed.

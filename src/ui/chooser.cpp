@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include "ui/editor_settings.h"
@@ -74,6 +76,23 @@ int DialogChooser::AskRoomNumber(QWidget* owner, uint32_t& roomNumber) {
 }
 int DialogChooser::AskSaveOptions(QWidget* owner, SaveOptions& options) {
   return RunSaveRomDialog(owner, options);
+}
+
+UnsavedAnswer DialogChooser::AskUnsavedChanges(QWidget* owner, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, kUnsavedCaption, QString::fromStdString(text), QMessageBox::NoButton, owner);
+  box.setObjectName("unsavedChanges");
+  QPushButton* rom = box.addButton("Save to ROM...", QMessageBox::AcceptRole);
+  QPushButton* map = box.addButton("Save to Map", QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked == rom) return UnsavedAnswer::SaveToRom;
+  if (clicked == map) return UnsavedAnswer::SaveToMap;
+  if (clicked == discard) return UnsavedAnswer::Discard;
+  return UnsavedAnswer::Cancel;
 }
 
 }  // namespace varnel::ui

@@ -14,6 +14,9 @@ namespace varnel::ui {
 
 enum class FileKind { Rom, MapDefinition, Bitmap };
 
+// The answers to the question asked before a room with unsaved changes goes.
+enum class UnsavedAnswer { SaveToRom, SaveToMap, Discard, Cancel };
+
 struct FileFilter {
   const char* nameFilters;    // Qt name filter list, ";;"-separated
   const char* defaultSuffix;  // save dialogs: appended to a typed name without one
@@ -35,6 +38,9 @@ class EditorChooser {
   virtual int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) = 0;
   // "Insertion to ROM options": 1 after OK, 2 after Cancel.
   virtual int AskSaveOptions(QWidget* owner, SaveOptions& options) = 0;
+  // The unsaved-changes question with "Save to ROM...", "Save to Map", "Discard" and "Cancel";
+  // closing the box is Cancel.
+  virtual UnsavedAnswer AskUnsavedChanges(QWidget* owner, const std::string& text) = 0;
 };
 
 // The real dialogs.
@@ -44,6 +50,9 @@ class DialogChooser : public EditorChooser {
   std::optional<std::string> SaveFile(QWidget* owner, FileKind kind) override;
   int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) override;
   int AskSaveOptions(QWidget* owner, SaveOptions& options) override;
+  UnsavedAnswer AskUnsavedChanges(QWidget* owner, const std::string& text) override;
 };
+
+inline constexpr const char* kUnsavedCaption = "Varnel RPG Map Editor";
 
 }  // namespace varnel::ui

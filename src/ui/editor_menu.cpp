@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <string_view>
 
 #include "ui/editor_shared.h"
 
@@ -25,6 +26,13 @@ struct PopupSpec {
   std::initializer_list<ItemSpec> items;
 };
 
+// Submenus added at the end of a popup, after a separator.
+struct SubmenuSpec {
+  const char* popup;
+  const char* title;
+  std::initializer_list<ItemSpec> items;
+};
+
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
 // so those actions carry no shortcuts (that would fire twice).
 const PopupSpec kPopups[] = {
@@ -36,6 +44,9 @@ const PopupSpec kPopups[] = {
       {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
       {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
       {"E&xit", CMD_EXIT, kEnabled, false}}},
+    {"&Edit",
+     {{"&Undo", CMD_UNDO, kGrayed, false},
+      {"&Redo", CMD_REDO, kGrayed, false}}},
     {"&View",
      {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
       {"&Background\t2", CMD_VIEW_BACKGROUND, kChecked, true},
@@ -63,8 +74,23 @@ const PopupSpec kPopups[] = {
     {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
     {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
 };
+
+const SubmenuSpec kSubmenus[] = {
+    {"&View",
+     "&Zoom",
+     {{"Zoom &In\tCtrl+=", CMD_ZOOM_IN, kEnabled, false},
+      {"Zoom &Out\tCtrl+-", CMD_ZOOM_OUT, kEnabled, false},
+      {"&Actual Size\tCtrl+0", CMD_ZOOM_ACTUAL, kEnabled, false},
+      {"25%", CMD_ZOOM_STEP_FIRST, kEnabled, true},
+      {"50%", CMD_ZOOM_STEP_FIRST + 1, kEnabled, true},
+      {"100%", CMD_ZOOM_STEP_FIRST + 2, kChecked, true},
+      {"200%", CMD_ZOOM_STEP_FIRST + 3, kEnabled, true},
+      {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
+      {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}}},
+};
+
 // The platform's usual keys for the file commands, shown beside the items' texts. None is a key
-// of the map view (1, 2, 3, F1 to F12, the arrows), and the view's keys take no modifiers.
+// of the map view (1, 2, 3, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and Ctrl+0).
 struct ItemShortcut {
   int id;
   QKeyCombination key;
@@ -78,22 +104,44 @@ constexpr ItemShortcut kShortcuts[] = {
 
 EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : bar_(new QMenuBar(parent)) {
   bar_->setObjectName("MenuBar");
+  auto add = [&](QMenu* menu, const ItemSpec& spec) {
+    QAction* action = menu->addAction(spec.text);
+    action->setData(spec.id);
+    action->setCheckable(spec.checkable);
+    action->setChecked(spec.state == kChecked);
+    action->setEnabled(spec.state != kGrayed);
+    // The handler decides the check mark; a checkable action has already flipped its own.
+    QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
+    items_.insert(spec.id, action);
+    roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
+  };
   for (const PopupSpec& popup : kPopups) {
     QMenu* menu = bar_->addMenu(popup.title);
-    for (const ItemSpec& spec : popup.items) {
-      QAction* action = menu->addAction(spec.text);
-      action->setData(spec.id);
-      action->setCheckable(spec.checkable);
-      action->setChecked(spec.state == kChecked);
-      action->setEnabled(spec.state != kGrayed);
-      // The handler decides the check mark; a checkable action has already flipped its own.
-      QObject::connect(action, &QAction::triggered, bar_, [onCommand, id = spec.id] { onCommand(id); });
-      items_.insert(spec.id, action);
-      roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
+    for (const ItemSpec& spec : popup.items) add(menu, spec);
+    for (const SubmenuSpec& sub : kSubmenus) {
+      if (std::string_view(sub.popup) != popup.title) continue;
+      menu->addSeparator();
+      QMenu* submenu = menu->addMenu(sub.title);
+      for (const ItemSpec& spec : sub.items) add(submenu, spec);
     }
   }
   for (const ItemShortcut& s : kShortcuts)
     if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
+  // Undo and redo are real shortcuts: they work in the tile editors' windows too, and not while
+  // a modal dialog is open. None of the design's keys uses Ctrl.
+  const struct {
+    int id;
+    QList<QKeySequence> keys;
+  } shortcuts[] = {
+      {CMD_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {CMD_REDO, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+  };
+  for (const auto& s : shortcuts) {
+    QAction* action = item(s.id);
+    action->setShortcuts(s.keys);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    parent->addAction(action);  // reachable while the menu is closed
+  }
 }
 
 void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
@@ -112,6 +160,13 @@ void EditorMenu::Modify(int id, bool grayed, bool checked) {
   action->setText(roomTexts_.value(id));
   action->setEnabled(!grayed);
   if (action->isCheckable()) action->setChecked(!grayed && checked);
+}
+
+void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
+  QAction* action = item(id);
+  if (!action) return;
+  action->setText(text);
+  action->setEnabled(!grayed);
 }
 
 const std::vector<int>& EditorMenu::RoomItems() {

@@ -23,6 +23,8 @@ class EditorMenu {
   // Gives an item a new state, and the text it has once a room was loaded or failed to load:
   // grayed means disabled; a grayed item is unchecked.
   void Modify(int id, bool grayed, bool checked = false);
+  // An item whose text changes with the state (Undo and Redo name their step).
+  void SetItem(int id, const QString& text, bool grayed);
   // The File, Add New and Palette items a load enables and a failed load grays.
   static const std::vector<int>& RoomItems();
   // Puts a submenu into the popup that holds item `beforeId`, just above it.

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string>
 
+#include "editing/room_document.h"
 #include "render/renderer.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -48,6 +49,16 @@ enum CommandId : int {
   CMD_VIEW_EVENT_AREAS = 9031,
   CMD_ADD_EVENT = 9032,
   CMD_VIEW_EVENT_TILES = 9033,
+  CMD_UNDO = 9040,
+  CMD_REDO = 9041,
+  // Additions of this editor: zoom and the tile tools.
+  CMD_ZOOM_IN = 9100,
+  CMD_ZOOM_OUT = 9101,
+  CMD_ZOOM_ACTUAL = 9102,
+  CMD_ZOOM_STEP_FIRST = 9103,  // 9103..9108: the zoom steps 1/4 .. 4
+  CMD_ZOOM_STEP_LAST = 9108,
+  CMD_VIEW_TILE_USAGE = 9110,
+  CMD_VIEW_TILE_PALETTE = 9111,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };
@@ -68,7 +79,8 @@ class CommandWindow : public QWidget {
 
 // The process-wide state of the editor, owned by the main window.
 struct EditorShared {
-  RoomData room;
+  RoomDocument document;          // the open room, its undo history, opening and saving
+  RoomData& room = document.room();
   ViewState view;
   SaveOptions saveOptions;        // kept for the run
   MapDefinition mapDefinition;    // folder and names of the last definition saved or opened

@@ -8,15 +8,19 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenuBar>
+#include <QGridLayout>
+#include <QMainWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "editing/compact_map32.h"
 #include "png/png_export.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
+#include "room/text_format.h"
 #include "ui/about_dialog.h"
+#include "ui/editor_icon.h"
 #include "ui/map_mouse.h"
 
 namespace varnel::ui {
@@ -57,27 +61,12 @@ constexpr KeyCommand kKeyCommands[] = {
     {Qt::Key_F12, CMD_VIEW_SCROLL_LIMITS},
 };
 
-// The program's icon, drawn rather than shipped: a small map of blocks with a chest.
-QIcon MakeEditorIcon() {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  const QColor ground[] = {QColor(0x3A, 0x8C, 0x3F), QColor(0x2F, 0x6E, 0xB5), QColor(0xA8, 0x84, 0x4E)};
-  for (int by = 0; by < 4; ++by)
-    for (int bx = 0; bx < 4; ++bx) p.fillRect(bx * 8, by * 8, 8, 8, ground[(bx * 3 + by * 5 + bx * by) % 3]);
-  p.fillRect(11, 13, 10, 8, QColor(0x8B, 0x4A, 0x1C));
-  p.fillRect(11, 16, 10, 1, QColor(0xF2, 0xC6, 0x3B));
-  p.fillRect(15, 15, 2, 3, QColor(0xF2, 0xC6, 0x3B));
-  p.setPen(Qt::black);
-  p.drawRect(0, 0, 31, 31);
-  return QIcon(QPixmap::fromImage(image));
-}
 }  // namespace
 
 MainWindow::MainWindow() : defaultReporter_(this) {
   setObjectName("VNRPGEditor");
   setWindowTitle("Varnel RPG Map Editor");
-  setWindowIcon(MakeEditorIcon());
+  setWindowIcon(EditorIcon());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -91,7 +80,27 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(menu_->bar());
-  layout->addWidget(view_, 1);
+  // The map view with its scroll bars, as the centre of an inner frame that holds the docked
+  // tool panels.
+  panels_ = new QMainWindow(this);
+  panels_->setObjectName("Panels");
+  panels_->setWindowFlags(Qt::Widget);
+  auto* area = new QWidget(panels_);
+  auto* grid = new QGridLayout(area);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  auto* hbar = new QScrollBar(Qt::Horizontal, area);
+  auto* vbar = new QScrollBar(Qt::Vertical, area);
+  hbar->setObjectName("MapScrollX");
+  vbar->setObjectName("MapScrollY");
+  for (QScrollBar* bar : {hbar, vbar}) bar->setFocusPolicy(Qt::NoFocus);
+  grid->addWidget(view_, 0, 0);
+  grid->addWidget(vbar, 0, 1);
+  grid->addWidget(hbar, 1, 0);
+  panels_->setCentralWidget(area);
+  view_->AttachScrollBars(hbar, vbar);
+  view_->SetAfterZoom([this] { CheckZoomItems(); });
+  layout->addWidget(panels_, 1);
   layout->addWidget(status_);
 
   mouse_ = std::make_unique<MapMouse>(*this);
@@ -107,11 +116,13 @@ MainWindow::MainWindow() : defaultReporter_(this) {
       slot.window->hide();
       slot.window->installEventFilter(this);
     }
+  documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
   resize(400, 400);
   RestoreWindowGeometry();
 }
 
 MainWindow::~MainWindow() {
+  shared_.document.RemoveListener(documentListener_);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -167,14 +178,31 @@ void MainWindow::HandleCommand(int id) {
       if (shared_.room.RoomLoaded) RunPaletteDialog(this, *this);
       return;
     case CMD_ABOUT: RunAboutDialog(this); return;
+    case CMD_UNDO: UndoOrRedo(true); return;
+    case CMD_REDO: UndoOrRedo(false); return;
     case CMD_ADD_CHARACTER_START:
     case CMD_ADD_EXIT:
     case CMD_ADD_CHEST:
     case CMD_ADD_EVENT:
       if (shared_.room.RoomLoaded) mouse_->AddNew(id);
       return;
-    default: ToggleView(id); return;  // ids that are no view toggle are ignored there
+    case CMD_ZOOM_IN: view_->SetZoom(view_->zoom() + 1); return;
+    case CMD_ZOOM_OUT: view_->SetZoom(view_->zoom() - 1); return;
+    case CMD_ZOOM_ACTUAL: view_->SetZoom(kZoomOneToOne); return;
+    default:
+      if (id >= CMD_ZOOM_STEP_FIRST && id <= CMD_ZOOM_STEP_LAST) {
+        view_->SetZoom(id - CMD_ZOOM_STEP_FIRST);
+        CheckZoomItems();  // the chosen item flipped its own mark, even when the zoom stayed
+        return;
+      }
+      ToggleView(id);  // ids that are no view toggle are ignored there
+      return;
   }
+}
+
+void MainWindow::CheckZoomItems() {
+  for (int step = 0; step < kZoomStepCount; ++step)
+    if (QAction* item = menu_->item(CMD_ZOOM_STEP_FIRST + step)) item->setChecked(step == view_->zoom());
 }
 
 void MainWindow::ToggleView(int id) {
@@ -207,11 +235,13 @@ void MainWindow::OpenFromRom() {
 }
 
 void MainWindow::AskRoomAndOpenRom(const std::string& romPath) {
-  if (chooser_->AskRoomNumber(this, shared_.room.source.roomNumber) != 1) {
+  // The dialog edits a copy: the open room keeps its number if the user then keeps the room.
+  uint32_t roomNumber = shared_.room.source.roomNumber;
+  if (chooser_->AskRoomNumber(this, roomNumber) != 1) {
     shared_.currentFileName.clear();
     return;
   }
-  OpenRom(romPath, shared_.room.source.roomNumber);
+  OpenRom(romPath, roomNumber);
 }
 
 void MainWindow::OpenFromRecent(const RecentEntry& entry) {
@@ -276,13 +306,13 @@ void MainWindow::EndMouseEditing() {
   mouse_->CaptureLost();
 }
 
-void MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
-  shared_.currentFileName = romPath;
-  shared_.room.source.roomNumber = roomNumber;
+bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   EndMouseEditing();
-  if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(LoadRoomFromRom(shared_.room, shared_.view, romPath, reporter(), *status_),
+  if (!ConfirmDiscard()) return false;
+  shared_.currentFileName = romPath;
+  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
             {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
+  return true;
 }
 
 void MainWindow::OpenFromMap() {
@@ -292,37 +322,95 @@ void MainWindow::OpenFromMap() {
   OpenMap(*path);
 }
 
-void MainWindow::OpenMap(const std::string& definitionPath) {
-  shared_.currentFileName = definitionPath;
+bool MainWindow::OpenMap(const std::string& definitionPath) {
   EndMouseEditing();
-  if (shared_.room.map.present()) UnloadRoom(shared_.room);
-  AfterLoad(OpenMapDefinition(shared_.room, shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
+  if (!ConfirmDiscard()) return false;
+  shared_.currentFileName = definitionPath;
+  AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
             {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
+  return true;
 }
 
-void MainWindow::SaveToRom() {
-  if (!shared_.room.RoomLoaded) return;
+bool MainWindow::SaveToRom() {
+  if (!shared_.room.RoomLoaded) return false;
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
-  if (!path) return;
-  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return;
+  if (!path) return false;
+  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
   shared_.currentFileName = *path;
-  const int result = SaveRoomToRom(shared_.room, shared_.saveOptions, *path, reporter(), *status_);
+  const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
   if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+  return result == 1;
 }
 
-void MainWindow::SaveToMap() {
-  if (!shared_.room.RoomLoaded) return;
+bool MainWindow::SaveToMap() {
+  if (!shared_.room.RoomLoaded) return false;
+  std::string definitionPath;  // empty: the names already known
   if (shared_.room.MapFileNameNeeded) {
     shared_.currentFileName.clear();
     std::optional<std::string> path = chooser_->SaveFile(this, FileKind::MapDefinition);
-    if (!path) return;
-    shared_.currentFileName = *path;
-    if (SaveMapDefinition(shared_.room, shared_.mapDefinition, *path, reporter()) == 0) return;
-    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(path->c_str()), 0});
+    if (!path) return false;
+    shared_.currentFileName = definitionPath = *path;
+  }
+  const bool saved = shared_.document.SaveToMap(shared_.mapDefinition, definitionPath, reporter()) == 1;
+  if (saved && !definitionPath.empty()) {
+    AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
     recent_->Refresh();
   }
-  WriteStructureFiles(shared_.room, shared_.mapDefinition, reporter());
+  return saved;
+}
+
+bool MainWindow::ConfirmDiscard() {
+  const RoomDocument& doc = shared_.document;
+  if (!shared_.room.RoomLoaded || !doc.modified()) return true;
+  const std::string text = Format("Room 0x%02X has changes that are not saved.\nSave them before the room is closed?",
+                                  static_cast<unsigned>(shared_.room.source.roomNumber));
+  switch (chooser_->AskUnsavedChanges(this, text)) {
+    case UnsavedAnswer::SaveToRom: return SaveToRom();
+    case UnsavedAnswer::SaveToMap: return SaveToMap();
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: return false;
+  }
+  return false;
+}
+
+void MainWindow::UndoOrRedo(bool undo) {
+  if (!shared_.room.RoomLoaded) return;
+  EndMouseEditing();  // a drag in progress is a step of its own, ended here
+  if (undo)
+    shared_.document.Undo();
+  else
+    shared_.document.Redo();
+}
+
+QString MainWindow::TitleText() const {
+  QString title = "Varnel RPG Map Editor";
+  if (!shared_.room.RoomLoaded) return title;
+  const RoomDocument& doc = shared_.document;
+  title += " - " + QFileInfo(QFile::decodeName(doc.path().c_str())).fileName() +
+           QString::fromStdString(Format(", room 0x%02X", static_cast<unsigned>(shared_.room.source.roomNumber)));
+  if (doc.modified()) title += " *";
+  return title;
+}
+
+void MainWindow::UpdateUndoItems() {
+  const RoomDocument& doc = shared_.document;
+  const bool loaded = shared_.room.RoomLoaded;
+  const std::string undo = doc.UndoName(), redo = doc.RedoName();
+  menu_->SetItem(CMD_UNDO, QString::fromStdString(undo.empty() ? "&Undo" : "&Undo " + undo), !loaded || undo.empty());
+  menu_->SetItem(CMD_REDO, QString::fromStdString(redo.empty() ? "&Redo" : "&Redo " + redo), !loaded || redo.empty());
+}
+
+void MainWindow::DocumentChanged(const DocumentChange& change) {
+  setWindowTitle(TitleText());
+  UpdateUndoItems();
+  using Kind = DocumentChange::Kind;
+  if (change.kind == Kind::Edit || change.kind == Kind::Undo || change.kind == Kind::Redo) RedrawChanged(change);
+}
+
+void MainWindow::RedrawChanged(const DocumentChange& change) {
+  TileEditorsDocumentChanged(editors_, change);
+  RedrawMapForChange(*this, change);
 }
 
 void MainWindow::ExportAsBitmap() {
@@ -339,12 +427,11 @@ void MainWindow::ExportAsBitmap() {
 }
 
 void MainWindow::OnRoomLoaded() {
-  CompactMap32(shared_.room);
   for (int id : EditorMenu::RoomItems()) menu_->Modify(id, false);
   for (const EditorSlot& slot : slots_)
     if (!slot.shown) menu_->Modify(slot.commandId, false, false);
   RedrawAll();
-  TileEditorsRoomChanged(editors_);
+  // The editors keep their selections and copies: an F1 now writes them into this room.
   if (slots_[0].shown && slots_[0].window) {
     slots_[0].window->update();  // clear what the 8x8 editor showed of the last room
     slots_[0].window->PostCommand(CMD_REDRAW);
@@ -355,8 +442,7 @@ void MainWindow::OnRoomLoaded() {
 
 void MainWindow::OnLoadFailed() {
   EndMouseEditing();
-  UnloadRoom(shared_.room);
-  TileEditorsRoomChanged(editors_);
+  if (shared_.room.RoomLoaded) shared_.document.Close();  // the document has released it already
   view_->ClearWindowArea();
   status_->SetStatus(0, "Failed...");
   // 16x16, 8x8, background: each clears its flag as it closes.
@@ -408,6 +494,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Zoom keys: Ctrl+= (or Ctrl++), Ctrl+-, Ctrl+0, on either keyboard.
+    switch (key) {
+      case Qt::Key_Equal:
+      case Qt::Key_Plus: SendCommand(CMD_ZOOM_IN); return;
+      case Qt::Key_Minus: SendCommand(CMD_ZOOM_OUT); return;
+      case Qt::Key_0: SendCommand(CMD_ZOOM_ACTUAL); return;
+      default: break;
+    }
+  }
   switch (key) {
     case Qt::Key_Left: view_->ScrollView(ScrollDirection::Left); return;
     case Qt::Key_Up: view_->ScrollView(ScrollDirection::Up); return;
@@ -444,6 +540,11 @@ void MainWindow::RestoreWindowGeometry() {
 void MainWindow::SaveWindowGeometry(QWidget* window) { SetWindowGeometry(window->objectName(), window->saveGeometry()); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  EndMouseEditing();
+  if (!ConfirmDiscard()) {
+    event->ignore();
+    return;
+  }
   SaveWindowGeometry(this);
   for (EditorSlot& slot : slots_)
     if (slot.window) {
@@ -451,7 +552,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       slot.window->removeEventFilter(this);
       slot.window->hide();
     }
-  UnloadRoom(shared_.room);
+  shared_.document.Close();
   view_->ReleasePicture();
   event->accept();
 }

@@ -15,6 +15,7 @@
 #include "ui/tile_editors.h"
 
 class QAction;
+class QMainWindow;
 
 namespace varnel::ui {
 
@@ -42,10 +43,13 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   CommandWindow* editor16x16() override { return editors_.editor16x16; }
   CommandWindow* editorBack() override { return editors_.editorBack; }
 
-  // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered.
-  void OpenRom(const std::string& romPath, uint32_t roomNumber);
-  // Opens a map definition file as "Open from &Map..." does once its dialog is answered.
-  void OpenMap(const std::string& definitionPath);
+  // Opens a room of a ROM as "&Open from ROM..." does once both dialogs are answered, and a map
+  // definition file as "Open from &Map..." does once its dialog is answered. Both ask first when
+  // the open room has unsaved changes; false when the user kept the room (nothing was opened).
+  bool OpenRom(const std::string& romPath, uint32_t roomNumber);
+  bool OpenMap(const std::string& definitionPath);
+  // "Varnel RPG Map Editor - FILE, room 0xNN", with " *" while the room has unsaved changes.
+  QString TitleText() const;
   // A file dropped on the window or given by the desktop: a ROM image (*.smc, *.sfc) asks for
   // the room as "&Open from ROM..." does, a map definition (*.vnm) opens at once. False for
   // any other name (nothing happens).
@@ -86,10 +90,21 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   EditorSlot* SlotOf(QObject* window);
   void ToggleEditor(int commandId);
   void ToggleView(int id);
+  // The check mark of the zoom step shown.
+  void CheckZoomItems();
   void OpenFromRom();
   void OpenFromMap();
-  void SaveToRom();
-  void SaveToMap();
+  // True when the room was saved (the user did not cancel and nothing failed).
+  bool SaveToRom();
+  bool SaveToMap();
+  // Before the open room goes (another room, close, exit): true when it may go, after saving it
+  // if the user asked for that; false when the user chose Cancel or the save did not happen.
+  bool ConfirmDiscard();
+  void DocumentChanged(const DocumentChange& change);
+  // Re-renders what shows the parts a step changed.
+  void RedrawChanged(const DocumentChange& change);
+  void UpdateUndoItems();
+  void UndoOrRedo(bool undo);
   void ExportAsBitmap();
   void OpenFromRecent(const RecentEntry& entry);
   // Asks for the room as "&Open from ROM..." does, then opens it.
@@ -111,9 +126,11 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   std::unique_ptr<RecentMenu> recent_;
   StatusLine* status_ = nullptr;
   MapView* view_ = nullptr;
+  QMainWindow* panels_ = nullptr;  // the map area and the dockable tool panels
   std::unique_ptr<MapMouse> mouse_;
   TileEditorWindows editors_;
   EditorSlot slots_[3];
+  int documentListener_ = 0;
 };
 
 }  // namespace varnel::ui

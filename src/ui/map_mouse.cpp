@@ -4,6 +4,8 @@
 
 #include "editing/add_object.h"
 #include "editing/map_paint.h"
+#include "editing/object_access.h"
+#include "editing/step_names.h"
 
 namespace varnel::ui {
 
@@ -30,6 +32,35 @@ bool KindOfCommand(int commandId, ObjectKind& kind) {
 
 }  // namespace
 
+void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change) {
+  using Kind = DocumentChange::Kind;
+  if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
+  // A paint changes a few blocks: only they are drawn again, as the design's paste draws its block.
+  const PartSet mapOnly{DocumentPart::Map, DocumentPart::Map32};
+  constexpr size_t kMostBlocksDrawnAlone = 64;
+  EditorShared& s = hooks.shared();
+  if (change.step && (change.parts | mapOnly) == mapOnly && hooks.hasPicture()) {
+    const std::vector<int> cells = ChangedMapCells(s.room, *change.step);
+    if (cells.size() <= kMostBlocksDrawnAlone) {
+      const ViewState& v = s.view;
+      for (int cell : cells) {
+        // Cell index = ((by / 8) x 8 + bx / 8) x 64 + (by mod 8) x 8 + (bx mod 8).
+        const int screen = cell / 64, within = cell % 64;
+        const int bx = (screen % 8) * 8 + within % 8, by = (screen / 8) * 8 + within / 8;
+        const int left = (bx - v.ScrollX) * 32, top = (by - v.ScrollY) * 32;  // view pixels
+        // Blocks outside the picture (a client area larger than the picture) are not shown.
+        const Rect shown{std::max(left, 0), std::max(top, 0), std::min(left + 32, v.ViewWidth),
+                         std::min(top + 32, v.ViewHeight)};
+        if (shown.left >= shown.right || shown.top >= shown.bottom) continue;
+        RenderArea(s.room, v, hooks.renderContext(), shown.left, shown.top, shown.right, shown.bottom);
+        hooks.PresentRect(shown);
+      }
+      return;
+    }
+  }
+  hooks.RedrawAll();
+}
+
 MapMouse::MapMouse(MapViewHooks& hooks) : hooks_(hooks) { SetDialogRunner(nullptr); }
 
 void MapMouse::SetDialogRunner(ObjectDialogRunner runner) {
@@ -40,6 +71,9 @@ void MapMouse::LeftDown(int x, int y) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   if (BeginDrag(s.room, s.view, drag_, x, y)) {
+    // The whole drag, press to release, is one step.
+    s.document.BeginEdit(DragStepName(drag_.dragMode));
+    dragEdit_ = true;
     hooks_.CaptureMouse(true);
     return;
   }
@@ -74,6 +108,10 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
 
 void MapMouse::CaptureLost() {
   EndDrag(drag_);
+  if (dragEdit_) {
+    dragEdit_ = false;
+    hooks_.shared().document.CommitEdit();
+  }
   hooks_.SetPointerShape(Qt::ArrowCursor);
 }
 
@@ -81,31 +119,49 @@ void MapMouse::RightDown(int x, int y) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   if (auto hit = RightClickHit(s.room, s.view, x, y)) {
-    if (RunDialog(hit->kind, hit->index) == kDialogOk) hooks_.RedrawAll();
+    // OK or Delete is one step (nothing when nothing changed); the windows redraw from it.
+    EndDragHere();
+    const int records = ObjectCount(s.room, hit->kind);
+    s.document.BeginEdit(ObjectStepName(ObjectStep::Edit, hit->kind));
+    RunDialog(hit->kind, hit->index);
+    if (ObjectCount(s.room, hit->kind) < records) s.document.RenameEdit(ObjectStepName(ObjectStep::Delete, hit->kind));
+    s.document.CommitEdit();
     return;
   }
+  // The pasted block is drawn again from the document's change.
+  DocumentEdit edit(&s.document, kStepPasteMapTile);
   PasteResult paste = PasteMapTile(s.room, s.view, x, y, hooks_.reporter());
-  if (!paste.painted) return;
-  RenderAndPresent(paste.viewBlock);
-  hooks_.status().PostStatus(1, paste.status);
+  if (paste.painted) hooks_.status().PostStatus(1, paste.status);
 }
 
 void MapMouse::AddNew(int commandId) {
   EditorShared& s = hooks_.shared();
   ObjectKind kind;
   if (!KindOfCommand(commandId, kind) || !s.room.RoomLoaded) return;
+  // The record and its dialog are one step; a Delete in the dialog leaves nothing to record.
+  EndDragHere();
+  s.document.BeginEdit(ObjectStepName(ObjectStep::Add, kind));
   const int index = AddNewObject(s.room, s.view, kind);
-  if (index < 0) return;
-  if (RunDialog(kind, index) == kDialogOk)
-    hooks_.RedrawAll();
-  else
-    CancelNewObject(s.room, kind, index);
+  if (index < 0) {
+    s.document.CancelEdit();
+    return;
+  }
+  if (RunDialog(kind, index) == kDialogOk) {
+    s.document.CommitEdit();
+    return;
+  }
+  CancelNewObject(s.room, kind, index);
+  s.document.CancelEdit();  // nothing is left of the command, and nothing is redrawn
+}
+
+void MapMouse::EndDragHere() {
+  hooks_.CaptureMouse(false);
+  CaptureLost();
 }
 
 int MapMouse::RunDialog(ObjectKind kind, int index) {
   // A dialog takes the mouse: a drag in progress ends here, before SelectedObject changes.
-  hooks_.CaptureMouse(false);
-  CaptureLost();
+  EndDragHere();
   drag_.selectedObject = index;
   return runner_(hooks_.owner(), hooks_.shared().room, kind, index);
 }
@@ -115,17 +171,6 @@ void MapMouse::Refresh(const MoveRefresh& r) {
   EditorShared& s = hooks_.shared();
   RefreshAfterMove(s.room, s.view, hooks_.renderContext(), r.frameOnly, r.newRect, r.oldRect,
                    [this](const Rect& viewRect) { hooks_.PresentRect(viewRect); });
-}
-
-void MapMouse::RenderAndPresent(const Rect& viewRect) {
-  if (!hooks_.hasPicture()) return;
-  EditorShared& s = hooks_.shared();
-  // A block right of or below the picture (client area larger than the picture) is not shown.
-  Rect r{viewRect.left, viewRect.top, std::min(viewRect.right, s.view.ViewWidth),
-         std::min(viewRect.bottom, s.view.ViewHeight)};
-  if (r.Area() == 0) return;
-  RenderArea(s.room, s.view, hooks_.renderContext(), r.left, r.top, r.right, r.bottom);
-  hooks_.PresentRect(r);
 }
 
 void MapMouse::SelectionChanged() {

@@ -10,6 +10,10 @@
 
 namespace varnel::ui {
 
+// Re-renders what a step of the document changed on the map: the blocks a paint changed, or the
+// whole view for anything else. For Edit, Undo and Redo changes; others draw nothing.
+void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change);
+
 class MapMouse {
  public:
   explicit MapMouse(MapViewHooks& hooks);
@@ -29,12 +33,14 @@ class MapMouse {
 
  private:
   void Refresh(const MoveRefresh& refresh);
-  void RenderAndPresent(const Rect& viewRect);
   void SelectionChanged();
   int RunDialog(ObjectKind kind, int index);
+  // Ends a drag in progress (its step is committed) and the mouse capture.
+  void EndDragHere();
 
   MapViewHooks& hooks_;
   DragState drag_;
+  bool dragEdit_ = false;  // a drag's edit of the document is open
   ObjectDialogRunner runner_;
 };
 

@@ -3,7 +3,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,10 +23,16 @@ constexpr int kBlock = kBlockPixels;
 constexpr int kMinPicture = 64;     // smallest picture side
 constexpr int kStartPicture = 416;  // picture side tried again after a failed creation
 
+constexpr int kWheelStep = 64;      // widget pixels panned per wheel notch (120 units)
+
 int RoundUpToBlocks(int v) {
   int rounded = (v + kBlock - 1) / kBlock * kBlock;
   return rounded > kRoomPixels ? kRoomPixels : rounded;
 }
+
+// floor(a / b) for b > 0.
+int FloorDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+int CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)); }
 }  // namespace
@@ -39,9 +48,11 @@ QImage AlignedPicture(int width, int height) {
   return image;
 }
 
-void PictureTextDrawer::DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) {
-  if (picture_.isNull() || text.empty()) return;
+void PictureTextDrawer::DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
+                                 const Rect& clip) {
+  if (picture_.isNull() || text.empty() || clip.Area() == 0) return;
   QPainter painter(&picture_);
+  painter.setClipRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()));
   painter.setFont(font_);
   const QString shown = QString::fromStdString(text);
   const QFontMetrics metrics(font_);
@@ -112,12 +123,38 @@ void MapView::ReportOutOfMemoryLater() {
       Qt::QueuedConnection);
 }
 
+int MapView::shownRoomWidth() const {
+  const ScaleFactor f = scale();
+  return std::max(1, CeilDiv(int64_t{clientWidth_} * f.den, f.num));
+}
+
+int MapView::shownRoomHeight() const {
+  const ScaleFactor f = scale();
+  return std::max(1, CeilDiv(int64_t{clientHeight_} * f.den, f.num));
+}
+
+int MapView::originX() const { return kBlock * shared_.view.ScrollX + shared_.view.PanX; }
+int MapView::originY() const { return kBlock * shared_.view.ScrollY + shared_.view.PanY; }
+
 void MapView::ResizeView(int clientWidth, int clientHeight) {
+  // The designed rule on the client size itself: below 64 pixels the old picture stays.
+  if (RoundUpToBlocks(clientWidth) < kMinPicture || RoundUpToBlocks(clientHeight) < kMinPicture) return;
+  clientWidth_ = clientWidth;
+  clientHeight_ = clientHeight;
+  Relayout(originX(), originY());
+}
+
+void MapView::Relayout(int roomX, int roomY) {
   ViewState& v = shared_.view;
-  const int nw = RoundUpToBlocks(clientWidth);
-  const int nh = RoundUpToBlocks(clientHeight);
-  if (nw == v.ViewWidth && nh == v.ViewHeight) return;
-  if (nw < kMinPicture || nh < kMinPicture) return;
+  // Any pixel offset inside a block must still leave the shown width inside the picture.
+  auto side = [](int shown) { return std::clamp(RoundUpToBlocks(shown + kBlock - 1), kMinPicture, kRoomPixels); };
+  const int nw = side(shownRoomWidth()), nh = side(shownRoomHeight());
+  if (nw == v.ViewWidth && nh == v.ViewHeight) {
+    // Same picture: only the origin is kept in range. Without a picture the next paint makes one.
+    if (hasPicture()) PanTo(roomX, roomY);
+    SyncScrollBars();
+    return;
+  }
   picture_ = QImage();
   v.ViewWidth = nw;
   v.ViewHeight = nh;
@@ -127,14 +164,111 @@ void MapView::ResizeView(int clientWidth, int clientHeight) {
     ReportOutOfMemoryLater();
     return;
   }
-  if (ClampScrollToRoom(v)) update();
+  PlaceOrigin(roomX, roomY);
   RenderViewNow();
   v.LabelTextHeight = QFontMetrics(labelFont_).height();
+  SyncScrollBars();
+}
+
+void MapView::PlaceOrigin(int roomX, int roomY) {
+  ViewState& v = shared_.view;
+  // The client shows room pixels up to the room's last column and row, never past them.
+  const int x = std::clamp(roomX, 0, std::max(0, kRoomPixels - shownRoomWidth()));
+  const int y = std::clamp(roomY, 0, std::max(0, kRoomPixels - shownRoomHeight()));
+  v.ScrollX = std::clamp(x / kBlock, 0, std::max(0, kRoomBlocks - v.ViewWidth / kBlock));
+  v.ScrollY = std::clamp(y / kBlock, 0, std::max(0, kRoomBlocks - v.ViewHeight / kBlock));
+  v.PanX = x - kBlock * v.ScrollX;
+  v.PanY = y - kBlock * v.ScrollY;
+}
+
+void MapView::PanTo(int roomX, int roomY) {
+  if (!hasPicture()) return;
+  ViewState& v = shared_.view;
+  const int oldX = v.ScrollX, oldY = v.ScrollY, oldPanX = v.PanX, oldPanY = v.PanY;
+  PlaceOrigin(roomX, roomY);
+  if (v.ScrollX != oldX || v.ScrollY != oldY) MovePicture(v.ScrollX - oldX, v.ScrollY - oldY);
+  if (v.ScrollX != oldX || v.ScrollY != oldY || v.PanX != oldPanX || v.PanY != oldPanY) {
+    PresentView();
+    SyncScrollBars();
+  }
+}
+
+void MapView::MovePicture(int dx, int dy) {
+  const int w = picture_.width(), h = picture_.height();
+  const int sx = dx * kBlock, sy = dy * kBlock;  // picture pixels the content moves left and up
+  if (std::abs(sx) >= w || std::abs(sy) >= h) {
+    RenderAreaNow(0, 0, w, h);
+    return;
+  }
+  const size_t stride = static_cast<size_t>(picture_.bytesPerLine() / 4);
+  uint32_t* pixels = context().target.pixels;
+  const int copyWidth = w - std::abs(sx);
+  auto moveRow = [&](int to) {
+    const int from = to + sy;
+    std::memmove(pixels + to * stride + std::max(0, -sx), pixels + from * stride + std::max(0, sx),
+                 static_cast<size_t>(copyWidth) * 4);
+  };
+  // Rows in the order that never overwrites a row still to be read.
+  if (sy >= 0)
+    for (int y = 0; y < h - sy; ++y) moveRow(y);
+  else
+    for (int y = h - 1; y >= -sy; --y) moveRow(y);
+  // The uncovered strips: whole rows first, then the column strip beside the moved part.
+  if (sy > 0) RenderAreaNow(0, h - sy, w, h);
+  if (sy < 0) RenderAreaNow(0, 0, w, -sy);
+  const int top = std::max(0, -sy), bottom = std::min(h, h - sy);
+  if (sx > 0) RenderAreaNow(w - sx, top, w, bottom);
+  if (sx < 0) RenderAreaNow(0, top, -sx, bottom);
+}
+
+void MapView::SetZoom(int step, QPoint anchor) {
+  step = std::clamp(step, 0, kZoomStepCount - 1);
+  if (step == zoom_) return;
+  const ScaleFactor from = scale(), to = kZoomSteps[step];
+  const int roomX = originX() + FloorDiv(int64_t{anchor.x()} * from.den, from.num);
+  const int roomY = originY() + FloorDiv(int64_t{anchor.y()} * from.den, from.num);
+  zoom_ = step;
+  if (clientWidth_ > 0 && clientHeight_ > 0)
+    Relayout(roomX - FloorDiv(int64_t{anchor.x()} * to.den, to.num), roomY - FloorDiv(int64_t{anchor.y()} * to.den, to.num));
+  update();
+  if (afterZoom_) afterZoom_();
+}
+
+void MapView::AttachScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
+  hbar_ = horizontal;
+  vbar_ = vertical;
+  for (QScrollBar* bar : {hbar_, vbar_}) {
+    if (!bar) continue;
+    bar->setSingleStep(kBlock);
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+      if (syncingBars_) return;
+      if (bar == hbar_)
+        PanTo(value, originY());
+      else
+        PanTo(originX(), value);
+    });
+  }
+  SyncScrollBars();
+}
+
+void MapView::SyncScrollBars() {
+  syncingBars_ = true;
+  auto sync = [](QScrollBar* bar, int shown, int value) {
+    if (!bar) return;
+    bar->setRange(0, std::max(0, kRoomPixels - shown));
+    bar->setPageStep(std::min(shown, kRoomPixels));
+    bar->setValue(value);
+    bar->setEnabled(shown < kRoomPixels);
+  };
+  sync(hbar_, shownRoomWidth(), originX());
+  sync(vbar_, shownRoomHeight(), originY());
+  syncingBars_ = false;
 }
 
 void MapView::RenderViewNow() {
   if (!hasPicture()) return;
   RenderView(shared_.room, shared_.view, context(), status_);
+  SyncScrollBars();  // a load may have moved the origin
 }
 
 void MapView::RenderAreaNow(int left, int top, int right, int bottom) {
@@ -143,66 +277,67 @@ void MapView::RenderAreaNow(int left, int top, int right, int bottom) {
 }
 
 void MapView::PresentView() {
-  if (shared_.room.RoomLoaded) update(0, 0, shared_.view.ViewWidth, shared_.view.ViewHeight);
+  if (shared_.room.RoomLoaded) update();
 }
 
-void MapView::PresentRect(const Rect& r) { update(QRect(r.left, r.top, r.Width(), r.Height())); }
+QRect MapView::WidgetRectOf(const Rect& r) const {
+  const ScaleFactor f = scale();
+  const ViewState& v = shared_.view;
+  const int left = FloorDiv(int64_t{r.left - v.PanX} * f.num, f.den);
+  const int top = FloorDiv(int64_t{r.top - v.PanY} * f.num, f.den);
+  const int right = CeilDiv(int64_t{r.right - v.PanX} * f.num, f.den);
+  const int bottom = CeilDiv(int64_t{r.bottom - v.PanY} * f.num, f.den);
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(rect());
+}
 
-void MapView::ClearWindowArea() { update(0, 0, shared_.view.ViewWidth, shared_.view.ViewHeight); }
+void MapView::PresentRect(const Rect& r) {
+  const QRect shown = WidgetRectOf(r);
+  if (!shown.isEmpty()) update(shown);
+}
+
+void MapView::ClearWindowArea() { update(); }
 
 void MapView::ReleasePicture() { picture_ = QImage(); }
 
 void MapView::ScrollView(ScrollDirection direction) {
-  if (!hasPicture()) return;
-  ViewState& v = shared_.view;
-  const int w = picture_.width();
-  const int h = picture_.height();
-  const size_t stride = static_cast<size_t>(picture_.bytesPerLine() / 4);
-  uint32_t* pixels = context().target.pixels;
   switch (direction) {
-    case ScrollDirection::Down:
-      if (h / kBlock + v.ScrollY >= kRoomBlocks) return;
-      std::memmove(pixels, pixels + kBlock * stride, stride * (h - kBlock) * 4);
-      ++v.ScrollY;
-      RenderAreaNow(0, h - kBlock, w, h);
-      break;
-    case ScrollDirection::Up:
-      if (v.ScrollY <= 0) return;
-      std::memmove(pixels + kBlock * stride, pixels, stride * (h - kBlock) * 4);
-      --v.ScrollY;
-      RenderAreaNow(0, 0, w, kBlock);
-      break;
-    case ScrollDirection::Right:
-      if (w / kBlock + v.ScrollX >= kRoomBlocks) return;
-      for (int y = 0; y < h; ++y) std::memmove(pixels + y * stride, pixels + y * stride + kBlock, (w - kBlock) * 4);
-      ++v.ScrollX;
-      RenderAreaNow(w - kBlock, 0, w, h);
-      break;
-    case ScrollDirection::Left:
-      if (v.ScrollX <= 0) return;
-      for (int y = 0; y < h; ++y) std::memmove(pixels + y * stride + kBlock, pixels + y * stride, (w - kBlock) * 4);
-      --v.ScrollX;
-      RenderAreaNow(0, 0, kBlock, h);
-      break;
+    case ScrollDirection::Down: PanBy(0, kBlock); break;
+    case ScrollDirection::Up: PanBy(0, -kBlock); break;
+    case ScrollDirection::Right: PanBy(kBlock, 0); break;
+    case ScrollDirection::Left: PanBy(-kBlock, 0); break;
   }
-  PresentView();
 }
 
-void MapView::paintEvent(QPaintEvent*) {
+void MapView::paintEvent(QPaintEvent* event) {
   context_.chestsLoaded = true;
   if (!hasPicture()) {
     if (CreateWithFallback()) {
       // A picture first made here (no resize changed the size) still needs the label height.
       shared_.view.LabelTextHeight = QFontMetrics(labelFont_).height();
+      PlaceOrigin(originX(), originY());
       RenderViewNow();
+      SyncScrollBars();
     } else {
       shared_.view.ViewWidth = shared_.view.ViewHeight = kStartPicture;
       ReportOutOfMemoryLater();
     }
   }
   if (!hasPicture() || !shared_.room.RoomLoaded) return;
+  if (screen_.size() != size()) screen_ = QImage(size(), QImage::Format_RGB32);
+  if (screen_.isNull()) return;
+  const ViewState& v = shared_.view;
+  PixelImage picture{context().target.pixels, context().target.rowLength, picture_.width(), picture_.height()};
+  PixelImage screen{reinterpret_cast<uint32_t*>(screen_.bits()), static_cast<int>(screen_.bytesPerLine() / 4),
+                    screen_.width(), screen_.height()};
+  // Picture pixels past the room's edge (a client larger than the zoomed room) are not shown.
+  const int shownWidth = kRoomPixels - kBlock * v.ScrollX, shownHeight = kRoomPixels - kBlock * v.ScrollY;
+  const uint32_t background = palette().color(QPalette::Button).rgb() & 0xFFFFFF;
   QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  for (const QRect& r : event->region()) {
+    ScalePicture(picture, v.PanX, v.PanY, shownWidth, shownHeight, scale(), screen,
+                 {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, background);
+    painter.drawImage(r, screen_, r);
+  }
 }
 
 void MapView::resizeEvent(QResizeEvent*) {
@@ -210,14 +345,18 @@ void MapView::resizeEvent(QResizeEvent*) {
   ResizeView(width(), height());
 }
 
-QPoint MapView::ClientPoint(const QPointF& position) const {
+QPoint MapView::ViewPointAt(const QPointF& position) const {
   int x = static_cast<int>(std::floor(position.x()));
   int y = static_cast<int>(std::floor(position.y()));
   if (captured_) {
     x = std::clamp(x, 0, std::max(0, width() - 1));
     y = std::clamp(y, 0, std::max(0, height() - 1));
   }
-  return {x & 0xFFFF, y & 0xFFFF};  // client coordinates as unsigned 16-bit values
+  const ScaleFactor f = scale();
+  const ViewState& v = shared_.view;
+  x = v.PanX + FloorDiv(int64_t{x} * f.den, f.num);
+  y = v.PanY + FloorDiv(int64_t{y} * f.den, f.num);
+  return {x & 0xFFFF, y & 0xFFFF};  // view pixels as unsigned 16-bit values, as the mouse rules take them
 }
 
 void MapView::SetCapture(bool on) {
@@ -240,7 +379,16 @@ void MapView::ShowPointerPosition(int x, int y) {
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = ClientPoint(event->position());
+  if (event->button() == Qt::MiddleButton) {
+    // Middle drag pans: the room stays under the pointer.
+    panning_ = true;
+    panStart_ = event->position().toPoint();
+    panOriginX_ = originX();
+    panOriginY_ = originY();
+    setCursor(Qt::ClosedHandCursor);
+    return;
+  }
+  const QPoint p = ViewPointAt(event->position());
   if (!mouse_) return;
   if (event->button() == Qt::LeftButton) {
     mouse_->LeftDown(p.x(), p.y());
@@ -250,16 +398,49 @@ void MapView::mousePressEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = ClientPoint(event->position());
-  if (mouse_) mouse_->Move(p.x(), p.y(), event->buttons() & Qt::LeftButton);
+  if (panning_ && (event->buttons() & Qt::MiddleButton)) {
+    const ScaleFactor f = scale();
+    const QPoint moved = event->position().toPoint() - panStart_;
+    PanTo(panOriginX_ - FloorDiv(int64_t{moved.x()} * f.den, f.num),
+          panOriginY_ - FloorDiv(int64_t{moved.y()} * f.den, f.num));
+  } else if (panning_) {
+    panning_ = false;  // the release went elsewhere
+    setCursor(Qt::ArrowCursor);
+  }
+  const QPoint p = ViewPointAt(event->position());
+  if (mouse_ && !panning_) mouse_->Move(p.x(), p.y(), event->buttons() & Qt::LeftButton);
   ShowPointerPosition(p.x(), p.y());
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = false;
+    setCursor(Qt::ArrowCursor);
+    return;
+  }
   if (event->button() != Qt::LeftButton) return;
-  const QPoint p = ClientPoint(event->position());
+  const QPoint p = ViewPointAt(event->position());
   if (mouse_) mouse_->LeftUp(p.x(), p.y());
   SetCapture(false);
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const QPoint angle = event->angleDelta();
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Ctrl+wheel zooms around the pointer, a step per notch.
+    zoomWheel_ += angle.y() != 0 ? angle.y() : angle.x();
+    const int steps = zoomWheel_ / 120;
+    zoomWheel_ -= steps * 120;
+    if (steps != 0) SetZoom(zoom_ + steps, event->position().toPoint());
+    return;
+  }
+  // Touchpads give pixels; wheels give angles, a notch of 120 panning kWheelStep widget pixels.
+  QPoint delta = event->pixelDelta();
+  if (delta.isNull()) delta = QPoint(angle.x() * kWheelStep / 120, angle.y() * kWheelStep / 120);
+  if (event->modifiers() & Qt::ShiftModifier) delta = QPoint(delta.x() != 0 ? delta.x() : delta.y(), 0);
+  const ScaleFactor f = scale();
+  PanBy(-FloorDiv(int64_t{delta.x()} * f.den, f.num), -FloorDiv(int64_t{delta.y()} * f.den, f.num));
 }
 
 }  // namespace varnel::ui

@@ -1,19 +1,32 @@
 #pragma once
 // The map view: the client area of the main window, a window onto the 2048 x 2048 room. The
-// renderer draws into an off-screen 32-bit picture as large as the client area rounded up to
-// whole blocks; painting copies the picture to the screen.
+// renderer draws into an off-screen 32-bit picture at room resolution, a little larger than the
+// part of the room the client area shows, in whole blocks; painting scales the shown part onto
+// the screen (nearest neighbour) at the view's zoom.
+//
+// Coordinates: widget pixels (the client area, zoomed) are turned into view pixels (the
+// picture's pixels: room pixel minus 32 x ScrollX / ScrollY) here and only here; everything
+// below works in view or room pixels and knows nothing of zoom.
 
 #include <QFont>
 #include <QImage>
 #include <QWidget>
 #include <functional>
 
+class QScrollBar;
+
 #include "render/renderer.h"
+#include "render/scale_picture.h"
 #include "ui/editor_shared.h"
 
 namespace varnel::ui {
 
 class MapMouse;
+
+// The zoom steps: screen pixels per room pixel. Step kZoomOneToOne is the 1:1 view.
+inline constexpr ScaleFactor kZoomSteps[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}};
+inline constexpr int kZoomStepCount = 6;
+inline constexpr int kZoomOneToOne = 2;
 
 enum class ScrollDirection { Left, Up, Right, Down };
 
@@ -22,7 +35,8 @@ enum class ScrollDirection { Left, Up, Right, Down };
 class PictureTextDrawer : public TextDrawer {
  public:
   PictureTextDrawer(QImage& picture, const QFont& font) : picture_(picture), font_(font) {}
-  void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) override;
+  void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
+                const Rect& clip) override;
 
  private:
   QImage& picture_;
@@ -43,7 +57,9 @@ class MapView : public QWidget {
 
   // The picture at ViewWidth x ViewHeight; false when it could not be made.
   bool CreateViewPicture();
-  // Client size in pixels (from a resize): picture rounded up to whole blocks, at most the room.
+  // Client size in widget pixels (from a resize). The picture covers the room pixels the
+  // client shows at the current zoom, at any pixel offset: that width plus 31, rounded up to
+  // whole blocks, between 64 and the room's 2048. A client below 64 pixels keeps the old one.
   void ResizeView(int clientWidth, int clientHeight);
   // The whole picture to the screen, only while a room is loaded.
   void PresentView();
@@ -51,8 +67,37 @@ class MapView : public QWidget {
   void PresentRect(const Rect& viewRect);
   // RenderView into the picture (nothing without a picture).
   void RenderViewNow();
-  // One block in the direction: the picture moves, only the uncovered 32-pixel strip is rendered.
+  // One block (32 room pixels) in the direction, as far as the room's edge.
   void ScrollView(ScrollDirection direction);
+  // Puts room pixel (x, y) at the client's top-left corner, kept so that the client shows only
+  // room (or the whole room, from its corner, when it is smaller than the client). When the
+  // picture's block origin changes the picture moves and only the uncovered strips are
+  // rendered (all of it after a jump of more than the picture).
+  void PanTo(int roomX, int roomY);
+  void PanBy(int dx, int dy) { PanTo(originX() + dx, originY() + dy); }
+  // Room pixel at the client's top-left corner.
+  int originX() const;
+  int originY() const;
+
+  // Zoom step (index into kZoomSteps); the room pixel under `anchor` (widget pixels) stays put.
+  void SetZoom(int step, QPoint anchor);
+  void SetZoom(int step) { SetZoom(step, QPoint(clientWidth_ / 2, clientHeight_ / 2)); }
+  int zoom() const { return zoom_; }
+  ScaleFactor scale() const { return kZoomSteps[zoom_]; }
+  // Runs after every zoom change (the menu's check marks follow it).
+  void SetAfterZoom(std::function<void()> after) { afterZoom_ = std::move(after); }
+
+  // The one place where widget pixels become view pixels: the view pixel under a widget
+  // position (kept inside the client area while captured), as unsigned 16-bit values.
+  QPoint ViewPointAt(const QPointF& widgetPosition) const;
+  // The widget rectangle that shows a rectangle of view pixels.
+  QRect WidgetRectOf(const Rect& viewRect) const;
+  // Room pixels the client area shows across and down (at least one).
+  int shownRoomWidth() const;
+  int shownRoomHeight() const;
+
+  // Scroll bars that show and move the view (room pixels); may be null.
+  void AttachScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
   // Shows the background colour where the picture was.
   void ClearWindowArea();
   // Releases the picture (at close).
@@ -77,13 +122,20 @@ class MapView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   bool CreateWithFallback();
   void RenderAreaNow(int left, int top, int right, int bottom);
-  QPoint ClientPoint(const QPointF& position) const;
   void ShowPointerPosition(int x, int y);
   void ReportOutOfMemoryLater();
+  // The picture's size for the client at the current zoom; remade and rendered when it changes.
+  void Relayout(int roomX, int roomY);
+  // Sets ScrollX / ScrollY and PanX / PanY from a room origin kept inside its range; no rendering.
+  void PlaceOrigin(int roomX, int roomY);
+  // The picture's content moved by whole blocks after the block origin changed by (dx, dy).
+  void MovePicture(int dx, int dy);
+  void SyncScrollBars();
 
   EditorShared& shared_;
   StatusSink& status_;
@@ -97,6 +149,18 @@ class MapView : public QWidget {
   bool reportPending_ = false;
   std::function<QImage(int, int)> allocate_;
   std::function<void()> afterLeftPress_;
+  std::function<void()> afterZoom_;
+  int zoom_ = kZoomOneToOne;
+  int clientWidth_ = 0, clientHeight_ = 0;  // widget pixels, from the last resize
+  QImage screen_;                            // scratch for the scaled picture, widget-sized
+  QScrollBar* hbar_ = nullptr;
+  QScrollBar* vbar_ = nullptr;
+  bool syncingBars_ = false;
+  // Middle-button panning: where the press was (widget pixels) and the origin then.
+  bool panning_ = false;
+  QPoint panStart_;
+  int panOriginX_ = 0, panOriginY_ = 0;
+  int zoomWheel_ = 0;  // Ctrl+wheel angle not yet turned into a zoom step
 };
 
 }  // namespace varnel::ui

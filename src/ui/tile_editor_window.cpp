@@ -75,16 +75,8 @@ CommandWindow* TileEditorHub::Target(TileWindow window) {
   return hooked ? hooked : windows_[static_cast<size_t>(window)];
 }
 
-void TileEditorHub::PostRedraw(TileWindow window) {
-  if (CommandWindow* w = Target(window)) w->PostCommand(CMD_REDRAW);
-}
-
 void TileEditorHub::SendRedraw(TileWindow window) {
   if (CommandWindow* w = Target(window)) w->SendCommand(CMD_REDRAW);
-}
-
-void TileEditorHub::PostRedrawLater(TileWindow window) {
-  if (CommandWindow* w = Target(window)) w->PostCommand(CMD_REDRAW_LATER);
 }
 
 void TileEditorHub::ConfinePointer(const Rect& area) { window(TileEditor::k8x8)->Confine(area); }

@@ -34,7 +34,7 @@ class TileEditorHub : public QObject, public TileEditorHost {
  public:
   TileEditorHub(CommandWindow* main, MapViewHooks& hooks);
 
-  TileEditorContext context() { return {hooks_.shared().room, state_, *this}; }
+  TileEditorContext context() { return {hooks_.shared().room, state_, *this, &hooks_.shared().document}; }
   TileEditorState& state() { return state_; }
   MapViewHooks& hooks() { return hooks_; }
   void SetWindow(TileEditor editor, TileEditorWindow* window) { windows_[static_cast<size_t>(editor)] = window; }
@@ -42,9 +42,7 @@ class TileEditorHub : public QObject, public TileEditorHost {
 
   // TileEditorHost
   TileEditorView& view(TileEditor editor) override;
-  void PostRedraw(TileWindow window) override;
   void SendRedraw(TileWindow window) override;
-  void PostRedrawLater(TileWindow window) override;
   void ConfinePointer(const Rect& area) override;
   void ReleasePointer() override;
   int RunAttributes8x8(TileEditor owner, uint16_t& word) override;

@@ -1,5 +1,6 @@
 #include "ui/tile_editors.h"
 
+#include "editing/step_names.h"
 #include "ui/palette_dialog.h"
 #include "ui/tile_editor_window.h"
 
@@ -22,23 +23,24 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
 }
 
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
+  // OK is one step, committed once the dialog has closed; every window redraws from it.
+  DocumentEdit edit(&hooks.shared().document, kStepPalette);
   PaletteDialog dialog(owner, hooks.shared().room);
-  if (dialog.exec() != QDialog::Accepted) return 2;
-  // The tile editors are the owner's for its whole life; their hub posts the four redraws.
-  if (owner)
-    for (QObject* child : owner->children())
-      if (auto* editor = dynamic_cast<TileEditorWindow*>(child)) {
-        PostPaletteRedraws(editor->hub());
-        break;
-      }
-  return 1;
+  return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
 
-void TileEditorsRoomChanged(const TileEditorWindows& windows) {
-  if (auto* editor = dynamic_cast<TileEditorWindow*>(windows.editor8x8)) {
-    TileEditorContext ctx = editor->hub().context();
-    TakeSelectionsFromRoom(ctx);
-  }
+void TileEditorsDocumentChanged(const TileEditorWindows& windows, const DocumentChange& change) {
+  using Kind = DocumentChange::Kind;
+  if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
+  const PartSet colours{DocumentPart::Gfx, DocumentPart::Palette, DocumentPart::DefaultRow};
+  const struct {
+    CommandWindow* window;
+    PartSet shows;
+  } editors[] = {{windows.editor8x8, colours},
+                 {windows.editor16x16, colours | PartSet{DocumentPart::Map16}},
+                 {windows.editorBack, colours | PartSet{DocumentPart::Background}}};
+  for (const auto& e : editors)
+    if (e.window && change.parts.Any(e.shows)) e.window->PostCommand(CMD_REDRAW);
 }
 
 void Tile16x16SelectionChanged(CommandWindow* editor16x16) {

@@ -10,12 +10,10 @@
 //   editor's shown flag and its check mark.
 // - Redraws: CMD_REDRAW and CMD_REDRAW_LATER through CommandWindow; an editor without its
 //   picture (hidden, or not painted since shown) drops CMD_REDRAW.
-// - The editors post CMD_REDRAW to the main window after a write-back (F1), and the palette
-//   dialog posts CMD_REDRAW_LATER to it after OK.
+// - Write-backs (F1), pastes and the palette dialog's OK are edits of the room document; the
+//   main window redraws the editors from the document's change (CMD_REDRAW).
 // - After Select16x16Tile from another window (the map's pick), call Tile16x16SelectionChanged
 //   so that the 16x16 editor shows the new previews and its status text when it is open.
-// - After every load attempt (once the room is loaded, or unloaded after a failure), call
-//   TileEditorsRoomChanged so that the editors' working copies belong to the new workspace.
 // - The main window deletes the editors before its hooks go away.
 
 #include "ui/editor_shared.h"
@@ -31,13 +29,14 @@ struct TileEditorWindows {
 // Creates the three windows hidden, as tool windows owned by `main`.
 TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hooks);
 
-// "Edit Map Palette", modal over `owner`: returns 1 for OK, 2 for Cancel. After OK the room's
-// colours are stored and CMD_REDRAW_LATER is posted to the three editors and the main window.
+// "Edit Map Palette", modal over `owner`: returns 1 for OK, 2 for Cancel. OK stores the room's
+// colours as one step of the document.
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks);
 
-// A room was loaded or unloaded: the editors take their working copies afresh from it (the
-// redraws are still the caller's, CMD_REDRAW).
-void TileEditorsRoomChanged(const TileEditorWindows& windows);
+// The room document changed: CMD_REDRAW is posted to every editor that shows a changed part
+// (GFX and the colours for all three, Map_16 for the 16x16 editor, Background for the background
+// editor). For Edit, Undo and Redo changes; others post nothing.
+void TileEditorsDocumentChanged(const TileEditorWindows& windows, const DocumentChange& change);
 
 // The 16x16 selection in RoomData::selection was changed by another window.
 void Tile16x16SelectionChanged(CommandWindow* editor16x16);

@@ -29,22 +29,25 @@ def bmp(name):
 def png_rgb(name):
     d = open(f"{t}/{name}", "rb").read()
     assert d[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat, w, h = 8, b"", 0, 0
+    pos, idat, w, h, palette = 8, b"", 0, 0, None
     while pos < len(d):
         n, kind = struct.unpack(">I4s", d[pos:pos + 8])
         body = d[pos + 8:pos + 8 + n]
         if kind == b"IHDR":
             w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (w, h, depth, colour) == (2048, 2048, 8, 2), (w, h, depth, colour)
+            # A room has at most 128 palette colours and a few marker colours: indexed.
+            assert (w, h, depth, colour) == (2048, 2048, 8, 3), (w, h, depth, colour)
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, n, 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + n
-    raw, stride, out, prev = zlib.decompress(idat), 2048 * 3, [], bytearray(2048 * 3)
+    raw, stride, out, prev = zlib.decompress(idat), 2048, [], bytearray(2048)
     for y in range(h):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            a = line[i - 1] if i >= 1 else 0
+            b, c = prev[i], prev[i - 1] if i >= 1 else 0
             if f == 1: line[i] = (line[i] + a) & 255
             elif f == 2: line[i] = (line[i] + b) & 255
             elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
@@ -52,7 +55,7 @@ def png_rgb(name):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out.append(bytes(line))
+        out.append(b"".join(palette[v] for v in line))
         prev = line
     return out
 header, pixels = bmp("room.bmp")
@@ -89,7 +92,7 @@ done
 mkfifo "$T/fifo"
 for out in /dev/full "$T/fifo"; do
   [ -e "$out" ] || continue
-  timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" 2> "$T/err"
+  timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" --format bmp 2> "$T/err"
   [ $? -eq 1 ] || fail "$out exit code"
   [ "$(cat "$T/err")" = "Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
 done

@@ -202,7 +202,7 @@ class DialogsTest : public QObject {
     QFont font;
     font.setPixelSize(12);
     PictureTextDrawer drawer(picture, font);
-    drawer.DrawText(10, 20, "Exit 3", 0xFFFFFF, 0xFF0000);
+    drawer.DrawText(10, 20, "Exit 3", 0xFFFFFF, 0xFF0000, {0, 0, 128, 64});
     const QFontMetrics m(font);
     int background = 0, text = 0;
     for (int y = 20; y < 20 + m.height(); ++y)
@@ -214,11 +214,23 @@ class DialogsTest : public QObject {
     QVERIFY(background > 0 && text > 0);
     QCOMPARE(picture.pixel(9, 20) & 0xFFFFFF, 0x123456u);  // nothing outside the cells
     QCOMPARE(picture.pixel(10, 19) & 0xFFFFFF, 0x123456u);
-    drawer.DrawText(120, 60, "clipped at the edge", 0, 0xFFFF00);  // must not write past the picture
+    drawer.DrawText(120, 60, "clipped at the edge", 0, 0xFFFF00, {0, 0, 128, 64});  // not past the picture
     bool filled = false;
     for (int y = 60; y < 64; ++y)
       for (int x = 120; x < 128; ++x) filled |= (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFF00u;
     QVERIFY(filled);
+
+    // Only the part inside the clip is written: the rest of the label keeps what was there.
+    QImage clipped(128, 64, QImage::Format_RGB32), whole(128, 64, QImage::Format_RGB32);
+    clipped.fill(0x123456);
+    whole.fill(0x123456);
+    PictureTextDrawer(whole, font).DrawText(4, 4, "Screen Start 0", 0xFFFFFF, 0x0000FF, {0, 0, 128, 64});
+    PictureTextDrawer(clipped, font).DrawText(4, 4, "Screen Start 0", 0xFFFFFF, 0x0000FF, {32, 0, 64, 32});
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 128; ++x) {
+        const bool inside = x >= 32 && x < 64 && y < 32;
+        QCOMPARE(clipped.pixel(x, y), inside ? whole.pixel(x, y) : QColor(0x123456).rgb());
+      }
   }
 
   void commandLine() {

@@ -27,6 +27,9 @@ class ScriptedChooser : public EditorChooser {
   // Answers of the two option dialogs; nullopt runs the real dialog.
   std::optional<int> roomDialogResult = std::nullopt;
   std::optional<int> saveDialogResult = std::nullopt;
+  // Answers of the unsaved-changes question, in order; Discard once the script is empty.
+  std::deque<UnsavedAnswer> unsavedAnswers;
+  std::vector<std::string> unsavedAsked;  // the texts it was asked with
   std::vector<Asked> asked;
   int roomDialogs = 0;
   int saveDialogs = 0;
@@ -40,6 +43,13 @@ class ScriptedChooser : public EditorChooser {
   int AskSaveOptions(QWidget* owner, SaveOptions& options) override {
     ++saveDialogs;
     return saveDialogResult ? *saveDialogResult : real_.AskSaveOptions(owner, options);
+  }
+  UnsavedAnswer AskUnsavedChanges(QWidget*, const std::string& text) override {
+    unsavedAsked.push_back(text);
+    if (unsavedAnswers.empty()) return UnsavedAnswer::Discard;
+    UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return answer;
   }
 
  private:

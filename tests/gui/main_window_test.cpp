@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
+#include <functional>
 
 #include "editing/object_access.h"
 #include "gui/gui_fixtures.h"
@@ -42,6 +43,8 @@ const ItemState kStartItems[] = {
     {CMD_SAVE_MAP_AS, "Save to Map &as...", false, false},
     {CMD_EXPORT_BITMAP, "Export as bitmap...", false, false},
     {CMD_EXIT, "E&xit", true, false},
+    {CMD_UNDO, "&Undo", false, false},
+    {CMD_REDO, "&Redo", false, false},
     {CMD_VIEW_FOREGROUND, "&Foreground\t1", true, true},
     {CMD_VIEW_BACKGROUND, "&Background\t2", true, true},
     {CMD_VIEW_CHESTS, "&Treasure Chests\tF2", true, true},
@@ -65,6 +68,14 @@ const ItemState kStartItems[] = {
     {CMD_ADD_SPRITE, "S&prites", false, false},
     {CMD_MAP_PALETTE, "&Map Palette", false, false},
     {CMD_ABOUT, "&About", true, false},
+};
+// Items this editor adds after the designed ones (the View menu's Zoom submenu).
+const ItemState kAddedItems[] = {
+    {CMD_ZOOM_IN, "Zoom &In\tCtrl+=", true, false},      {CMD_ZOOM_OUT, "Zoom &Out\tCtrl+-", true, false},
+    {CMD_ZOOM_ACTUAL, "&Actual Size\tCtrl+0", true, false}, {CMD_ZOOM_STEP_FIRST, "25%", true, false},
+    {CMD_ZOOM_STEP_FIRST + 1, "50%", true, false},          {CMD_ZOOM_STEP_FIRST + 2, "100%", true, true},
+    {CMD_ZOOM_STEP_FIRST + 3, "200%", true, false},         {CMD_ZOOM_STEP_FIRST + 4, "300%", true, false},
+    {CMD_ZOOM_STEP_FIRST + 5, "400%", true, false},
 };
 
 // Items whose state a load changes, with their texts afterwards.
@@ -138,31 +149,40 @@ class MainWindowTest : public QObject {
 
   void menuAtStart() {
     for (const ItemState& s : kStartItems) ExpectItem(*w, s, s.enabled);
+    for (const ItemState& s : kAddedItems) ExpectItem(*w, s, s.enabled);
     // Ids are the actions' data; the key hints are text only, never shortcuts. The file
-    // commands carry the platform's usual keys, and File holds Open Recent after the opens.
+    // commands carry the platform's usual keys, as do undo and redo, and File holds Open Recent
+    // after the opens.
     const QHash<int, QString> shortcuts = {{CMD_OPEN_ROM, "Ctrl+O"},      {CMD_OPEN_MAP, "Ctrl+Shift+O"},
                                            {CMD_SAVE_ROM, "Ctrl+S"},      {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
-                                           {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"}};
+                                           {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"},
+                                           {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
-    QCOMPARE(popups.size(), 6);
+    QCOMPARE(popups.size(), 7);
     QStringList titles;
     int items = 0;
-    for (QAction* p : popups) {
-      titles << p->text();
-      for (QAction* a : p->menu()->actions()) {
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu() && a->text() == "Open &Recent") {
+          QCOMPARE(menu->actions().indexOf(a), 2);
+          continue;
+        }
         if (a->menu()) {
-          QCOMPARE(a->text(), QString("Open &Recent"));
-          QCOMPARE(p->menu()->actions().indexOf(a), 2);
+          walk(a->menu());  // the added submenus, behind the designed items
           continue;
         }
         QCOMPARE(a->shortcut().toString(), shortcuts.value(a->data().toInt()));
         QCOMPARE(w->menuItem(a->data().toInt()), a);
-        QVERIFY(!a->isSeparator());
         ++items;
       }
+    };
+    for (QAction* p : popups) {
+      titles << p->text();
+      walk(p->menu());
     }
-    QCOMPARE(titles, QStringList({"&File", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
-    QCOMPARE(items, int(std::size(kStartItems)));
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Tile Editors", "&Add New", "&Palette", "&Help"}));
+    QCOMPARE(items, int(std::size(kStartItems) + std::size(kAddedItems)));
   }
 
   void loadEnablesAndFailedLoadGrays() {
@@ -433,8 +453,10 @@ class MainWindowTest : public QObject {
   void resizeRoundsUpToBlocks() {
     MapView* view = w->mapView();
     ViewState& v = w->shared().view;
+    // The client's width plus 31 (the view may start anywhere inside a block), rounded up to
+    // whole blocks, at most the room.
     const struct { int w, h, pw, ph; } cases[] = {
-        {100, 70, 128, 96}, {2100, 900, 2048, 928}, {64, 64, 64, 64}, {65, 2048, 96, 2048}};
+        {100, 70, 160, 128}, {2100, 900, 2048, 960}, {64, 64, 96, 96}, {65, 2048, 96, 2048}, {97, 2017, 128, 2048}};
     for (const auto& c : cases) {
       view->ResizeView(c.w, c.h);
       QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), QSize(c.pw, c.ph));
@@ -445,22 +467,23 @@ class MainWindowTest : public QObject {
       QCOMPARE(view->picture().bytesPerLine() % 64, qsizetype{0});
     }
     view->ResizeView(32, 500);  // rounds to 32, below the smallest picture: the old one stays
-    QCOMPARE(view->picture().size(), QSize(96, 2048));
+    QCOMPARE(view->picture().size(), QSize(128, 2048));
     QCOMPARE(v.LabelTextHeight, QFontMetrics(view->labelFont()).height());
     QVERIFY(v.LabelTextHeight > 0);
 
     // The window's own resize follows its client area.
     w->resize(700, 500);
-    QTRY_COMPARE(view->picture().width(), (view->width() + 31) / 32 * 32);
-    QCOMPARE(view->picture().height(), (view->height() + 31) / 32 * 32);
+    QTRY_COMPARE(view->picture().width(), (view->width() + 62) / 32 * 32);
+    QCOMPARE(view->picture().height(), (view->height() + 62) / 32 * 32);
 
-    // Enlarging while scrolled to the right edge pulls the origin back.
+    // Enlarging while scrolled to the right edge pulls the origin back: the room's last
+    // column and row stay the client's last.
     view->ResizeView(320, 320);
-    v.ScrollX = 54;
-    v.ScrollY = 54;
+    view->PanTo(2048, 2048);
+    QCOMPARE(QPoint(view->originX(), view->originY()), QPoint(2048 - 320, 2048 - 320));
     view->ResizeView(640, 480);
-    QCOMPARE(v.ScrollX, 44);
-    QCOMPARE(v.ScrollY, 49);
+    QCOMPARE(QPoint(view->originX(), view->originY()), QPoint(2048 - 640, 2048 - 480));
+    QVERIFY(v.ScrollX + v.ViewWidth / 32 <= 64 && v.ScrollY + v.ViewHeight / 32 <= 64);
   }
 
   void pictureFallbackAndOutOfMemory() {
@@ -477,7 +500,7 @@ class MainWindowTest : public QObject {
     view->SetPictureAllocator([](int, int) { return QImage(); });
     view->ResizeView(500, 500);
     QVERIFY(!view->hasPicture());
-    QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), QSize(512, 512));
+    QCOMPARE(QSize(v.ViewWidth, v.ViewHeight), QSize(544, 544));
     view->ScrollView(ScrollDirection::Down);  // no picture: nothing happens
     QCOMPARE(v.ScrollY, 0);
     Settle();
@@ -505,10 +528,12 @@ class MainWindowTest : public QObject {
     QTest::keyClick(w.get(), Qt::Key_Up);
     QCOMPARE(pic.pixel(40, 40) & 0xFFFFFF, uint32_t(40 << 12 | 40));
 
+    // Scrolling stops once the room's last column or row is the client's last.
     for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Right, Qt::NoModifier);
-    QCOMPARE(v.ScrollX, 64 - 320 / 32);
+    QCOMPARE(view->originX(), 2048 - 320);
+    QCOMPARE(v.ScrollX + v.ViewWidth / 32, 64);
     for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Down);
-    QCOMPARE(v.ScrollY, 64 - 256 / 32);
+    QCOMPARE(view->originY(), 2048 - 256);
     for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Left);
     QCOMPARE(v.ScrollX, 0);
     for (int i = 0; i < 80; ++i) QTest::keyClick(w.get(), Qt::Key_Up);
@@ -519,7 +544,7 @@ class MainWindowTest : public QObject {
     MainWindow fresh;
     QVERIFY(!fresh.renderContext().chestsLoaded);
     // A client that rounds to the start-up size makes no picture on resize; the first paint does.
-    fresh.mapView()->setFixedSize(410, 400);
+    fresh.mapView()->setFixedSize(380, 370);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QTRY_VERIFY(fresh.renderContext().chestsLoaded);

@@ -51,6 +51,8 @@ class FakeView : public MapViewHooks {
     pixels.assign(static_cast<size_t>(s.view.ViewWidth) * s.view.ViewHeight, 0);
     ctx.target = {pixels.data(), s.view.ViewWidth, s.view.ViewHeight};
     ctx.chestsLoaded = false;
+    // As the main window does: the map redraws from the document's changes.
+    s.document.AddListener([this](const DocumentChange& c) { RedrawMapForChange(*this, c); });
   }
   EditorShared& shared() override { return s; }
   RenderContext& renderContext() override { return ctx; }
@@ -87,6 +89,7 @@ class MouseEditingTest : public QObject {
   std::unique_ptr<MapMouse> mouse;
   std::vector<DialogCall> calls;
   int dialogResult = 2;
+  bool dialogChanges = false;  // OK also changes the record (byte 2 of its X)
 
   void Start(const mousetest::Lists& lists = {}) {
     view = std::make_unique<FakeView>();
@@ -96,6 +99,7 @@ class MouseEditingTest : public QObject {
     mouse->SetDialogRunner([this](QWidget* owner, RoomData& room, ObjectKind kind, int index) {
       if (owner != &view->ownerWidget || &room != &view->s.room) return -1;
       calls.push_back({kind, index});
+      if (dialogResult == 1 && dialogChanges) room.header.WriteByte(ObjectRecord(room, kind, index) + 1, 0x07);
       return dialogResult;
     });
   }
@@ -155,7 +159,7 @@ class MouseEditingTest : public QObject {
     QCOMPARE(int(view->boxes.boxes.size()), 1);
     QCOMPARE(view->boxes.boxes[0].caption, std::string("Error: Map_32 space exhausted!"));
     QCOMPARE(view->boxes.boxes[0].icon, BoxIcon::Hand);
-    QCOMPARE(int(view->presented.size()), 1);  // only the accepted paste
+    QVERIFY(view->presented.empty());  // neither changed anything: nothing is drawn
     QCOMPARE(room().map.ReadWord(MapEntryOffset(1, 0)), uint16_t(1));
   }
 
@@ -208,7 +212,12 @@ class MouseEditingTest : public QObject {
     mouse->RightDown(40, 40);
     QCOMPARE(int(calls.size()), 1);
     QCOMPARE(calls[0].kind, ObjectKind::Event);
+    QCOMPARE(view->redraws, 0);  // OK without a change: no step, nothing to draw
+    QVERIFY(!view->s.document.CanUndo());
+    dialogChanges = true;
+    mouse->RightDown(40, 40);
     QCOMPARE(view->redraws, 1);
+    QCOMPARE(view->s.document.UndoName(), std::string("Edit Event Area"));
     QCOMPARE(mouse->drag().selectedObject, 0);
 
     view->s.view.settings.ShowEventAreas = false;
@@ -228,7 +237,7 @@ class MouseEditingTest : public QObject {
 
     // Nothing under the pointer and nothing selected: no dialog, no paste.
     mouse->RightDown(300, 300);
-    QCOMPARE(int(calls.size()), 3);
+    QCOMPARE(int(calls.size()), 4);
   }
 
   void addNewRemovesTheRecordUnlessOk() {
@@ -245,9 +254,11 @@ class MouseEditingTest : public QObject {
       QCOMPARE(HeaderBytes(room()), before);
     }
     QCOMPARE(view->redraws, 0);
+    QVERIFY(!view->s.document.CanUndo());  // cancelled: no step
 
     dialogResult = 1;
     mouse->AddNew(CMD_ADD_CHEST);
+    QCOMPARE(view->s.document.UndoName(), std::string("Add Treasure Chest"));
     QCOMPARE(ObjectCount(room(), ObjectKind::Chest), 1);
     QCOMPARE(ChestRecord::Read(room(), ObjectRecord(room(), ObjectKind::Chest, 0)).x, uint16_t(64));
     QCOMPARE(view->redraws, 1);

@@ -77,6 +77,7 @@ class TileEditorsTest : public QObject {
   Recorder* main = nullptr;
   std::array<Recorder*, 3> recorders{};
   std::array<TileEditorWindow*, 3> win{};
+  int listener = 0;
 
   RoomData& room() { return hooks.state.room; }
   TileEditorState& state() { return win[0]->hub().state(); }
@@ -95,6 +96,11 @@ class TileEditorsTest : public QObject {
   void init() {
     log.clear();
     hooks.state.room = tiletest::MakeTileRoom();
+    hooks.state.document.ResetHistory();
+    // As the main window does: the editors redraw from the document's changes.
+    listener = hooks.state.document.AddListener([this](const DocumentChange& c) {
+      TileEditorsDocumentChanged({hooks.editors[0], hooks.editors[1], hooks.editors[2]}, c);
+    });
     main = new Recorder("main", log);
     hooks.main = main;
     for (size_t i = 0; i < 3; ++i) recorders[i] = new Recorder(std::string("editor") + char('0' + i), log);
@@ -104,6 +110,7 @@ class TileEditorsTest : public QObject {
     RouteToRecorders(true);
   }
   void cleanup() {
+    hooks.state.document.RemoveListener(listener);
     hooks.boxes.boxes.clear();
     delete main;
     for (Recorder* r : recorders) delete r;
@@ -217,56 +224,70 @@ class TileEditorsTest : public QObject {
     QCOMPARE(win[2]->statusText(), QString("Tile 0x3FF (Address 0x7FE)"));
   }
 
-  void editsRedrawExactlyTheWindowsOfTheTable() {
+  void editsRedrawTheWindowsThatShowWhatChanged() {
     for (TileEditorWindow* w : win) Show(w);
     log.clear();
-    // 8x8: select tile 0x11, paint, paste: nothing reaches another window.
+    const Log all{{"editor0", CMD_REDRAW}, {"editor1", CMD_REDRAW}, {"editor2", CMD_REDRAW}};
+    // 8x8: selecting and painting stay in the editor; a paste changes GFX, which all three show.
     QTest::mouseClick(win[0], Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(win[0], Qt::LeftButton, {}, QPoint(70, 270));
+    Settle();
+    QVERIFY(log.empty());
     QTest::mouseClick(win[0], Qt::RightButton, {}, QPoint(40, 40));
+    QVERIFY(log.empty());  // posted
     Settle();
     QCOMPARE(win[0]->statusText(), QString("Pasted selected tile over tile 0x22."));
-    QVERIFY(log.empty());
+    QCOMPARE(log, all);
+    log.clear();
     // Page Up sends the 8x8 editor its redraw at once.
     QTest::keyClick(win[0], Qt::Key_PageUp);
     QCOMPARE(log, (Log{{"editor0", CMD_REDRAW}}));
     QCOMPARE(win[0]->statusText(), QString("Rendered with palette 0x2."));
     log.clear();
-    // F1 posts to the three editors and the main window.
+    // F1 into tile 0x11.
     QTest::keyClick(win[0], Qt::Key_F1);
-    QVERIFY(log.empty());
     Settle();
-    QCOMPARE(log, (Log{{"editor0", CMD_REDRAW}, {"editor1", CMD_REDRAW}, {"editor2", CMD_REDRAW},
-                       {"main", CMD_REDRAW}}));
+    QCOMPARE(log, all);
     log.clear();
-    // 16x16: selection edits stay local, F1 redraws the 16x16 editor and the main window.
+    // 16x16: selection edits stay local; a set-view paste and F1 redraw the 16x16 editor.
     QTest::mouseClick(win[1], Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(win[1], Qt::RightButton, {}, QPoint(30, 270));  // quadrant paste
     QTest::mouseClick(win[1], Qt::RightButton, {}, QPoint(22, 300));  // raw paste
-    QTest::mouseClick(win[1], Qt::RightButton, {}, QPoint(100, 100));  // set-view paste
     Settle();
     QVERIFY(log.empty());
+    QTest::mouseClick(win[1], Qt::RightButton, {}, QPoint(100, 100));  // set-view paste
+    Settle();
+    QCOMPARE(log, (Log{{"editor1", CMD_REDRAW}}));
+    log.clear();
     QTest::keyClick(win[1], Qt::Key_F1);
     Settle();
-    QCOMPARE(log, (Log{{"editor1", CMD_REDRAW}, {"main", CMD_REDRAW}}));
+    QCOMPARE(log, (Log{{"editor1", CMD_REDRAW}}));
     log.clear();
     // Background: the same with its own window.
     QTest::mouseClick(win[2], Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(win[2], Qt::RightButton, {}, QPoint(22, 271));
-    QTest::mouseClick(win[2], Qt::RightButton, {}, QPoint(100, 100));
     Settle();
     QVERIFY(log.empty());
+    QTest::mouseClick(win[2], Qt::RightButton, {}, QPoint(100, 100));
     QTest::keyClick(win[2], Qt::Key_F1);
     Settle();
-    QCOMPARE(log, (Log{{"editor2", CMD_REDRAW}, {"main", CMD_REDRAW}}));
+    QCOMPARE(log, (Log{{"editor2", CMD_REDRAW}, {"editor2", CMD_REDRAW}}));
     log.clear();
-    // The palette dialog's OK asks all four to redraw later.
+    // The palette dialog's OK without a change is no step; with one, all three redraw.
     WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QCOMPARE(RunPaletteDialog(main, hooks), 1);
-    QVERIFY(log.empty());
     Settle();
-    QCOMPARE(log, (Log{{"editor0", CMD_REDRAW_LATER}, {"editor1", CMD_REDRAW_LATER},
-                       {"editor2", CMD_REDRAW_LATER}, {"main", CMD_REDRAW_LATER}}));
+    QVERIFY(log.empty());
+    WhenModal([](QWidget* modal) {
+      auto* dialog = static_cast<PaletteDialog*>(modal);
+      dialog->SetColourChooser([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(0x10, 0x20, 0x30)); });
+      QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(40, 40));
+      dialog->accept();
+    });
+    QCOMPARE(RunPaletteDialog(main, hooks), 1);
+    Settle();
+    QCOMPARE(log, all);
+    QCOMPARE(hooks.state.document.UndoName(), std::string("Edit Map Palette"));
   }
 
   void redrawLaterRendersOnTheFollowingPass() {

@@ -236,9 +236,11 @@ class TileEndToEndTest : public QObject {
 
   // Edits left in the editors when the next room is opened belong to the old room: F1 in the new
   // one writes back what the new room holds, and the 8x8 edit area shows the new tile 0.
-  void anotherRoomGivesTheEditorsFreshWorkingCopies() {
+  void theCopiesSurviveGoodAndFailedLoads() {
     w = std::make_unique<MainWindow>();
     w->SetReporter(&boxes);
+    testing::ScriptedChooser chooser;  // the unsaved-changes question: Discard
+    w->SetChooser(&chooser);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->OpenRom(rom, 0);
@@ -257,26 +259,48 @@ class TileEndToEndTest : public QObject {
     Click(eBack, QPoint(8 * 9, 8 * 2), Qt::LeftButton);   // entry 0x49
     Click(eBack, QPoint(22, 271), Qt::RightButton);       // takes 8x8 tile 5
     Settle();
-    const auto stalePixels = e8->hub().state().tile8x8.pixels;
-    const auto staleWords = room().selection.words16x16;
-    const uint16_t staleEntry = eBack->hub().state().back.entry;
+    const auto pixels = e8->hub().state().tile8x8.pixels;
+    const auto words = room().selection.words16x16;
+    const BackTileSelection back = eBack->hub().state().back;
+    auto expectCopiesKept = [&] {
+      QCOMPARE(e8->hub().state().tile8x8.pixels, pixels);
+      QCOMPARE(room().selection.words16x16, words);
+      QCOMPARE(eBack->hub().state().back.entry, back.entry);
+      QCOMPARE(eBack->hub().state().back.offset, back.offset);
+    };
+
+    // A failed load changes none of the copies.
+    w->OpenRom(rom + ".missing", 1);
+    QVERIFY(!room().RoomLoaded);
+    expectCopiesKept();
+    boxes.boxes.clear();
 
     w->OpenRom(rom, 1);
     Settle();
     QVERIFY(room().RoomLoaded);
-    const std::vector<uint8_t> gfx = room().gfx.bytes, map16 = room().map16.bytes, mapDir = room().mapDir.bytes,
-                               back = room().background.bytes;
-    QVERIFY(!std::equal(stalePixels.begin(), stalePixels.end(), room().TilePixels.begin()));
-    QVERIFY(staleWords[0] != room().map16.ReadWord(Map16EntryOffset(0, 0)));
-    QVERIFY(staleEntry != room().background.ReadWord(0x49 * 2));
-    for (TileEditorWindow* e : {e8, e16, eBack}) Key(e, Qt::Key_F1);
+    expectCopiesKept();
+    const std::vector<uint8_t> gfx = room().gfx.bytes, map16 = room().map16.bytes, background = room().background.bytes;
+    QVERIFY(!std::equal(pixels.begin(), pixels.end(), room().TilePixels.begin() + 0x20 * 64));
+    // The 8x8 paste carries the old pixels, the 16x16 F1 writes the old words to tile 0, the
+    // background F1 the old entry to the old offset.
+    Click(e8, QPoint(0, 2 * 16), Qt::RightButton);  // over tile 0x20
+    Key(e16, Qt::Key_F1);
+    Key(eBack, Qt::Key_F1);
+    Settle();
+    QVERIFY(std::equal(pixels.begin(), pixels.end(), room().TilePixels.begin() + 0x20 * 64));
+    for (int q = 0; q < 4; ++q) QCOMPARE(room().map16.ReadWord(Map16EntryOffset(0, q)), words[q]);
+    QCOMPARE(room().background.ReadWord(back.offset), back.entry);
+    QVERIFY(w->windowTitle().endsWith(" *"));
+    // Each of them is one Ctrl+Z away.
+    QCOMPARE(int(w->shared().document.history().undoCount()), 3);
+    QApplication::setActiveWindow(w.get());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(int(w->shared().document.history().undoCount()), 0);
     Settle();
     QCOMPARE(room().gfx.bytes, gfx);
     QCOMPARE(room().map16.bytes, map16);
-    QCOMPARE(room().mapDir.bytes, mapDir);
-    QCOMPARE(room().background.bytes, back);
-    QImage screen = e8->grab().toImage();
-    QCOMPARE(screen.pixel(64 + 8, 261 + 8) & 0xFFFFFF, room().RowColours[PixelIndex(room(), 0, 0, 0)]);
+    QCOMPARE(room().background.bytes, background);
+    QVERIFY(!w->windowTitle().endsWith(" *"));
     QVERIFY(boxes.boxes.empty());
   }
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/data_block.h"
 #include "room/rom_image.h"
 

@@ -1,4 +1,4 @@
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 
 #include <gtest/gtest.h>
 

@@ -124,5 +124,28 @@ TEST(CompressGreedy, MatchesThePlainChainSearchOnSmallAlphabets) {
   }
 }
 
+TEST(CompressGreedy, MatchesThePlainChainSearchOnRepeatedBlocks) {
+  // Blocks of a few kinds, repeated and cut at random lengths: matches of every length up to
+  // the longest copy, whose searches go on along the longer key chains.
+  std::mt19937 rng(77);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Bytes> kinds(2 + rng() % 6);
+    for (Bytes& k : kinds) {
+      k.resize(1 + rng() % 200);
+      const int alphabet = 1 + static_cast<int>(rng() % 8);
+      for (auto& v : k) v = static_cast<uint8_t>(rng() % alphabet);
+    }
+    const size_t n = 2 + rng() % (round < 30 ? 0x2000 : 0x8000);
+    Bytes input;
+    while (input.size() < n) {
+      const Bytes& k = kinds[rng() % kinds.size()];
+      input.insert(input.end(), k.begin(), k.begin() + static_cast<long>(1 + rng() % k.size()));
+    }
+    input.resize(n);
+    ASSERT_EQ(test::Compress(input), ReferenceGreedy(input));
+  }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "demo/demo_rom.h"
 #include "room/load_room.h"
 #include "room/rom_image.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "editing/add_object.h"
 #include "editing/object_access.h"
 #include "objects/object_lists.h"

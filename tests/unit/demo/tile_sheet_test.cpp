@@ -59,8 +59,8 @@ TEST(Map16Set, StoresWordsRowsPriorityAndAttributes) {
   c.Set(0, 0, 5);    // top-left quarter
   c.Set(15, 0, 5);   // top-right: the mirror image of the top-left quarter
   c.SetRow(8, 8, 16, 16, 6);
-  uint16_t n = set.Add(sheet, c, 0, 0, {kBlockFromAbove, kExitFromLeft, 0x12, 0x34}, kPriorityTop);
-  EXPECT_EQ(set.Add(sheet, c, 0, 0, {kBlockFromAbove, kExitFromLeft, 0x12, 0x34}, kPriorityTop), n);
+  uint16_t n = set.Add(sheet, c, 0, 0, {kBlockedFromAbove, kExitFromLeft, 0x12, 0x34}, kPriorityTop);
+  EXPECT_EQ(set.Add(sheet, c, 0, 0, {kBlockedFromAbove, kExitFromLeft, 0x12, 0x34}, kPriorityTop), n);
   EXPECT_NE(set.Add(sheet, c, 0, 0, {}, kPriorityTop), n);
 
   std::vector<uint8_t> m16 = set.Map16Bytes(), dir = set.MapDirBytes();
@@ -69,7 +69,7 @@ TEST(Map16Set, StoresWordsRowsPriorityAndAttributes) {
   EXPECT_EQ(word(1), 1 | 3 << 10 | kTilePriority | kTileFlipX);
   EXPECT_EQ(word(2), 0 | 3 << 10);
   EXPECT_EQ(word(3), 0 | 6 << 10);
-  EXPECT_EQ(dir[n * 4], kBlockFromAbove);
+  EXPECT_EQ(dir[n * 4], kBlockedFromAbove);
   EXPECT_EQ(dir[n * 4 + 1], kExitFromLeft << 4);
   EXPECT_EQ(dir[n * 4 + 2], 0x12);
   EXPECT_EQ(dir[n * 4 + 3], 0x34);

@@ -58,14 +58,5 @@ TEST(PaletteRules, OkStoresRowsOneToSevenAndNeverRowZero) {
   EXPECT_EQ(room.palette.bytes, before);
 }
 
-TEST(PaletteRules, OkAsksEveryWindowToRedrawLaterInOrder) {
-  FakeHost host;
-  PostPaletteRedraws(host);
-  EXPECT_EQ(host.requests, (std::vector<Request>{{Request::PostLater, TileWindow::k8x8},
-                                                 {Request::PostLater, TileWindow::k16x16},
-                                                 {Request::PostLater, TileWindow::kBack},
-                                                 {Request::PostLater, TileWindow::kMain}}));
-}
-
 }  // namespace
 }  // namespace varnel

@@ -430,6 +430,36 @@ TEST_F(RoomDocumentTest, TheHistoryStaysWithinItsBudgetDroppingTheOldest) {
   EXPECT_TRUE(doc.MatchesHistory());
 }
 
+// The cells a paint changed, which the map view draws again alone: every cell whose picture
+// changed is among them, and few others.
+TEST_F(RoomDocumentTest, ChangedMapCellsCoverEveryCellWhosePictureChanged) {
+  RoomData& r = doc.room();
+  auto shown = [&] {
+    std::vector<std::array<uint16_t, 4>> tiles(kMapCells);
+    for (int c = 0; c < kMapCells; ++c)
+      for (int q = 0; q < 4; ++q)
+        tiles[static_cast<size_t>(c)][static_cast<size_t>(q)] =
+            r.map32.ReadWord(Map32EntryOffset(r.map.ReadWord(static_cast<uint32_t>(c * 2)), q));
+    return tiles;
+  };
+  std::mt19937 rng(7);
+  for (int i = 0; i < 60; ++i) {
+    const auto before = shown();
+    if (!Edit("Paste 16x16 tile", [&](RoomData& d) { Paste(d, int(rng() % 12), int(rng() % 12), int(rng() % 4), int(rng() % 8)); }))
+      continue;
+    const auto after = shown();
+    const std::vector<int> cells = ChangedMapCells(r, *doc.history().NextUndo());
+    int pictureChanged = 0;
+    for (int c = 0; c < kMapCells; ++c) {
+      if (before[static_cast<size_t>(c)] == after[static_cast<size_t>(c)]) continue;
+      ++pictureChanged;
+      EXPECT_TRUE(std::binary_search(cells.begin(), cells.end(), c)) << "cell " << c;
+    }
+    EXPECT_GE(pictureChanged, 1);
+    EXPECT_LE(cells.size(), 8u);  // the pasted cell, and the cells renumbered by a release
+  }
+}
+
 TEST(DiffBytes, JoinsCloseRunsAndKeepsFarOnesApart) {
   std::vector<uint8_t> a(200, 0), b = a;
   b[3] = 1;

@@ -15,15 +15,25 @@ using tiletest::Request;
 
 class TileEditors : public ::testing::Test {
  protected:
-  RoomData room = MakeTileRoom();
+  TileEditors() {
+    room = MakeTileRoom();
+    doc.ResetHistory();
+  }
+  RoomDocument doc;
+  RoomData& room = doc.room();
   TileEditorState state;
   FakeHost host;
-  TileEditorContext ctx{room, state, host};
+  TileEditorContext ctx{room, state, host, &doc};
 
   FakeView& view(TileEditor e) { return host.fake(e); }
   std::string Last(TileEditor e) { return view(e).statusBar.Last(0); }
   bool LastPosted(TileEditor e) { return view(e).statusBar.entries.back().posted; }
   void Mouse(TileEditor e, EditorMouse a, int x, int y) { EditorMouseEvent(ctx, e, a, x, y); }
+  // The parts the last step changed (what the windows redraw from); none without a step.
+  PartSet LastStep(const char* name) {
+    EXPECT_EQ(doc.UndoName(), name);
+    return doc.CanUndo() ? doc.history().NextUndo()->parts() : PartSet();
+  }
   std::vector<uint8_t> Gfx(int tile) {
     return {room.gfx.bytes.begin() + tile * 32, room.gfx.bytes.begin() + tile * 32 + 32};
   }
@@ -75,7 +85,7 @@ TEST_F(TileEditors, HoverTextsGiveTheElementAndItsAddress) {
   EXPECT_EQ(view(TileEditor::kBack).statusBar.entries.size(), before);
 }
 
-TEST_F(TileEditors, EightByEightPaintStaysInTheBufferUntilF1WhichRedrawsEveryWindow) {
+TEST_F(TileEditors, EightByEightPaintStaysInTheBufferUntilF1WhichIsOneStep) {
   Mouse(TileEditor::k8x8, EditorMouse::LeftDown, 16 * 3 + 5, 16 * 2 + 9);  // tile 0x23
   EXPECT_EQ(room.selection.selected8x8, 0x23);
   EXPECT_EQ(Last(TileEditor::k8x8), "Tile 0x23 selected for editing");
@@ -102,13 +112,15 @@ TEST_F(TileEditors, EightByEightPaintStaysInTheBufferUntilF1WhichRedrawsEveryWin
   EditorKeyDown(ctx, TileEditor::k8x8, EditorKey::F1);
   EXPECT_EQ(room.TilePixels[0x23 * 64 + 7], 15);
   EXPECT_EQ(room.gfx.bytes[0x23 * 32] & 1, 1);  // plane 0, row 0, pixel 7
-  EXPECT_EQ(host.requests, (std::vector<Request>{{Request::Post, TileWindow::k8x8},
-                                                 {Request::Post, TileWindow::k16x16},
-                                                 {Request::Post, TileWindow::kBack},
-                                                 {Request::Post, TileWindow::kMain}}));
+  // The editor asks no window itself: they redraw from the document's change.
+  EXPECT_TRUE(host.requests.empty());
+  EXPECT_TRUE(LastStep("Write 8x8 tile") == PartSet{DocumentPart::Gfx});
+  EXPECT_TRUE(doc.MatchesHistory());
+  doc.Undo();
+  EXPECT_EQ(Gfx(0x23), before);
 }
 
-TEST_F(TileEditors, PasteOntoTheSelectedTileWritesBackButRedrawsOnlyThatCell) {
+TEST_F(TileEditors, PasteOntoTheSelectedTileWritesTheSameBytesAndRedrawsOnlyThatCell) {
   for (TileEditor e : {TileEditor::k8x8, TileEditor::k16x16, TileEditor::kBack}) {
     SCOPED_TRACE(static_cast<int>(e));
     Mouse(e, EditorMouse::LeftDown, 40, 40);
@@ -117,6 +129,7 @@ TEST_F(TileEditors, PasteOntoTheSelectedTileWritesBackButRedrawsOnlyThatCell) {
     EXPECT_EQ(view(e).cells[0], e == TileEditor::kBack ? (Rect{40, 40, 48, 48}) : (Rect{32, 32, 48, 48}));
   }
   EXPECT_TRUE(host.requests.empty());
+  EXPECT_FALSE(doc.CanUndo());  // nothing changed: no step
   EXPECT_EQ(Last(TileEditor::k8x8), "Pasted selected tile over tile 0x22.");
   EXPECT_EQ(Last(TileEditor::k16x16), "Pasted selected 16x16 tile over tile 0x22.");
   EXPECT_EQ(Last(TileEditor::kBack), "Pasted selected 8x8 tile over tile 0xA5.");
@@ -129,6 +142,7 @@ TEST_F(TileEditors, EightByEightPasteCopiesTheEditBufferIntoAnotherTileAndItsCel
   EXPECT_EQ(view(TileEditor::k8x8).At(240, 240), room.RowColours[0]);
   EXPECT_EQ(view(TileEditor::k8x8).At(239, 239), 0xDEADBEEFu);  // the rest of the buffer untouched
   EXPECT_EQ(room.selection.selected8x8, 0);
+  EXPECT_TRUE(LastStep("Paste 8x8 tile") == PartSet{DocumentPart::Gfx});
 }
 
 TEST_F(TileEditors, PageUpAndDownChangeTheEditorRowWithinZeroToSeven) {
@@ -153,13 +167,14 @@ TEST_F(TileEditors, SixteenBySixteenSelectionEditsAndWriteBack) {
   state.set[1] = 1;
   for (int q = 0; q < 4; ++q) room.map16.WriteWord(Map16EntryOffset(0x105, q), static_cast<uint16_t>(0xC40F + q));
   room.mapDir.WriteByte(MapDirRecordOffset(0x105) + 1, 0x11);
+  doc.ResetHistory();  // the room as opened
   std::vector<uint8_t> map16Before = room.map16.bytes;
   Mouse(TileEditor::k16x16, EditorMouse::LeftDown, 5 * 16, 0);
   EXPECT_EQ(Last(TileEditor::k16x16), "Tile 0x105 selected for editing.");
+  const size_t steps = doc.history().undoCount();
   EditorKeyDown(ctx, TileEditor::k16x16, EditorKey::F1);  // unchanged selection writes the same bytes
   EXPECT_EQ(room.map16.bytes, map16Before);
-  EXPECT_EQ(host.requests, (std::vector<Request>{{Request::Post, TileWindow::k16x16},
-                                                 {Request::Post, TileWindow::kMain}}));
+  EXPECT_EQ(doc.history().undoCount(), steps);  // and is no step
 
   // Quadrant paste from 0 onto 3 copies the whole word.
   Mouse(TileEditor::k16x16, EditorMouse::RightDown, 20 + 8, 261 + 8);
@@ -190,11 +205,15 @@ TEST_F(TileEditors, SixteenBySixteenSelectionEditsAndWriteBack) {
     EXPECT_EQ(room.map16.ReadWord(Map16EntryOffset(0x110, q)), room.selection.words16x16[q]);
   EXPECT_EQ(room.mapDir.ReadByte(MapDirRecordOffset(0x110) + 1), 0x11);
   EXPECT_TRUE(host.requests.empty());
+  EXPECT_TRUE(LastStep("Paste 16x16 tile record") == (PartSet{DocumentPart::Map16, DocumentPart::MapDir}));
+  EditorKeyDown(ctx, TileEditor::k16x16, EditorKey::F1);  // the edited words into tile 0x105
+  EXPECT_TRUE(LastStep("Write 16x16 tile") == PartSet{DocumentPart::Map16});
 }
 
 TEST_F(TileEditors, BackgroundSelectionPasteAndWriteBack) {
   state.set[2] = 1;
   room.background.WriteWord(2048 + 2 * 64 + 3 * 2, 0xC40F);
+  doc.ResetHistory();
   Mouse(TileEditor::kBack, EditorMouse::LeftDown, 3 * 8 + 2, 2 * 8 + 7);
   EXPECT_EQ(state.back.offset, 2048u + 2 * 64 + 3 * 2);
   EXPECT_EQ(Last(TileEditor::kBack), "Tile 0x443 selected for editing.");
@@ -205,8 +224,11 @@ TEST_F(TileEditors, BackgroundSelectionPasteAndWriteBack) {
   EXPECT_EQ(room.background.ReadWord(state.back.offset), 0xC40F);  // only the selection changed
   EditorKeyDown(ctx, TileEditor::kBack, EditorKey::F1);
   EXPECT_EQ(room.background.ReadWord(state.back.offset), 0xC6A3);
-  EXPECT_EQ(host.requests, (std::vector<Request>{{Request::Post, TileWindow::kBack},
-                                                 {Request::Post, TileWindow::kMain}}));
+  EXPECT_TRUE(host.requests.empty());
+  EXPECT_TRUE(LastStep("Write background tile") == PartSet{DocumentPart::Background});
+  Mouse(TileEditor::kBack, EditorMouse::RightDown, 0, 0);
+  EXPECT_EQ(room.background.ReadWord(2048), 0xC6A3);
+  EXPECT_TRUE(LastStep("Paste background tile") == PartSet{DocumentPart::Background});
 }
 
 TEST_F(TileEditors, ActionsThatNeedASelectionDoNothingWithout) {
@@ -260,9 +282,10 @@ void LoadAnotherRoom(RoomData& room) {
   room = std::move(next);
 }
 
-TEST_F(TileEditors, AfterAnotherRoomLoadsWriteBacksStoreWhatThatRoomHolds) {
+TEST_F(TileEditors, TheCopiesSurviveAnotherRoomAndF1WritesThemThere) {
   // Edits in each editor that have not been written back when the next room loads.
   Select8x8Tile(ctx, 0x23);
+  state.colour = 9;
   Mouse(TileEditor::k8x8, EditorMouse::LeftDown, 64, 261);
   Select16x16Tile(room, 0x45);
   room.selection.quadrant16x16 = 2;
@@ -270,46 +293,56 @@ TEST_F(TileEditors, AfterAnotherRoomLoadsWriteBacksStoreWhatThatRoomHolds) {
   room.selection.attributes16x16[3] = 0x77;
   SelectBackTile(ctx, 0x146);
   state.back.entry = 0x1234;
-  Tile8x8Selection stale = state.tile8x8;
+  const Tile8x8Selection pixels = state.tile8x8;
+  const TileSelections copies = room.selection;
 
   LoadAnotherRoom(room);
-  TakeSelectionsFromRoom(ctx);
-  EXPECT_NE(stale.pixels, state.tile8x8.pixels);
-  std::vector<uint8_t> gfx = room.gfx.bytes, pixels = room.TilePixels, map16 = room.map16.bytes,
-                       mapDir = room.mapDir.bytes, back = room.background.bytes;
-  for (TileEditor e : {TileEditor::k8x8, TileEditor::k16x16, TileEditor::kBack}) EditorKeyDown(ctx, e, EditorKey::F1);
-  EXPECT_EQ(room.gfx.bytes, gfx);
-  EXPECT_EQ(room.TilePixels, pixels);
-  EXPECT_EQ(room.map16.bytes, map16);
-  EXPECT_EQ(room.mapDir.bytes, mapDir);
-  EXPECT_EQ(room.background.bytes, back);
-  // The selections stay made, on the elements they name now: 8x8 and 16x16 tile 0 (reset by the
-  // unload), the same background offset; the current quadrant stays.
-  EXPECT_TRUE(state.tile8x8.selected && room.selection.tile16x16Selected && state.back.selected);
+  doc.ResetHistory();  // a new room, a new history
+  const std::vector<uint8_t> gfx = room.gfx.bytes, map16 = room.map16.bytes, back = room.background.bytes;
+  // The copies are as they were; the 8x8 and 16x16 tile numbers are 0 (reset by the unload), the
+  // background offset and the quadrant stay.
+  EXPECT_EQ(state.tile8x8.pixels, pixels.pixels);
+  EXPECT_EQ(room.selection.words16x16, copies.words16x16);
+  EXPECT_EQ(room.selection.attributes16x16, copies.attributes16x16);
+  EXPECT_EQ(room.selection.quadrant16x16, 2);
   EXPECT_EQ(room.selection.selected8x8, 0);
   EXPECT_EQ(room.selection.selected16x16, 0);
-  EXPECT_EQ(room.selection.quadrant16x16, 2);
-  EXPECT_EQ(room.selection.words16x16[0], 0x2411);
   EXPECT_EQ(state.back.offset, 0x146u);
-  EXPECT_EQ(state.back.entry, 0x8C21);
-  // Edits made after the load are the user's and are written back as usual.
-  Mouse(TileEditor::k8x8, EditorMouse::LeftDown, 64, 261);
-  EditorKeyDown(ctx, TileEditor::k8x8, EditorKey::F1);
-  EXPECT_EQ(room.TilePixels[0], state.colour);
+  EXPECT_EQ(state.back.entry, 0x1234);
+  Mouse(TileEditor::k8x8, EditorMouse::Move, 64, 261);
+  EXPECT_EQ(Last(TileEditor::k8x8), "Tile 0x0 selected for editing.");
+
+  // F1 copies them into the new room: the old pixels into tile 0, the old records into 16x16
+  // tile 0, the old entry to the old offset; each is one step.
+  for (TileEditor e : {TileEditor::k8x8, TileEditor::k16x16, TileEditor::kBack}) EditorKeyDown(ctx, e, EditorKey::F1);
+  EXPECT_TRUE(std::equal(pixels.pixels.begin(), pixels.pixels.end(), room.TilePixels.begin()));
+  for (int q = 0; q < 4; ++q) EXPECT_EQ(room.map16.ReadWord(Map16EntryOffset(0, q)), copies.words16x16[q]);
+  EXPECT_EQ(room.mapDir.ReadByte(MapDirRecordOffset(0) + 3), 0x77);
+  EXPECT_EQ(room.background.ReadWord(0x146), 0x1234);
+  EXPECT_EQ(doc.history().undoCount(), 3u);
+  while (doc.Undo()) {
+  }
+  EXPECT_EQ(room.gfx.bytes, gfx);
+  EXPECT_EQ(room.map16.bytes, map16);
+  EXPECT_EQ(room.background.bytes, back);
 }
 
-TEST_F(TileEditors, AFailedLoadLeavesNoStaleCopiesAndSelectsNothingNew) {
+TEST_F(TileEditors, AFailedLoadLeavesTheCopiesAsTheyWere) {
   Select8x8Tile(ctx, 0x23);
+  Select16x16Tile(room, 7);
   SelectBackTile(ctx, 0x146);
+  const Tile8x8Selection pixels = state.tile8x8;
+  const BackTileSelection back = state.back;
+  const TileSelections copies = room.selection;
   UnloadRoom(room);
-  TakeSelectionsFromRoom(ctx);
-  EXPECT_EQ(state.tile8x8.pixels, (std::array<uint8_t, 64>{}));
-  EXPECT_EQ(state.back.entry, 0);
-  EXPECT_FALSE(room.selection.tile16x16Selected);  // nothing was selected there before
-  TileEditorState fresh;
-  TileEditorContext freshCtx{room, fresh, host};
-  TakeSelectionsFromRoom(freshCtx);
-  EXPECT_FALSE(fresh.tile8x8.selected || fresh.back.selected);
+  EXPECT_EQ(state.tile8x8.pixels, pixels.pixels);
+  EXPECT_EQ(state.back.entry, back.entry);
+  EXPECT_EQ(state.back.offset, back.offset);
+  EXPECT_EQ(room.selection.words16x16, copies.words16x16);
+  EXPECT_EQ(room.selection.attributes16x16, copies.attributes16x16);
+  EXPECT_TRUE(state.tile8x8.selected && room.selection.tile16x16Selected && state.back.selected);
+  for (TileEditor e : {TileEditor::k8x8, TileEditor::k16x16, TileEditor::kBack}) EditorKeyDown(ctx, e, EditorKey::F1);
+  EXPECT_FALSE(doc.CanUndo());  // no room: F1 writes nothing
 }
 
 TEST_F(TileEditors, AttributeButtonsRedrawThePreviewsOnlyAfterOk) {

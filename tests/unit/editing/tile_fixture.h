@@ -60,9 +60,7 @@ struct Request {
 class FakeHost : public TileEditorHost {
  public:
   TileEditorView& view(TileEditor e) override { return views[static_cast<size_t>(e)]; }
-  void PostRedraw(TileWindow w) override { requests.push_back({Request::Post, w}); }
   void SendRedraw(TileWindow w) override { requests.push_back({Request::Send, w}); }
-  void PostRedrawLater(TileWindow w) override { requests.push_back({Request::PostLater, w}); }
   void ConfinePointer(const Rect& area) override { confined = area; confining = true; }
   void ReleasePointer() override { confining = false; }
   int RunAttributes8x8(TileEditor, uint16_t& word) override {

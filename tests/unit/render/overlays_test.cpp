@@ -115,7 +115,8 @@ const uint32_t kChestColours[9] = {0x000000, 0x305070, 0x7888A0, 0x404040, 0x805
 
 TEST(Chests, PictureIsMaskedOverTheMapAtItsTopCorners) {
   Picture pic(32, 32, kBase);
-  DrawChest(pic.target, 8, 4);
+  const Rect all{0, 0, 32, 32};
+  DrawChest(pic.target, 8, 4, all);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       bool corner = y == 0 && (x == 0 || x == 15);
@@ -124,8 +125,13 @@ TEST(Chests, PictureIsMaskedOverTheMapAtItsTopCorners) {
   EXPECT_EQ(pic.At(7, 4), kBase);
   EXPECT_EQ(pic.At(24, 20), kBase);
   // At the picture's edge it is cut, not written past the edge.
-  DrawChest(pic.target, 24, 28);
+  DrawChest(pic.target, 24, 28, all);
   EXPECT_EQ(pic.At(31, 31), kChestColours[kChestRows[3][7] - '0']);
+  // Clipped: only the part inside the clip is combined.
+  Picture cut(32, 32, kBase);
+  DrawChest(cut.target, 8, 4, {0, 0, 16, 32});
+  EXPECT_EQ(cut.At(15, 5), kChestColours[kChestRows[1][7] - '0']);
+  EXPECT_EQ(cut.At(16, 5), kBase);
 }
 
 // A room view with the given toggles, rendering into a 416 x 416 picture.
@@ -144,16 +150,16 @@ struct ViewFixture {
   }
 };
 
-TEST(Chests, OnlyChestsStartingInsideTheAreaAreDrawn) {
+TEST(Chests, ChestsAreClippedToTheArea) {
   ViewFixture f;
   f.view.settings.ShowChests = true;
   f.view.ScrollX = 2;  // view x = room x - 64
   f.t.SetLists({.chests = {test::Chest(56, 0), test::Chest(64 + 24, 0), test::Chest(64 + 40, 40)}});
   f.Overlays({0, 0, 32, 32});
-  EXPECT_EQ(f.pic.At(0, 1), kBase);                             // 8 pixels left of the view: not drawn
-  EXPECT_EQ(f.pic.At(24 + 1, 0), kChestColours[1]);             // starts inside: drawn whole,
-  EXPECT_EQ(f.pic.At(24 + 15, 1), kChestColours[1]);            // past the area's right edge too
-  EXPECT_EQ(f.pic.At(40 + 1, 41), kBase);                       // starts outside the area
+  EXPECT_EQ(f.pic.At(0, 1), kChestColours[kChestRows[1][8] - '0']);  // 8 pixels left of the view: its right half
+  EXPECT_EQ(f.pic.At(24 + 1, 0), kChestColours[1]);                  // starts inside: drawn up to the area's edge
+  EXPECT_EQ(f.pic.At(24 + 8, 1), kBase);
+  EXPECT_EQ(f.pic.At(40 + 1, 41), kBase);                            // wholly outside the area
 
   ViewFixture notLoaded;
   notLoaded.view.settings.ShowChests = true;
@@ -211,16 +217,25 @@ TEST(Boxes, ScrollLimitRunsOfConsecutiveIdenticalBoxes) {
   EXPECT_EQ(labels({}), V{});
 }
 
-TEST(Boxes, EmptyAreaDrawsOnlyLabelsAndListsDrawInOrder) {
+TEST(Boxes, LabelsAreClippedToTheAreaAndListsDrawInOrder) {
   ViewFixture f;
   ViewSettings& s = f.view.settings;
   s.ShowCharacterStart = s.ShowScreenStart = s.ShowScrollLimits = s.ShowGrid = s.ShowChests = true;
   f.t.SetLists({.entrances = {Entrance(0, 0, 16, 16, 0, 0, 0, 0), Entrance(0, 0, 48, 16, 0, 0, 0, 0)},
                 .chests = {test::Chest(64, 64)}});
-  f.Overlays({0, 0, 0, 0});
-  EXPECT_EQ(f.Texts(), (std::vector<std::string>{"Screen Scroll 0-1", "Screen Start 0    ", "Screen Start 1    ",
-                                                 "Start 0", "Start 1"}));
+  f.Overlays({0, 0, 0, 0});  // an empty area draws nothing, labels included
+  EXPECT_TRUE(f.Texts().empty());
   for (size_t i = 0; i < f.pic.pixels.size(); ++i) ASSERT_EQ(f.pic.pixels[i], kBase) << i;
+
+  // Labels that start left of or above the area still reach into it; labels starting right
+  // of or below it cannot.
+  f.Overlays({32, 0, 64, 32});  // "Start 1" begins at x 64, right of the area
+  EXPECT_EQ(f.Texts(), (std::vector<std::string>{"Screen Scroll 0-1", "Screen Start 0    ", "Screen Start 1    ",
+                                                 "Start 0"}));
+  for (const Rect& clip : f.text.clips) EXPECT_EQ(clip, (Rect{32, 0, 64, 32}));
+  f.text.labels.clear();
+  f.Overlays({0, 64, 32, 96});
+  EXPECT_EQ(f.Texts(), (std::vector<std::string>{"Screen Scroll 0-1", "Screen Start 0    ", "Screen Start 1    "}));
 }
 
 TEST(Boxes, NoEntrancesNoEntranceBoxes) {

@@ -3,6 +3,7 @@
 // distinct colour per entry (colour 0 of each row black), and helpers to place blocks, tiles,
 // background cells, attributes and object records.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,7 +140,7 @@ struct Picture {
   void Fill(uint32_t v) { std::fill(pixels.begin(), pixels.end(), v); }
 };
 
-// Records every label drawn.
+// Records every label drawn (with the clip it was given).
 struct DrawnLabel {
   int x, y;
   std::string text;
@@ -149,10 +150,32 @@ struct DrawnLabel {
 
 class RecordingText : public TextDrawer {
  public:
-  void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background) override {
+  void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
+                const Rect& clip) override {
     labels.push_back({x, y, text, textColour, background});
+    clips.push_back(clip);
   }
   std::vector<DrawnLabel> labels;
+  std::vector<Rect> clips;
+};
+
+// Writes labels into the picture as a real drawer would: 6 x 10 cells in the background colour
+// with a pattern of text-coloured pixels that depends on the characters, only inside the clip.
+class PixelText : public TextDrawer {
+ public:
+  explicit PixelText(RenderTarget& target) : target_(target) {}
+  void DrawText(int x, int y, const std::string& text, uint32_t textColour, uint32_t background,
+                const Rect& clip) override {
+    for (int py = std::max(y, clip.top); py < std::min(y + 10, clip.bottom); ++py)
+      for (int px = std::max(x, clip.left); px < std::min(x + 6 * static_cast<int>(text.size()), clip.right); ++px) {
+        const unsigned char c = static_cast<unsigned char>(text[(px - x) / 6]);
+        const bool ink = ((c >> ((px - x) % 6)) ^ (py - y)) & 1;
+        target_.pixels[static_cast<size_t>(py) * target_.rowLength + px] = ink ? textColour : background;
+      }
+  }
+
+ private:
+  RenderTarget& target_;
 };
 
 }  // namespace varnel::test

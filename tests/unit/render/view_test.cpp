@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "render/renderer.h"
 #include "unit/render/room_fixture.h"
 
@@ -50,6 +52,45 @@ TEST(RenderArea, OutOfRangeAreasAndScrollStaySafe) {
   RenderArea(v.t.room, v.view, v.ctx, -64, -64, 100000, 100000);
   EXPECT_EQ(v.pic.At(0, 0), 0u);
   EXPECT_EQ(v.pic.At(415, 415), 0u);
+}
+
+// Overlapping boxes of every kind, with labels that run across later kinds' tints and frames.
+void Crowd(TestRoom& t, ViewSettings& s) {
+  s.ShowChests = s.ShowEventAreas = s.ShowEventTiles = s.ShowCharacterStart = s.ShowDirectionTiles = true;
+  s.ShowExitAreas = s.ShowExitTiles = s.ShowGrid = s.ShowScreenStart = s.ShowScrollLimits = true;
+  t.FillTile(1, 3);
+  for (int by = 0; by < 16; ++by)
+    for (int bx = 0; bx < 16; ++bx) t.SetBlock(bx, by, (bx + by) % 3);
+  t.SetMap32(1, 1, 1);
+  t.SetMap16(1, 0, 1 | (2 << 10));
+  t.SetMapDir(1, 0x12, 0x50);
+  t.SetLists({.entrances = {test::Entrance(40, 24, 60, 70, 0, 16, 0, 8), test::Entrance(100, 90, 70, 80, 0, 16, 0, 8)},
+              .exits = {test::Exit(64, 48, 3, 1), test::Exit(8, 200, 0, 0)},
+              .events = {test::Event(48, 64, 2, 4), test::Event(120, 20, 0, 0)},
+              .chests = {test::Chest(80, 72), test::Chest(24, 36)}});
+}
+
+TEST(RenderArea, AnyPartialRenderLeavesTheFullRendersPixels) {
+  // Labels drawn in full by a partial render would land on later kinds' tints and frames
+  // outside the area; every pixel outside must stay as the full render left it.
+  View v;
+  Crowd(v.t, v.view.settings);
+  v.view.pickedTile = {true, 64, 80};
+  test::PixelText text(v.pic.target);
+  v.ctx.text = &text;
+  std::mt19937 random(16);
+  for (int scroll = 0; scroll < 3; ++scroll) {
+    v.view.ScrollX = v.view.ScrollY = scroll;
+    RenderArea(v.t.room, v.view, v.ctx, 0, 0, 416, 416);
+    const std::vector<uint32_t> full = v.pic.pixels;
+    for (int i = 0; i < 60; ++i) {
+      std::uniform_int_distribution<int> block(0, 13);
+      const int l = block(random) * 32, t = block(random) * 32;
+      const int r = l + 32 * (1 + static_cast<int>(random() % 4)), b = t + 32 * (1 + static_cast<int>(random() % 4));
+      RenderArea(v.t.room, v.view, v.ctx, l, t, r, b);
+      ASSERT_TRUE(v.pic.pixels == full) << "scroll " << scroll << ", area " << l << "," << t << "," << r << "," << b;
+    }
+  }
 }
 
 TEST(RenderView, StatusTextsAndNothingWithoutARoom) {

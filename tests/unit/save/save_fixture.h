@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "codec/compress.h"
-#include "codec/decompress.h"
+#include "room/read_structure.h"
 #include "room/rom_image.h"
 #include "room/room_data.h"
 #include "room/room_header.h"

@@ -1,0 +1,150 @@
+// objects export: a room's object lists as one JSON document.
+// objects import: a document's lists put into the room, saved as "Save to ROM" does with only
+// the room block chosen.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/objects_json.h"
+#include "editing/room_objects.h"
+#include "room/save_rom.h"
+#include "room/text_format.h"
+
+namespace varnel::cli {
+
+namespace {
+
+// A document holds at most a header's worth of records; anything far larger is not one.
+constexpr size_t kMaxDocument = 64u << 20;
+
+struct ExportArgs {
+  std::string rom;
+  std::string room;
+  std::string output = "-";
+};
+
+struct ImportArgs {
+  std::string rom;
+  std::string room;
+  std::string file;
+  std::string output;
+  std::string at = "0x88000";
+  std::string cont = "0x90200";
+  bool dryRun = false;
+};
+
+void RunObjectsExport(const ExportArgs& args) {
+  const uint32_t number = ParseRoomNumberOrThrow(args.room, "objects export");
+  auto document = std::make_unique<RoomDocument>();
+  ViewState view;
+  StderrReporter reporter;
+  TerminalStatus status;
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  std::string text = DumpObjectsDocument(ObjectsDocument(number, ReadRoomObjects(document->room())));
+  bool ok = WriteOutput(args.output, reinterpret_cast<const uint8_t*>(text.data()), text.size(), reporter);
+  ExitCode() = ok ? kExitOk : kExitFailure;
+}
+
+// The document's lists, every value checked; nullopt after printing what is wrong.
+std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room, Reporter& reporter) {
+  const char* command = "objects import";
+  std::vector<uint8_t> bytes;
+  if (!ReadInput(file, kMaxDocument + 1, bytes, reporter)) return std::nullopt;
+  const std::string shown = file == "-" ? "standard input" : file;
+  if (bytes.size() > kMaxDocument) {
+    PrintError(command, Format("%s: larger than %zu bytes, not an objects document", shown.c_str(), kMaxDocument));
+    return std::nullopt;
+  }
+  Json document;
+  try {
+    document = Json::parse(bytes.begin(), bytes.end());
+  } catch (const Json::parse_error& e) {
+    PrintError(command, Format("%s: not JSON (byte %zu)", shown.c_str(), e.byte));
+    return std::nullopt;
+  }
+  uint32_t fileRoom = 0;
+  std::string error;
+  std::optional<RoomObjects> objects = ParseObjectsDocument(document, fileRoom, error);
+  if (!objects) {
+    PrintError(command, shown + ": " + error);
+    return std::nullopt;
+  }
+  if (fileRoom != room) {
+    PrintError(command, Format("%s: roomNumber: the file holds room 0x%X, not room 0x%X", shown.c_str(), fileRoom, room));
+    return std::nullopt;
+  }
+  return objects;
+}
+
+void RunObjectsImport(const ImportArgs& args) {
+  const char* command = "objects import";
+  const uint32_t number = ParseRoomNumberOrThrow(args.room, command);
+  SaveOptions options;
+  options.insertAddress = ParseRomOffset(args.at, "--at");
+  options.continueAddress = ParseRomOffset(args.cont, "--continue");
+  // Only the room block: header, Map_32 and Map.
+  options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
+  options.insertRoom = true;
+  ExitCode() = kExitFailure;
+
+  StderrReporter reporter;
+  TerminalStatus status;
+  std::optional<RoomObjects> objects = ReadDocument(args.file, number, reporter);
+  if (!objects) return;
+
+  auto document = std::make_unique<RoomDocument>();
+  ViewState view;
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
+  ObjectsProblem problem;
+  document->BeginEdit("Import Objects");
+  const bool replaced = ReplaceRoomObjects(document->room(), *objects, &problem);
+  document->CommitEdit();
+  if (!replaced) {
+    std::string where = problem.list + (problem.record >= 0 ? "[" + std::to_string(problem.record) + "]" : "");
+    PrintError(command, (args.file == "-" ? std::string("standard input") : args.file) + ": " + where + ": " + problem.what);
+    return;
+  }
+  std::vector<SavedStructure> placed;
+  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  PrintPlaced(placed);
+  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
+  if (r != 1) return;
+  PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
+  if (args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
+  ExitCode() = kExitOk;
+}
+
+}  // namespace
+
+void AddObjectsCommands(CLI::App& app) {
+  CLI::App* objects = app.add_subcommand("objects", "A room's object lists as JSON, both ways");
+  objects->require_subcommand(1);
+
+  auto ex = std::make_shared<ExportArgs>();
+  CLI::App* e = objects->add_subcommand("export", "Write the room's object lists as one varnel-objects JSON document");
+  e->add_option("ROM", ex->rom, "ROM image (.smc)")->required();
+  e->add_option("--room", ex->room, "room number in hex, 0 to 1BF")->required();
+  e->add_option("-o,--output", ex->output, "file to write, - for standard output (the default)");
+  e->callback([ex] { RunObjectsExport(*ex); });
+
+  auto im = std::make_shared<ImportArgs>();
+  CLI::App* i = objects->add_subcommand(
+      "import", "Replace the room's object lists with a document's and save the room block into the ROM");
+  i->add_option("ROM", im->rom, "ROM image (.smc), written in place unless --output is given")->required();
+  i->add_option("FILE", im->file, "varnel-objects document, - for standard input")->required();
+  i->add_option("--room", im->room, "room number in hex, 0 to 1BF (must be the document's)")->required();
+  i->add_option("--output", im->output, "write the result to this new image instead of changing ROM");
+  i->add_option("--at", im->at, "ROM file offset to insert at, hex (default 88000)");
+  i->add_option("--continue", im->cont, "ROM file offset to continue at when a bank is full, hex (default 90200)");
+  i->add_flag("--dry-run", im->dryRun, "say where the room block would go; write nothing");
+  i->callback([im] { RunObjectsImport(*im); });
+}
+
+}  // namespace varnel::cli
