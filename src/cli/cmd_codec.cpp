@@ -36,7 +36,7 @@ struct CompressArgs {
 };
 
 void RunDecompress(const DecompressArgs& args) {
-  uint32_t offset = ParseHexOrThrow(args.offset, "--offset");
+  uint32_t offset = ParseAddressOrThrow(args.offset, "--offset");
   uint32_t capacity = ParseHexOrThrow(args.capacity, "--capacity");
   if (capacity == 0 || capacity > kMaxCapacity)
     throw CLI::ValidationError("--capacity", "'" + args.capacity + "' is not a capacity from 1 to 1000000 (hex)");
@@ -107,7 +107,7 @@ void AddCodecCommands(CLI::App& app) {
   CLI::App* d = app.add_subcommand(
       "decompress", "Decode the compressed stream at a ROM file offset; prints the number of bytes it produced (hex)");
   d->add_option("ROM", dec->rom, "ROM image (.smc)")->required();
-  d->add_option("--offset", dec->offset, "file offset of the stream in hex (copier header included)")->required();
+  d->add_option("--offset", dec->offset, "file offset of the stream in hex (copier header included), or its SNES address (C2:0000, $C20000)")->required();
   d->add_option("--capacity", dec->capacity, "size of the output buffer in hex; more output is counted, not kept")
       ->capture_default_str();
   d->add_option("-o,--output", dec->output, "file for the decoded bytes (at most the capacity), - for standard output")->required();

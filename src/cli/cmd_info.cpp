@@ -66,7 +66,12 @@ void PrintText(const Json& j) {
                              "map16Address",  "mapDirAddress",  "gfxNumber",        "gfxAddress",
                              "paletteNumber", "paletteAddress", "backgroundAddress", "backgroundSelector",
                              "headerLength"};
-  for (const char* key : addresses) std::printf("  %-19s %s\n", key, Hex(j[key].get<uint32_t>()).c_str());
+  for (const char* key : addresses) {
+    const uint32_t v = j[key].get<uint32_t>();
+    // Addresses also in the form ROM hackers use: the SNES address beside the file offset.
+    const bool address = std::string(key).find("Address") != std::string::npos;
+    std::printf("  %-19s %s%s\n", key, Hex(v).c_str(), address ? (" (" + SnesForm(v) + ")").c_str() : "");
+  }
   std::printf("Loaded lengths (before truncation):\n");
   for (const auto& [name, value] : j["lengths"].items()) {
     int v = value.get<int>();

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/objects_json.h"
+#include "cli/results_json.h"
 #include "editing/room_objects.h"
 #include "room/save_rom.h"
 #include "room/text_format.h"
@@ -35,6 +36,7 @@ struct ImportArgs {
   std::string at = "0x88000";
   std::string cont = "0x90200";
   bool dryRun = false;
+  bool json = false;
 };
 
 void RunObjectsExport(const ExportArgs& args) {
@@ -92,6 +94,7 @@ void RunObjectsImport(const ImportArgs& args) {
   // Only the room block: header, Map_32 and Map.
   options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
   options.insertRoom = true;
+  options.keepBackup = false;  // the tool keeps backups only when asked (insert --backup)
   ExitCode() = kExitFailure;
 
   StderrReporter reporter;
@@ -113,11 +116,16 @@ void RunObjectsImport(const ImportArgs& args) {
   }
   std::vector<SavedStructure> placed;
   int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  PrintPlaced(placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
+  if (args.json) {
+    std::printf("%s\n", SaveResultJson(r, args.dryRun, placed, options, reporter.boxes).dump().c_str());
+  } else {
+    PrintPlaced(placed);
+    if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
+                             options.continueAddress);
+    if (r == 1 && args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
+  }
   if (r != 1) return;
-  PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
-  if (args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
   ExitCode() = kExitOk;
 }
 
@@ -141,9 +149,10 @@ void AddObjectsCommands(CLI::App& app) {
   i->add_option("FILE", im->file, "varnel-objects document, - for standard input")->required();
   i->add_option("--room", im->room, "room number in hex, 0 to 1BF (must be the document's)")->required();
   i->add_option("--output", im->output, "write the result to this new image instead of changing ROM");
-  i->add_option("--at", im->at, "ROM file offset to insert at, hex (default 88000)");
-  i->add_option("--continue", im->cont, "ROM file offset to continue at when a bank is full, hex (default 90200)");
-  i->add_flag("--dry-run", im->dryRun, "say where the room block would go; write nothing");
+  i->add_option("--at", im->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
+  i->add_option("--continue", im->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
+  i->add_flag("--dry-run", im->dryRun, "say where the room block would go, with every warning; write nothing");
+  i->add_flag("--json", im->json, "print the result as one JSON object");
   i->callback([im] { RunObjectsImport(*im); });
 }
 

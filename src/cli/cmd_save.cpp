@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/results_json.h"
 #include "room/map_definition.h"
 #include "room/rom_image.h"
 #include "room/save_rom.h"
@@ -21,6 +22,7 @@ struct SaveMapArgs {
   std::string rom;
   std::string room;
   std::string output;
+  bool json = false;
 };
 
 struct InsertArgs {
@@ -34,6 +36,8 @@ struct InsertArgs {
   std::string output;
   bool backup = false;
   bool fixChecksum = false;
+  bool dryRun = false;
+  bool json = false;
 };
 
 // --without: a comma list of palette, map16, background, room, gfx.
@@ -62,12 +66,21 @@ void RunSaveMap(const SaveMapArgs& args) {
     return;
   }
   MapDefinition def;
-  if (!document->SaveToMap(def, args.output, reporter)) {
-    ExitCode() = kExitFailure;
-    return;
+  const int r = document->SaveToMap(def, args.output, reporter);
+  if (args.json) {
+    nlohmann::ordered_json j;
+    j["result"] = r;
+    j["definition"] = args.output;
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    if (r == 1)
+      for (const std::string& name : def.names) files.push_back(def.folder + name);
+    j["files"] = files;
+    j["reports"] = ReportsJson(reporter.boxes);
+    std::printf("%s\n", j.dump().c_str());
+  } else if (r == 1) {
+    for (const std::string& name : def.names) PrintSuccess(false, "%s%s\n", def.folder.c_str(), name.c_str());
   }
-  for (const std::string& name : def.names) PrintSuccess(false, "%s%s\n", def.folder.c_str(), name.c_str());
-  ExitCode() = kExitOk;
+  ExitCode() = r == 1 ? kExitOk : kExitFailure;
 }
 
 void RunInsert(const InsertArgs& args) {
@@ -77,7 +90,6 @@ void RunInsert(const InsertArgs& args) {
   ApplyWithout(args.without, options);
   options.insertScratchpad = args.scratchpad;
   options.optimalCompression = args.optimal;
-  options.outputPath = args.output;
   options.keepBackup = args.backup;
   options.fixChecksum = args.fixChecksum;
 
@@ -91,12 +103,17 @@ void RunInsert(const InsertArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = document->SaveToRom(options, args.rom, reporter, status, &placed);
-  PrintPlaced(placed);
+  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  if (r == 1 && !options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
-  if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
-                          options.continueAddress);
+  if (args.json) {
+    std::printf("%s\n", SaveResultJson(r, args.dryRun, placed, options, reporter.boxes).dump().c_str());
+  } else {
+    PrintPlaced(placed);
+    if (r == 1 && !options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
+    if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
+                             options.continueAddress);
+    if (r == 1 && args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
+  }
   ExitCode() = r == 1 ? kExitOk : kExitFailure;
 }
 
@@ -109,20 +126,23 @@ void AddSaveCommands(CLI::App& app) {
   sm->add_option("ROM", saveMap->rom, "ROM image (.smc)")->required();
   sm->add_option("--room", saveMap->room, "room number in hex, 0 to 1BF")->required();
   sm->add_option("-o,--output", saveMap->output, "map definition to write, e.g. DIR/NAME.vnm")->required();
+  sm->add_flag("--json", saveMap->json, "print the result as one JSON object");
   sm->callback([saveMap] { RunSaveMap(*saveMap); });
 
   auto insert = std::make_shared<InsertArgs>();
   CLI::App* in = app.add_subcommand("insert", "Insert a map definition's room into the ROM image");
   in->add_option("ROM", insert->rom, "ROM image (.smc or headerless), replaced whole and at once")->required();
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
-  in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000)");
-  in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full, hex (default 90200)");
+  in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
+  in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
   in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
   in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
   in->add_flag("--backup", insert->backup, "keep the image as it was in NAME.bak beside it before writing");
   in->add_flag("--fix-checksum", insert->fixChecksum, "bring the internal checksum and its complement up to date");
+  in->add_flag("--dry-run", insert->dryRun, "say where each structure would go, with every warning; write nothing");
+  in->add_flag("--json", insert->json, "print the result as one JSON object");
   in->callback([insert] { RunInsert(*insert); });
 }
 

@@ -85,10 +85,42 @@ uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
   return *v;
 }
 
+std::optional<uint32_t> ParseAddress(const std::string& text) {
+  // SNES forms: BB:AAAA, $BBAAAA or $BB:AAAA, a HiROM address of banks C0 to FF.
+  std::string snes = text;
+  const bool dollar = !snes.empty() && snes[0] == '$';
+  if (dollar) snes.erase(0, 1);
+  const size_t colon = snes.find(':');
+  if (dollar || colon != std::string::npos) {
+    if (colon != std::string::npos && (colon != 2 || snes.size() != 7)) return std::nullopt;
+    if (colon != std::string::npos) snes.erase(colon, 1);
+    if (snes.size() != 6 || snes.find_first_of("xX") != std::string::npos) return std::nullopt;
+    auto v = ReadHexStrict(snes);
+    if (!v || *v < 0xC00000u || *v > 0xFFFFFFu) return std::nullopt;
+    return SnesToFileOffset(*v);
+  }
+  return ReadHexStrict(text);
+}
+
+std::string SnesForm(uint32_t fileOffset) {
+  const uint32_t snes = FileOffsetToSnes(fileOffset);
+  return Format("%02X:%04X", (snes >> 16) & 0xFF, snes & 0xFFFF);
+}
+
+uint32_t ParseAddressOrThrow(const std::string& text, const char* what) {
+  auto v = ParseAddress(text);
+  if (!v)
+    throw CLI::ValidationError(what, "'" + OneLine(text) +
+                                         "' is not an address: a hexadecimal file offset, or an SNES address as "
+                                         "C2:0000 or $C20000");
+  return *v;
+}
+
 uint32_t ParseRomOffset(const std::string& text, const char* what) {
-  uint32_t v = ParseHexOrThrow(text, what);
+  uint32_t v = ParseAddressOrThrow(text, what);
   if (v < kCopierHeaderSize || v >= kRomEnd)
-    throw CLI::ValidationError(what, "'" + text + "' is not a ROM file offset from 200 to 4001FF");
+    throw CLI::ValidationError(what, "'" + OneLine(text) +
+                                         "' is not inside the image: file offsets 200 to 4001FF, SNES C0:0000 to FF:FFFF");
   return v;
 }
 
@@ -201,7 +233,10 @@ int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string
     return 0;
   }
   CopyReporter shown(reporter, status, copy, dryRun ? romPath : output);
+  const bool keepBackup = options.keepBackup;
+  options.keepBackup = false;  // the image itself is not written: nothing to back up
   int r = document.SaveToRom(options, copy, shown, shown, placed);
+  options.keepBackup = keepBackup;
   if (r == 1 && !dryRun) {
     std::vector<uint8_t> saved;
     FileStatus st = ReadRegularFile(copy, SIZE_MAX - 1, saved);

@@ -38,6 +38,14 @@ class TerminalStatus : public StatusSink {
 // else throws CLI::ValidationError with a clear message.
 uint32_t ParseHexOrThrow(const std::string& text, const char* what);
 
+// A ROM address as a file offset: a hexadecimal file offset (with or without 0x) or an SNES
+// HiROM address written C2:0000, $C20000 or $C2:0000 (banks C0 to FF; file offset = SNES address
+// - C00000 + 200). nullopt for anything else.
+std::optional<uint32_t> ParseAddress(const std::string& text);
+uint32_t ParseAddressOrThrow(const std::string& text, const char* what);
+// "C2:0000" for a file offset.
+std::string SnesForm(uint32_t fileOffset);
+
 // An address to insert or continue at: a file offset past the copier header, inside the image.
 uint32_t ParseRomOffset(const std::string& text, const char* what);
 

@@ -5,6 +5,7 @@
 #include "objects/edit_rules.h"
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
+#include "render/view_items.h"
 
 namespace varnel {
 
@@ -25,63 +26,40 @@ Band BandOf(const Rect& r, int px, int py) {
   return Band::Inside;
 }
 
-PointerShape ShapeOf(Band band) {
-  switch (band) {
-    case Band::Right: return PointerShape::SizeHorizontal;
-    case Band::Bottom: return PointerShape::SizeVertical;
-    default: return PointerShape::SizeAll;
-  }
-}
-
 Rect WidenRight(Rect r) {
   r.right += kLabelAllowance;
   return r;
 }
 
-// The records of one kind as a count and a box per index (room pixels).
+// The first box under (mx, my) of the kinds whose settings are on, in the registry's hit order:
+// a press, a hover and a right click all ask this, so the pointer shows what a press will do.
 struct Hit {
-  int index = -1;  // within the list; -1 for no hit
-  int record = 0;  // header index
-  Rect box;
+  const ViewItem* item = nullptr;
+  int index = -1;  // within the list
+  Rect box;        // room pixels
 };
 
-template <typename BoxOf>
-Hit FirstHit(int count, int start, int size, BoxOf boxOf, int mx, int my) {
-  for (int i = 0; i < count; ++i) {
-    int record = start + i * size;
-    Rect box = boxOf(record);
-    if (Contains(box, mx, my)) return {i, record, box};
+Hit FirstHit(const RoomData& room, const ViewSettings& settings, int mx, int my, bool withDialogOnly) {
+  for (const ViewItem* item : ObjectsInHitOrder()) {
+    if (!item->Get(settings) || (withDialogOnly && !item->opensDialog)) continue;
+    const ObjectSpan span = ObjectRecords(room, *item->list);
+    // Within one kind, the first record in list order.
+    for (int i = 0; i < span.count; ++i) {
+      const Rect box = item->box(room, span.Record(i));
+      if (Contains(box, mx, my)) return {item, i, box};
+    }
   }
   return {};
 }
 
-Hit HitList(const RoomData& room, int field, int size, int mx, int my) {
-  ListCursor cursor = OpenObjectList(room, field, size);
-  // Exits and events share the area layout.
-  return FirstHit(
-      RecordCount(cursor), cursor.start, size,
-      [&](int record) {
-        if (field == ChestRecord::kField) return ChestRecord::Read(room, record).Box();
-        return ExitRecord::Read(room, record).Box();
-      },
-      mx, my);
-}
-
-enum class EntranceBox { ScreenStart, CharacterStart, ScrollLimits };
-
-Rect EntranceBoxOf(const EntranceRecord& e, EntranceBox which) {
-  switch (which) {
-    case EntranceBox::ScreenStart: return e.ScreenStartBox();
-    case EntranceBox::CharacterStart: return e.CharacterStartBox();
-    default: return e.ScrollLimitBox();
+// The mode a press at (mx, my) starts on a hit box.
+DragMode ModeAt(const ViewItem& item, const Rect& box, int mx, int my) {
+  if (item.width != DragMode::None) {
+    const Band band = BandOf(box, mx, my);
+    if (band == Band::Right) return item.width;
+    if (band == Band::Bottom) return item.height;
   }
-}
-
-Hit HitEntrances(const RoomData& room, EntranceBox which, int mx, int my) {
-  EntranceExtent ext = GetEntranceExtent(room);
-  return FirstHit(
-      ext.count, ext.start, EntranceRecord::kSize,
-      [&](int record) { return EntranceBoxOf(EntranceRecord::Read(room, record), which); }, mx, my);
+  return item.move;
 }
 
 bool SameScrollLimits(const EntranceRecord& a, const EntranceRecord& b) {
@@ -97,11 +75,6 @@ int FindScrollGroupEnd(const RoomData& room, int first) {
                           EntranceRecord::Read(room, ext.RecordIndex(i))))
       break;
   return std::min(i, ext.count);
-}
-
-void StartGrab(DragState& drag, const Hit& hit, int mx, int my) {
-  drag.selectedObject = hit.index;
-  drag.grabOffset = {mx - hit.box.left, my - hit.box.top};
 }
 
 // Header index of record `index` of a terminated list, or -1 when it no longer exists.
@@ -183,56 +156,13 @@ int RoomPixelY(const ViewState& view, int y) { return ViewToRoom(view, {0, y & 0
 bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y) {
   if (!room.RoomLoaded || !room.header.present()) return false;
   const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
-  const ViewSettings& s = view.settings;
-
-  auto startArea = [&](const Hit& hit, DragMode width, DragMode height, DragMode move) {
-    Band band = BandOf(hit.box, mx, my);
-    drag.dragMode = band == Band::Right ? width : band == Band::Bottom ? height : move;
-    StartGrab(drag, hit, mx, my);
-    return true;
-  };
-
-  if (s.ShowEventAreas) {
-    Hit hit = HitList(room, EventRecord::kField, EventRecord::kSize, mx, my);
-    if (hit.index >= 0) return startArea(hit, DragMode::EventWidth, DragMode::EventHeight, DragMode::EventMove);
-  }
-  if (s.ShowCharacterStart) {
-    Hit hit = HitEntrances(room, EntranceBox::CharacterStart, mx, my);
-    if (hit.index >= 0) {
-      drag.dragMode = DragMode::CharacterStartMove;
-      drag.selectedObject = hit.index;
-      return true;
-    }
-  }
-  if (s.ShowExitAreas) {
-    Hit hit = HitList(room, ExitRecord::kField, ExitRecord::kSize, mx, my);
-    if (hit.index >= 0) return startArea(hit, DragMode::ExitWidth, DragMode::ExitHeight, DragMode::ExitMove);
-  }
-  if (s.ShowScreenStart) {
-    Hit hit = HitEntrances(room, EntranceBox::ScreenStart, mx, my);
-    if (hit.index >= 0) {
-      drag.dragMode = DragMode::ScreenStartMove;
-      StartGrab(drag, hit, mx, my);
-      return true;
-    }
-  }
-  if (s.ShowScrollLimits) {
-    Hit hit = HitEntrances(room, EntranceBox::ScrollLimits, mx, my);
-    if (hit.index >= 0) {
-      startArea(hit, DragMode::ScrollBoxWidth, DragMode::ScrollBoxHeight, DragMode::ScrollBoxMove);
-      drag.scrollGroupEnd = FindScrollGroupEnd(room, hit.index);
-      return true;
-    }
-  }
-  if (s.ShowChests) {
-    Hit hit = HitList(room, ChestRecord::kField, ChestRecord::kSize, mx, my);
-    if (hit.index >= 0) {
-      drag.dragMode = DragMode::ChestMove;
-      drag.selectedObject = hit.index;
-      return true;
-    }
-  }
-  return false;
+  const Hit hit = FirstHit(room, view.settings, mx, my, false);
+  if (!hit.item) return false;
+  drag.dragMode = ModeAt(*hit.item, hit.box, mx, my);
+  drag.selectedObject = hit.index;
+  drag.grabOffset = {mx - hit.box.left, my - hit.box.top};
+  if (hit.item->scrollGroup) drag.scrollGroupEnd = FindScrollGroupEnd(room, hit.index);
+  return true;
 }
 
 std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, int x, int y) {
@@ -314,53 +244,15 @@ PointerShape DragPointerShape(DragMode mode) {
 PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y) {
   if (!room.RoomLoaded || !room.header.present()) return PointerShape::Arrow;
   const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
-  const ViewSettings& s = view.settings;
-  std::optional<PointerShape> shape;
-  auto areaShape = [&](const Hit& hit) { return ShapeOf(BandOf(hit.box, mx, my)); };
-
-  if (s.ShowEventAreas) {
-    Hit hit = HitList(room, EventRecord::kField, EventRecord::kSize, mx, my);
-    if (hit.index >= 0) shape = areaShape(hit);
-  }
-  // A character start wins over an event under it.
-  if (s.ShowCharacterStart && HitEntrances(room, EntranceBox::CharacterStart, mx, my).index >= 0)
-    shape = PointerShape::SizeAll;
-  if (!shape && s.ShowChests && HitList(room, ChestRecord::kField, ChestRecord::kSize, mx, my).index >= 0)
-    shape = PointerShape::SizeAll;
-  if (!shape && s.ShowExitAreas) {
-    Hit hit = HitList(room, ExitRecord::kField, ExitRecord::kSize, mx, my);
-    if (hit.index >= 0) shape = areaShape(hit);
-  }
-  if (!shape && s.ShowScreenStart && HitEntrances(room, EntranceBox::ScreenStart, mx, my).index >= 0)
-    shape = PointerShape::SizeAll;
-  if (!shape && s.ShowScrollLimits) {
-    Hit hit = HitEntrances(room, EntranceBox::ScrollLimits, mx, my);
-    if (hit.index >= 0) shape = areaShape(hit);
-  }
-  return shape.value_or(PointerShape::Arrow);
+  const Hit hit = FirstHit(room, view.settings, mx, my, false);
+  return hit.item ? DragPointerShape(ModeAt(*hit.item, hit.box, mx, my)) : PointerShape::Arrow;
 }
 
 std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y) {
   if (!room.RoomLoaded || !room.header.present()) return std::nullopt;
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
-  const ViewSettings& s = view.settings;
-  if (s.ShowEventAreas) {
-    Hit hit = HitList(room, EventRecord::kField, EventRecord::kSize, mx, my);
-    if (hit.index >= 0) return ObjectHit{ObjectKind::Event, hit.index};
-  }
-  if (s.ShowCharacterStart) {
-    Hit hit = HitEntrances(room, EntranceBox::CharacterStart, mx, my);
-    if (hit.index >= 0) return ObjectHit{ObjectKind::Entrance, hit.index};
-  }
-  if (s.ShowExitAreas) {
-    Hit hit = HitList(room, ExitRecord::kField, ExitRecord::kSize, mx, my);
-    if (hit.index >= 0) return ObjectHit{ObjectKind::Exit, hit.index};
-  }
-  if (s.ShowChests) {
-    Hit hit = HitList(room, ChestRecord::kField, ChestRecord::kSize, mx, my);
-    if (hit.index >= 0) return ObjectHit{ObjectKind::Chest, hit.index};
-  }
-  return std::nullopt;
+  const Hit hit = FirstHit(room, view.settings, RoomPixelX(view, x), RoomPixelY(view, y), true);
+  if (!hit.item) return std::nullopt;
+  return ObjectHit{*hit.item->list, hit.index};
 }
 
 }  // namespace varnel

@@ -10,21 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "objects/object_kinds.h"
 #include "render/render_target.h"
 #include "room/room_data.h"
 #include "room/view_state.h"
 
 namespace varnel {
-
-enum class DragMode {
-  None,
-  EventMove, EventWidth, EventHeight,
-  ExitMove, ExitWidth, ExitHeight,
-  ChestMove,
-  ScreenStartMove,
-  CharacterStartMove,
-  ScrollBoxMove, ScrollBoxWidth, ScrollBoxHeight,
-};
 
 enum class PointerShape { Arrow, SizeAll, SizeHorizontal, SizeVertical };
 
@@ -49,9 +40,6 @@ struct MoveRefresh {
   Rect newRect, oldRect;
 };
 
-// The four kinds of record that have a dialog and an Add New command.
-enum class ObjectKind { Entrance, Exit, Event, Chest };
-
 struct ObjectHit {
   ObjectKind kind = ObjectKind::Entrance;
   int index = 0;  // within its list
@@ -61,8 +49,8 @@ struct ObjectHit {
 int RoomPixelX(const ViewState& view, int x);
 int RoomPixelY(const ViewState& view, int y);
 
-// Left press: tests events, character starts, exits, screen starts, scroll limits and chests in
-// that order, each only while its toggle is on. On a hit the drag starts (mode, selected object,
+// Left press: tests the kinds in the view items' hit order (events, character starts, exits,
+// screen starts, scroll limits, chests), each only while its setting is on. On a hit the drag starts (mode, selected object,
 // grab offset, scroll group) and true is returned: the caller captures the mouse. False when
 // nothing was hit (or no room is loaded): the click goes to map painting.
 bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y);
@@ -75,14 +63,15 @@ std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const D
 // The pointer shape of a drag mode (Arrow for None).
 PointerShape DragPointerShape(DragMode mode);
 
-// Mouse move without a drag: the shape the box under the pointer allows.
+// Mouse move without a drag: the shape of the drag a press here would start (the same hit
+// order as the press).
 PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y);
 
 // The capture ended (button released, dialog, another application).
 inline void EndDrag(DragState& drag) { drag.dragMode = DragMode::None; }
 
-// Right click: tests events, character starts, exits and chests in that order, each only while
-// its toggle is on. Screen start and scroll-limit boxes are edited in the entrance's dialog.
+// Right click: the same hit order, kinds with a dialog only (events, character starts, exits,
+// chests). Screen start and scroll-limit boxes are edited in the entrance's dialog.
 std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y);
 
 // The screen start following a character start that moved from (oldX, oldY), after the new

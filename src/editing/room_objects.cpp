@@ -96,14 +96,8 @@ std::vector<SubList> ReadIndirect(const RoomData& room, int field) {
 // written with FF FF in front would end its list for the ones behind it.
 std::vector<int> RecordPositions(const RoomData& room, ObjectKind kind) {
   std::vector<int> at;
-  if (kind == ObjectKind::Entrance) {
-    EntranceExtent ext = GetEntranceExtent(room);
-    for (int i = 0; i < ext.count; ++i) at.push_back(ext.RecordIndex(i));
-  } else {
-    ObjectListLayout list = ListLayoutOf(kind);
-    ListCursor cursor = OpenObjectList(room, list.field, list.recordSize);
-    for (int i = 0; i < RecordCount(cursor); ++i) at.push_back(RecordIndex(cursor, i, list.recordSize));
-  }
+  const ObjectSpan span = ObjectRecords(room, kind);
+  for (int i = 0; i < span.count; ++i) at.push_back(span.Record(i));
   return at;
 }
 
@@ -119,15 +113,7 @@ void WriteRecords(RoomData& room, const std::vector<int>& at, const std::vector<
   for (size_t i = 0; i < records.size() && i < at.size(); ++i) records[i].Write(room, at[i]);
 }
 
-const char* ListName(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::Entrance: return "entrances";
-    case ObjectKind::Exit: return "exits";
-    case ObjectKind::Event: return "events";
-    case ObjectKind::Chest: return "chests";
-  }
-  return "";
-}
+const char* ListName(ObjectKind kind) { return ListLayoutOf(kind).listName; }
 
 int WantedCount(const RoomObjects& o, ObjectKind kind) {
   switch (kind) {

@@ -5,6 +5,7 @@
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
 #include "render/chest_picture.h"
+#include "render/view_items.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -60,18 +61,20 @@ void DrawBox(RenderContext& ctx, const Rect& box, const Rect& clip, uint32_t tin
     DrawLabel(ctx, box.right, box.top, clip, text, textColour, frame);
 }
 
-void DrawChests(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+}  // namespace
+
+void DrawChestOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view) {
+  if (!ctx.chestsLoaded) return;
   ListCursor list = OpenObjectList(room, ChestRecord::kField, ChestRecord::kSize);
   for (int i = 0; i < RecordCount(list); ++i) {
-    ChestRecord c = ChestRecord::Read(room, RecordIndex(list, i, ChestRecord::kSize));
-    int x = c.x - ox, y = c.y - oy;
+    const Rect box = RoomToView(view, ChestRecord::Read(room, RecordIndex(list, i, ChestRecord::kSize)).Box());
     // Clipped to the area like every other overlay, so a chest across the area's edge looks the
     // same whichever strip was rendered last.
-    DrawChest(ctx.target, x, y, area);
+    DrawChest(ctx.target, box.left, box.top, area);
   }
 }
 
-void DrawScrollLimits(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+void DrawScrollLimitOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view) {
   EntranceExtent list = GetEntranceExtent(room);
   // Consecutive entrances with the same limits form one run, drawn once.
   int runStart = 0;
@@ -79,46 +82,48 @@ void DrawScrollLimits(const RoomData& room, RenderContext& ctx, const Rect& area
     Rect box = EntranceRecord::Read(room, list.RecordIndex(i)).ScrollLimitBox();
     bool runEnds = i + 1 == list.count || EntranceRecord::Read(room, list.RecordIndex(i + 1)).ScrollLimitBox() != box;
     if (!runEnds) continue;
-    Rect view = Offset(box, -ox, -oy);
     std::string text = runStart == i ? Format("Screen Scroll %i   ", i) : Format("Screen Scroll %i-%i", runStart, i);
-    DrawBox(ctx, view, area, kScreenTint, kScreenColour, LabelAt::Inside, text, kWhite);
+    DrawBox(ctx, RoomToView(view, box), area, kScreenTint, kScreenColour, LabelAt::Inside, text, kWhite);
     runStart = i + 1;
   }
 }
 
-void DrawScreenStarts(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+void DrawScreenStartOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view) {
   EntranceExtent list = GetEntranceExtent(room);
   for (int i = 0; i < list.count; ++i) {
-    Rect view = Offset(EntranceRecord::Read(room, list.RecordIndex(i)).ScreenStartBox(), -ox, -oy);
-    DrawBox(ctx, view, area, kScreenTint, kScreenColour, LabelAt::Inside, Format("Screen Start %i    ", i), kWhite);
+    Rect box = RoomToView(view, EntranceRecord::Read(room, list.RecordIndex(i)).ScreenStartBox());
+    DrawBox(ctx, box, area, kScreenTint, kScreenColour, LabelAt::Inside, Format("Screen Start %i    ", i), kWhite);
   }
 }
 
-void DrawCharacterStarts(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+void DrawCharacterStartOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view) {
   EntranceExtent list = GetEntranceExtent(room);
   for (int i = 0; i < list.count; ++i) {
-    Rect view = Offset(EntranceRecord::Read(room, list.RecordIndex(i)).CharacterStartBox(), -ox, -oy);
-    DrawBox(ctx, view, area, kStartTint, kStartFrame, LabelAt::Side, Format("Start %i", i), kWhite);
+    Rect box = RoomToView(view, EntranceRecord::Read(room, list.RecordIndex(i)).CharacterStartBox());
+    DrawBox(ctx, box, area, kStartTint, kStartFrame, LabelAt::Side, Format("Start %i", i), kWhite);
   }
 }
 
-void DrawExits(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+void DrawExitOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view) {
   ListCursor list = OpenObjectList(room, ExitRecord::kField, ExitRecord::kSize);
   for (int i = 0; i < RecordCount(list); ++i) {
-    Rect view = Offset(ExitRecord::Read(room, RecordIndex(list, i, ExitRecord::kSize)).Box(), -ox, -oy);
-    DrawBox(ctx, view, area, kExitTint, kExitFrame, LabelAt::Side, Format("Exit %i", i), kWhite);
+    Rect box = RoomToView(view, ExitRecord::Read(room, RecordIndex(list, i, ExitRecord::kSize)).Box());
+    DrawBox(ctx, box, area, kExitTint, kExitFrame, LabelAt::Side, Format("Exit %i", i), kWhite);
   }
 }
 
-void DrawEvents(const RoomData& room, RenderContext& ctx, const Rect& area, int ox, int oy) {
+void DrawEventOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view) {
   ListCursor list = OpenObjectList(room, EventRecord::kField, EventRecord::kSize);
   for (int i = 0; i < RecordCount(list); ++i) {
-    Rect view = Offset(EventRecord::Read(room, RecordIndex(list, i, EventRecord::kSize)).Box(), -ox, -oy);
-    DrawBox(ctx, view, area, kEventTint, kEventFrame, LabelAt::Side, Format("Event %i", i), kBlack);
+    Rect box = RoomToView(view, EventRecord::Read(room, RecordIndex(list, i, EventRecord::kSize)).Box());
+    DrawBox(ctx, box, area, kEventTint, kEventFrame, LabelAt::Side, Format("Event %i", i), kBlack);
   }
 }
 
-}  // namespace
+void DrawGridOverlay(const RoomData&, RenderContext& ctx, const Rect& area, const ViewState&) {
+  DrawGrid(ctx.target, area);
+}
+
 
 void TintRect(RenderTarget& target, const Rect& rect, const Rect& clip, uint32_t colour) {
   if (!Shown(target)) return;
@@ -194,20 +199,11 @@ void DrawChest(RenderTarget& target, int x, int y, const Rect& clip) {
 }
 
 void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area) {
-  const ViewSettings& s = view.settings;
-  const int ox = view.ScrollX * 32, oy = view.ScrollY * 32;  // room pixel of view pixel (0, 0)
-  if (s.ShowGrid) DrawGrid(ctx.target, area);
-  if (s.ShowChests && ctx.chestsLoaded) DrawChests(room, ctx, area, ox, oy);
-  if (s.ShowScrollLimits) DrawScrollLimits(room, ctx, area, ox, oy);
-  if (s.ShowScreenStart) DrawScreenStarts(room, ctx, area, ox, oy);
-  if (s.ShowExitAreas) DrawExits(room, ctx, area, ox, oy);
-  if (s.ShowCharacterStart) DrawCharacterStarts(room, ctx, area, ox, oy);
-  if (s.ShowEventAreas) DrawEvents(room, ctx, area, ox, oy);
+  for (const ViewItem* item : OverlaysInDrawOrder())
+    if (item->Get(view.settings)) item->draw(room, ctx, area, view);
   if (view.pickedTile.shown) {
-    Rect tile{view.pickedTile.left - ox, view.pickedTile.top - oy, 0, 0};
-    tile.right = tile.left + 16;
-    tile.bottom = tile.top + 16;
-    DrawDashedFrame(ctx.target, tile, area, kBlack, kWhite);
+    const Rect room16{view.pickedTile.left, view.pickedTile.top, view.pickedTile.left + 16, view.pickedTile.top + 16};
+    DrawDashedFrame(ctx.target, RoomToView(view, room16), area, kBlack, kWhite);
   }
 }
 

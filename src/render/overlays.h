@@ -45,7 +45,18 @@ void DrawGrid(RenderTarget& target, const Rect& area);
 // The chest picture with its top-left corner at (x, y), combined with the mask, inside clip.
 void DrawChest(RenderTarget& target, int x, int y, const Rect& clip);
 
-// Every overlay whose toggle is on, in drawing order, for the area being rendered.
+// The overlay passes of the view items (render/view_items.h): each draws every record of its
+// list over the area being rendered (view pixels), labels in full.
+void DrawGridOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+void DrawChestOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+void DrawScrollLimitOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+void DrawScreenStartOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+void DrawExitOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+void DrawCharacterStartOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+void DrawEventOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
+
+// Every overlay whose setting is on, in the view items' drawing order, then the picked-tile
+// frame, for the area being rendered.
 void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area);
 
 }  // namespace varnel

@@ -131,15 +131,6 @@ bool RomImage::Commit() {
   return false;
 }
 
-bool RomImage::CommitTo(const std::string& path) {
-  std::vector<uint8_t> file = FileBytes();
-  errno = 0;
-  FileStatus s = ReplaceFile(path, file.data(), file.size());
-  if (s == FileStatus::Ok) return true;
-  lastError_ = errno != 0 ? std::strerror(errno) : FileStatusText(s);
-  return false;
-}
-
 bool RomImage::OpenForRead(const std::string& path) {
   Close();
   path_ = path;

@@ -92,9 +92,6 @@ class RomImage {
   // Writes the image back over the file OpenForUpdate opened (temporary file, flush, rename),
   // in the file's own form. False, with `lastError` set, when that failed: the file is unchanged.
   bool Commit();
-  // Writes the image, in its file's form, as a new file at path (a link there is replaced, not
-  // followed); the file it was read from stays as it is. False with `lastError` set on failure.
-  bool CommitTo(const std::string& path);
   // Reads any file as it is, no size check, no header handling (the decompress tool).
   bool OpenForRead(const std::string& path);
   // Uses bytes already in memory, in the form with the copier header (tests, the sample ROM).

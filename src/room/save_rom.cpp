@@ -258,17 +258,15 @@ int RoomSaver::Run(const std::string& romPath) {
     ReportError(reporter_, RomSaveError, Format("%s is not loaded.%s", missing, Halted()));
     return kHalted;
   }
-  // A new image named as the image itself is a save in place.
-  std::error_code ec;
-  const bool toNewImage = !options_.outputPath.empty() && !fs::equivalent(romPath, options_.outputPath, ec);
-  ImageCheck check = toNewImage ? rom_.OpenImage(romPath) : rom_.OpenForUpdate(romPath);
+  ImageCheck check = rom_.OpenForUpdate(romPath);
   if (check != ImageCheck::Ok) {
     ReportImageProblem(reporter_, check, rom_);
     return check == ImageCheck::Busy ? kHalted : 0;
   }
   // The backup holds the image as it was before this run's first save into it.
+  std::error_code ec;
   std::string real = fs::weakly_canonical(romPath, ec).string();
-  const bool backup = !toNewImage && options_.keepBackup && !options_.backedUpImages.count(real);
+  const bool backup = options_.keepBackup && !options_.backedUpImages.count(real);
   std::vector<uint8_t> old;
   if (backup) old = rom_.FileBytes();
   used_ = BuildUsedMap(rom_);
@@ -313,11 +311,10 @@ int RoomSaver::Run(const std::string& romPath) {
     options_.backedUpImages.insert(real);
     options_.backupWritten = path;
   }
-  const std::string& written = toNewImage ? options_.outputPath : romPath;
-  if (!(toNewImage ? rom_.CommitTo(written) : rom_.Commit())) {
+  if (!rom_.Commit()) {
     undo();
     ReportError(reporter_, RomSaveError,
-                Format("Couldn't write %s (%s).%s", written.c_str(), rom_.lastError().c_str(), Halted()));
+                Format("Couldn't write %s (%s).%s", romPath.c_str(), rom_.lastError().c_str(), Halted()));
     return kHalted;
   }
   return r;
@@ -401,9 +398,8 @@ int SaveRoomToRom(const RoomData& room, SaveOptions& options, const std::string&
     return kCompressorFailed;
   }
   if (r != kSaved) return r;
-  const std::string& written = options.outputPath.empty() ? romPath : options.outputPath;
-  status.SetStatus(1, Format("Map saved to ROM: %s", written.c_str()));
-  ReportSuccess(reporter, MapSavedToRom, written);
+  status.SetStatus(1, Format("Map saved to ROM: %s", romPath.c_str()));
+  ReportSuccess(reporter, MapSavedToRom, romPath);
   return kSaved;
 }
 

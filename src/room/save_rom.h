@@ -28,9 +28,6 @@ struct SaveOptions {
   bool fixChecksum = false;      // "Update the ROM checksum"
   // Images already backed up in this run (real paths): one backup per image and run.
   std::set<std::string> backedUpImages;
-  // When not empty, the result goes to this new image and the image saved from stays as it is
-  // (varnel insert --output).
-  std::string outputPath;
   // Set by a save that wrote a backup: its path (empty otherwise).
   std::string backupWritten;
 };

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <string_view>
 
+#include "editing/object_editors.h"
+#include "render/view_items.h"
 #include "ui/editor_shared.h"
 
 namespace varnel::ui {
@@ -23,7 +25,7 @@ struct ItemSpec {
 
 struct PopupSpec {
   const char* title;
-  std::initializer_list<ItemSpec> items;
+  std::vector<ItemSpec> items;
 };
 
 // Submenus added at the end of a popup, after a separator.
@@ -34,46 +36,38 @@ struct SubmenuSpec {
 };
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
-// so those actions carry no shortcuts (that would fire twice).
-const PopupSpec kPopups[] = {
-    {"&File",
-     {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
-      {"Open from &Map...", CMD_OPEN_MAP, kEnabled, false},
-      {"&Save to ROM...", CMD_SAVE_ROM, kGrayed, false},
-      {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
-      {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
-      {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
-      {"E&xit", CMD_EXIT, kEnabled, false}}},
-    {"&Edit",
-     {{"&Undo", CMD_UNDO, kGrayed, false},
-      {"&Redo", CMD_REDO, kGrayed, false}}},
-    {"&View",
-     {{"&Foreground\t1", CMD_VIEW_FOREGROUND, kChecked, true},
-      {"&Background\t2", CMD_VIEW_BACKGROUND, kChecked, true},
-      {"&Treasure Chests\tF2", CMD_VIEW_CHESTS, kChecked, true},
-      {"E&vent Area\tF3", CMD_VIEW_EVENT_AREAS, kEnabled, true},
-      {"Event &Tiles\tF4", CMD_VIEW_EVENT_TILES, kEnabled, true},
-      {"&Character Start\tF5", CMD_VIEW_CHARACTER_START, kEnabled, true},
-      {"&Direction Tiles\tF6", CMD_VIEW_DIRECTION_TILES, kEnabled, true},
-      {"Screen &Exit Area\tF7", CMD_VIEW_EXIT_AREAS, kEnabled, true},
-      {"Screen E&xit Tiles\tF8", CMD_VIEW_EXIT_TILES, kEnabled, true},
-      {"&Grid 16x16\tF9", CMD_VIEW_GRID, kEnabled, true},
-      {"Screen &Start\tF11", CMD_VIEW_SCREEN_START, kEnabled, true},
-      {"Scroll &Limits\tF12", CMD_VIEW_SCROLL_LIMITS, kEnabled, true},
-      {"S&prites", CMD_VIEW_SPRITES, kGrayed, false}}},
-    {"&Tile Editors",
-     {{"&8x8 Tile Editor", CMD_EDITOR_8X8, kGrayed, true},
-      {"&16x16 Virtual Tile Editor", CMD_EDITOR_16X16, kGrayed, true},
-      {"&Background Virtual Tile Editor", CMD_EDITOR_BACK, kGrayed, true}}},
-    {"&Add New",
-     {{"&Character Start", CMD_ADD_CHARACTER_START, kGrayed, false},
-      {"Screen &Exit Area", CMD_ADD_EXIT, kGrayed, false, "&Screen Exit Area"},
-      {"&Treasure Chests", CMD_ADD_CHEST, kGrayed, false},
-      {"E&vent Area", CMD_ADD_EVENT, kGrayed, false},
-      {"S&prites", CMD_ADD_SPRITE, kGrayed, false}}},
-    {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
-    {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
-};
+// so those actions carry no shortcuts (that would fire twice). The View and Add New items come
+// from the registries of view items and object kinds, in their order.
+std::vector<PopupSpec> Popups() {
+  std::vector<ItemSpec> view, add;
+  const ViewSettings initial;
+  for (const ViewItem& item : ViewItems())
+    view.push_back({item.menuText, item.command, item.Get(initial) ? kChecked : kEnabled, true});
+  view.push_back({"S&prites", CMD_VIEW_SPRITES, kGrayed, false});
+  for (const ObjectEditor& e : ObjectEditors()) add.push_back({e.addText, e.addCommand, kGrayed, false, e.addRoomText});
+  add.push_back({"S&prites", CMD_ADD_SPRITE, kGrayed, false});
+  return {
+      {"&File",
+       {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
+        {"Open from &Map...", CMD_OPEN_MAP, kEnabled, false},
+        {"&Save to ROM...", CMD_SAVE_ROM, kGrayed, false},
+        {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
+        {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
+        {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
+        {"E&xit", CMD_EXIT, kEnabled, false}}},
+      {"&Edit",
+       {{"&Undo", CMD_UNDO, kGrayed, false},
+        {"&Redo", CMD_REDO, kGrayed, false}}},
+      {"&View", view},
+      {"&Tile Editors",
+       {{"&8x8 Tile Editor", CMD_EDITOR_8X8, kGrayed, true},
+        {"&16x16 Virtual Tile Editor", CMD_EDITOR_16X16, kGrayed, true},
+        {"&Background Virtual Tile Editor", CMD_EDITOR_BACK, kGrayed, true}}},
+      {"&Add New", add},
+      {"&Palette", {{"&Map Palette", CMD_MAP_PALETTE, kGrayed, false}}},
+      {"&Help", {{"&About", CMD_ABOUT, kEnabled, false}}},
+  };
+}
 
 const SubmenuSpec kSubmenus[] = {
     {"&View",
@@ -115,7 +109,7 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
     items_.insert(spec.id, action);
     roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
   };
-  for (const PopupSpec& popup : kPopups) {
+  for (const PopupSpec& popup : Popups()) {
     QMenu* menu = bar_->addMenu(popup.title);
     for (const ItemSpec& spec : popup.items) add(menu, spec);
     for (const SubmenuSpec& sub : kSubmenus) {
@@ -169,12 +163,20 @@ void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
   action->setEnabled(!grayed);
 }
 
-const std::vector<int>& EditorMenu::RoomItems() {
+std::vector<int> EditorMenu::RoomItems() {
   // Enabled by a load, grayed by a failed one, in the order the menu is changed.
-  static const std::vector<int> items = {CMD_SAVE_MAP,  CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP,
-                                         CMD_ADD_CHARACTER_START, CMD_ADD_EXIT, CMD_ADD_CHEST, CMD_ADD_EVENT,
-                                         CMD_MAP_PALETTE};
+  std::vector<int> items = {CMD_SAVE_MAP, CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP};
+  for (const ObjectEditor& e : ObjectEditors()) items.push_back(e.addCommand);
+  items.push_back(CMD_MAP_PALETTE);
   return items;
+}
+
+int EditorMenu::KeyOf(const char* menuText) {
+  const std::string_view text(menuText);
+  const size_t tab = text.find('\t');
+  if (tab == std::string_view::npos) return 0;
+  const QKeySequence key = QKeySequence::fromString(QString::fromUtf8(text.substr(tab + 1).data()));
+  return key.isEmpty() ? 0 : key[0].key();
 }
 
 }  // namespace varnel::ui

@@ -26,7 +26,9 @@ class EditorMenu {
   // An item whose text changes with the state (Undo and Redo name their step).
   void SetItem(int id, const QString& text, bool grayed);
   // The File, Add New and Palette items a load enables and a failed load grays.
-  static const std::vector<int>& RoomItems();
+  static std::vector<int> RoomItems();
+  // The key a menu text names after its tab ("&Treasure Chests\tF2": Qt::Key_F2), 0 for none.
+  static int KeyOf(const char* menuText);
   // Puts a submenu into the popup that holds item `beforeId`, just above it.
   void InsertSubmenu(int beforeId, QMenu* submenu);
 

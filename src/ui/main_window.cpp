@@ -14,8 +14,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "editing/compact_map32.h"
+#include "editing/object_editors.h"
 #include "png/png_export.h"
 #include "render/export_bitmap.h"
+#include "render/view_items.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
 #include "room/text_format.h"
@@ -24,44 +27,6 @@
 #include "ui/map_mouse.h"
 
 namespace varnel::ui {
-
-namespace {
-// The view toggles: the setting each switches.
-struct ViewToggle {
-  int id;
-  bool ViewSettings::*setting;
-};
-constexpr ViewToggle kViewToggles[] = {
-    {CMD_VIEW_FOREGROUND, &ViewSettings::ShowForeground},
-    {CMD_VIEW_BACKGROUND, &ViewSettings::ShowBackground},
-    {CMD_VIEW_CHESTS, &ViewSettings::ShowChests},
-    {CMD_VIEW_EVENT_AREAS, &ViewSettings::ShowEventAreas},
-    {CMD_VIEW_EVENT_TILES, &ViewSettings::ShowEventTiles},
-    {CMD_VIEW_CHARACTER_START, &ViewSettings::ShowCharacterStart},
-    {CMD_VIEW_DIRECTION_TILES, &ViewSettings::ShowDirectionTiles},
-    {CMD_VIEW_EXIT_AREAS, &ViewSettings::ShowExitAreas},
-    {CMD_VIEW_EXIT_TILES, &ViewSettings::ShowExitTiles},
-    {CMD_VIEW_GRID, &ViewSettings::ShowGrid},
-    {CMD_VIEW_SCREEN_START, &ViewSettings::ShowScreenStart},
-    {CMD_VIEW_SCROLL_LIMITS, &ViewSettings::ShowScrollLimits},
-};
-
-// Keys that post a command (function keys and the digits of the main keyboard).
-struct KeyCommand {
-  int key;
-  int id;
-};
-constexpr KeyCommand kKeyCommands[] = {
-    {Qt::Key_1, CMD_VIEW_FOREGROUND},       {Qt::Key_2, CMD_VIEW_BACKGROUND},
-    {Qt::Key_F1, CMD_REDRAW},               {Qt::Key_F2, CMD_VIEW_CHESTS},
-    {Qt::Key_F3, CMD_VIEW_EVENT_AREAS},     {Qt::Key_F4, CMD_VIEW_EVENT_TILES},
-    {Qt::Key_F5, CMD_VIEW_CHARACTER_START}, {Qt::Key_F6, CMD_VIEW_DIRECTION_TILES},
-    {Qt::Key_F7, CMD_VIEW_EXIT_AREAS},      {Qt::Key_F8, CMD_VIEW_EXIT_TILES},
-    {Qt::Key_F9, CMD_VIEW_GRID},            {Qt::Key_F11, CMD_VIEW_SCREEN_START},
-    {Qt::Key_F12, CMD_VIEW_SCROLL_LIMITS},
-};
-
-}  // namespace
 
 MainWindow::MainWindow() : defaultReporter_(this) {
   setObjectName("VNRPGEditor");
@@ -180,12 +145,6 @@ void MainWindow::HandleCommand(int id) {
     case CMD_ABOUT: RunAboutDialog(this); return;
     case CMD_UNDO: UndoOrRedo(true); return;
     case CMD_REDO: UndoOrRedo(false); return;
-    case CMD_ADD_CHARACTER_START:
-    case CMD_ADD_EXIT:
-    case CMD_ADD_CHEST:
-    case CMD_ADD_EVENT:
-      if (shared_.room.RoomLoaded) mouse_->AddNew(id);
-      return;
     case CMD_ZOOM_IN: view_->SetZoom(view_->zoom() + 1); return;
     case CMD_ZOOM_OUT: view_->SetZoom(view_->zoom() - 1); return;
     case CMD_ZOOM_ACTUAL: view_->SetZoom(kZoomOneToOne); return;
@@ -193,6 +152,10 @@ void MainWindow::HandleCommand(int id) {
       if (id >= CMD_ZOOM_STEP_FIRST && id <= CMD_ZOOM_STEP_LAST) {
         view_->SetZoom(id - CMD_ZOOM_STEP_FIRST);
         CheckZoomItems();  // the chosen item flipped its own mark, even when the zoom stayed
+        return;
+      }
+      if (EditorOfAddCommand(id)) {
+        if (shared_.room.RoomLoaded) mouse_->AddNew(id);
         return;
       }
       ToggleView(id);  // ids that are no view toggle are ignored there
@@ -206,14 +169,12 @@ void MainWindow::CheckZoomItems() {
 }
 
 void MainWindow::ToggleView(int id) {
-  for (const ViewToggle& toggle : kViewToggles) {
-    if (toggle.id != id) continue;
-    bool& setting = shared_.view.settings.*toggle.setting;
-    setting = !setting;
-    menu_->Modify(id, false, setting);
-    RedrawAll();
-    return;
-  }
+  const ViewItem* item = ViewItemOfCommand(id);
+  if (!item) return;
+  bool& setting = item->setting(shared_.view.settings);
+  setting = !setting;
+  menu_->Modify(id, false, setting);
+  RedrawAll();
 }
 
 bool MainWindow::AfterLoad(int result, const RecentEntry& opened) {
@@ -517,9 +478,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     RedrawAll();
     return;
   }
-  for (const KeyCommand& k : kKeyCommands)
-    if (k.key == key) {
-      PostCommand(k.id);
+  if (key == Qt::Key_F1) {
+    PostCommand(CMD_REDRAW);
+    return;
+  }
+  // The keys of the view items are those their menu texts name.
+  for (const ViewItem& item : ViewItems())
+    if (EditorMenu::KeyOf(item.menuText) == key) {
+      PostCommand(item.command);
       return;
     }
 }

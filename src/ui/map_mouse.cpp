@@ -4,6 +4,7 @@
 
 #include "editing/add_object.h"
 #include "editing/map_paint.h"
+#include "editing/object_editors.h"
 #include "editing/object_access.h"
 #include "editing/step_names.h"
 
@@ -17,16 +18,6 @@ Qt::CursorShape CursorOf(PointerShape shape) {
     case PointerShape::SizeHorizontal: return Qt::SizeHorCursor;
     case PointerShape::SizeVertical: return Qt::SizeVerCursor;
     default: return Qt::ArrowCursor;
-  }
-}
-
-bool KindOfCommand(int commandId, ObjectKind& kind) {
-  switch (commandId) {
-    case CMD_ADD_CHARACTER_START: kind = ObjectKind::Entrance; return true;
-    case CMD_ADD_EXIT: kind = ObjectKind::Exit; return true;
-    case CMD_ADD_CHEST: kind = ObjectKind::Chest; return true;
-    case CMD_ADD_EVENT: kind = ObjectKind::Event; return true;
-    default: return false;
   }
 }
 
@@ -136,8 +127,9 @@ void MapMouse::RightDown(int x, int y) {
 
 void MapMouse::AddNew(int commandId) {
   EditorShared& s = hooks_.shared();
-  ObjectKind kind;
-  if (!KindOfCommand(commandId, kind) || !s.room.RoomLoaded) return;
+  const ObjectEditor* editor = EditorOfAddCommand(commandId);
+  if (!editor || !s.room.RoomLoaded) return;
+  const ObjectKind kind = editor->kind;
   // The record and its dialog are one step; a Delete in the dialog leaves nothing to record.
   EndDragHere();
   s.document.BeginEdit(ObjectStepName(ObjectStep::Add, kind));

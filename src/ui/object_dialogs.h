@@ -42,7 +42,6 @@ class ObjectDialog : public QDialog {
   void Delete();
   QLineEdit* AddField(int id, const char* label, int labelId, int x, int y, int w, int h);
   void AddButtons(int deleteId, int y);
-  std::string Text(int id) const;
 
   RoomData& room_;
   ObjectKind kind_;
@@ -51,7 +50,8 @@ class ObjectDialog : public QDialog {
   int deleteId_ = 0;
   std::map<int, QLineEdit*> fields_;
   std::map<int, QPushButton*> buttons_;
-  QCheckBox* visible_ = nullptr;
+  QCheckBox* visible_ = nullptr;  // the one check box (CHEST_DIALOG)
+  int checkId_ = 0;
 };
 
 // Runs the kind's dialog modally on record `index`; 2 without showing anything when the record

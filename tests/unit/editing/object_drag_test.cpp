@@ -94,20 +94,41 @@ TEST(ObjectDrag, PressesFollowTheOrderAndTheToggles) {
   EXPECT_EQ(HoverShape(room, view, 100, 100), PointerShape::Arrow);
 }
 
-TEST(ObjectDrag, HoverLetsACharacterStartOverrideAnEvent) {
+// Found in review: the hover tested character starts over events and chests before exits, while
+// the press does neither, so over a chest in an exit's right band the pointer showed "move" and
+// the press resized the exit. Both now take the one hit order of the view items.
+TEST(ObjectDrag, HoverShowsWhatAPressStarts) {
   Lists lists{.entrances = {Entrance(1000, 1000, 160, 96, 1000, 1000, 1000, 1000)},
               .exits = {MakeArea<ExitRecord>(0, 300, 64, 64)},
               .events = {MakeArea<EventRecord>(0, 0, 176, 112)},
-              .chests = {Chest(32, 300)}};
+              .chests = {Chest(48, 300), Chest(300, 300)}};
   RoomData room = MakeRoom(lists);
-  ViewState view = AllShown();
-  EXPECT_EQ(HoverShape(room, view, 174, 100), PointerShape::SizeAll);  // event right band, on the start
-  EXPECT_EQ(HoverShape(room, view, 174, 10), PointerShape::SizeHorizontal);
-  EXPECT_EQ(HoverShape(room, view, 40, 305), PointerShape::SizeAll);         // chest before exit
-  EXPECT_EQ(HoverShape(room, view, 61, 305), PointerShape::SizeHorizontal);  // exit band
-  EXPECT_EQ(HoverShape(room, view, 500, 500), PointerShape::Arrow);
-  view.settings.ShowExitAreas = false;
-  EXPECT_EQ(HoverShape(room, view, 61, 305), PointerShape::Arrow);
+  struct Case {
+    const char* name;
+    int x, y;
+    bool exitsShown;
+    PointerShape shape;
+  };
+  for (const Case& c : {
+           Case{"event right band over a character start", 174, 100, true, PointerShape::SizeHorizontal},
+           Case{"event right band", 174, 10, true, PointerShape::SizeHorizontal},
+           Case{"inside an event", 40, 40, true, PointerShape::SizeAll},
+           Case{"chest in an exit's right band", 61, 305, true, PointerShape::SizeHorizontal},
+           Case{"chest inside an exit", 50, 310, true, PointerShape::SizeAll},
+           Case{"exit bottom band", 10, 362, true, PointerShape::SizeVertical},
+           Case{"chest alone", 305, 305, true, PointerShape::SizeAll},
+           Case{"nothing", 500, 500, true, PointerShape::Arrow},
+           Case{"chest with the exits hidden", 61, 305, false, PointerShape::SizeAll},
+           Case{"exit band with the exits hidden", 61, 340, false, PointerShape::Arrow},
+       }) {
+    SCOPED_TRACE(c.name);
+    ViewState view = AllShown();
+    view.settings.ShowExitAreas = c.exitsShown;
+    EXPECT_EQ(HoverShape(room, view, c.x, c.y), c.shape);
+    DragState drag;
+    const bool pressed = BeginDrag(room, view, drag, c.x, c.y);
+    EXPECT_EQ(pressed ? DragPointerShape(drag.dragMode) : PointerShape::Arrow, c.shape);
+  }
 }
 
 // Drags record 0 of a one-record room: press at (px, py), move to (mx, my).

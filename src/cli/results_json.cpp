@@ -1,0 +1,32 @@
+#include "cli/results_json.h"
+
+#include "cli/common.h"
+
+namespace varnel::cli {
+
+nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) {
+  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
+  for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});
+  return reports;
+}
+
+nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector<SavedStructure>& placed,
+                                      const SaveOptions& options, const std::vector<ShownBox>& boxes) {
+  nlohmann::ordered_json j;
+  j["result"] = result;
+  j["dryRun"] = dryRun;
+  nlohmann::ordered_json structures = nlohmann::ordered_json::array();
+  for (const SavedStructure& s : placed)
+    structures.push_back({{"name", s.name},
+                          {"address", s.address},
+                          {"snesAddress", SnesForm(s.address)},
+                          {"size", s.size},
+                          {"pointerEntry", s.pointerEntry}});
+  j["structures"] = structures;
+  j["nextInsertAddress"] = options.insertAddress;
+  j["continueAddress"] = options.continueAddress;
+  j["reports"] = ReportsJson(boxes);
+  return j;
+}
+
+}  // namespace varnel::cli

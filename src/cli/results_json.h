@@ -1,0 +1,21 @@
+#pragma once
+// --json results of the commands that write: what was placed where, the next addresses, and the
+// boxes the user would have seen, as one JSON object on stdout.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "room/reporter.h"
+#include "room/save_rom.h"
+
+namespace varnel::cli {
+
+// {"result", "dryRun", "structures": [{"name", "address", "snesAddress", "size", "pointerEntry"}],
+//  "nextInsertAddress", "continueAddress", "reports": [{"caption", "text"}]}
+nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector<SavedStructure>& placed,
+                                      const SaveOptions& options, const std::vector<ShownBox>& boxes);
+
+nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes);
+
+}  // namespace varnel::cli

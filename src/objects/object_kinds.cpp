@@ -1,0 +1,47 @@
+#include "objects/object_kinds.h"
+
+#include "objects/object_lists.h"
+#include "objects/object_records.h"
+
+namespace varnel {
+
+namespace {
+constexpr ObjectListLayout kLists[kObjectKindCount] = {
+    {ObjectKind::Entrance, EntranceRecord::kField, EntranceRecord::kSize, true, "entrances"},
+    {ObjectKind::Exit, ExitRecord::kField, ExitRecord::kSize, false, "exits"},
+    {ObjectKind::Event, EventRecord::kField, EventRecord::kSize, false, "events"},
+    {ObjectKind::Chest, ChestRecord::kField, ChestRecord::kSize, false, "chests"},
+};
+}  // namespace
+
+const ObjectListLayout& ListLayoutOf(ObjectKind kind) {
+  const int i = static_cast<int>(kind);
+  return kLists[i >= 0 && i < kObjectKindCount ? i : 0];
+}
+
+ObjectSpan ObjectRecords(const RoomData& room, ObjectKind kind) {
+  const ObjectListLayout& list = ListLayoutOf(kind);
+  if (!room.header.present()) return {0, 0, list.recordSize};
+  if (list.counted) {
+    EntranceExtent ext = GetEntranceExtent(room);
+    return {ext.start, ext.count, list.recordSize};
+  }
+  ListCursor cursor = OpenObjectList(room, list.field, list.recordSize);
+  return {cursor.start, RecordCount(cursor), list.recordSize};
+}
+
+int ObjectCount(const RoomData& room, ObjectKind kind) { return ObjectRecords(room, kind).count; }
+
+int ObjectRecord(const RoomData& room, ObjectKind kind, int index) {
+  const ObjectSpan span = ObjectRecords(room, kind);
+  return index >= 0 && index < span.count ? span.Record(index) : -1;
+}
+
+bool RemoveObject(RoomData& room, ObjectKind kind, int index) {
+  int record = ObjectRecord(room, kind, index);
+  if (record < 0) return false;
+  const ObjectListLayout& list = ListLayoutOf(kind);
+  return RemoveRecord(room, list.field, record, list.recordSize);
+}
+
+}  // namespace varnel
