@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "room/read_structure.h"
@@ -17,7 +18,7 @@ namespace {
 using varnel::DecompressionFailed;
 
 // The format read token by token: position, window and count kept as plainly as possible.
-int ReferenceDecode(const std::vector<uint8_t>& image, uint32_t offset, std::vector<uint8_t>& out) {
+int ReferenceDecode(std::span<const uint8_t> image, uint32_t offset, std::vector<uint8_t>& out) {
   uint64_t pos = offset;
   auto byte = [&]() -> uint8_t { return pos < image.size() ? image[pos++] : (pos++, 0); };
   uint32_t word = byte();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 #include "cli/commands.h"
 #include "editing/field_text.h"
@@ -195,7 +196,7 @@ class CopyReporter : public Reporter, public StatusSink {
 };
 
 // A private copy of the image in the temporary folder, to save into. "" on failure.
-std::string CopyImage(const std::vector<uint8_t>& image) {
+std::string CopyImage(std::span<const uint8_t> image) {
   std::error_code ec;
   fs::path dir = fs::temp_directory_path(ec);
   std::string path = ((ec ? fs::path("/tmp") : dir) / "varnel-save-XXXXXX").string();

@@ -8,6 +8,8 @@
 namespace varnel {
 
 inline constexpr const char* kStepPasteMapTile = "Paste 16x16 tile";     // right click on the map
+inline constexpr const char* kStepPaintMapTiles = "Paint 16x16 tiles";   // right drag over several tiles
+inline constexpr const char* kStepFillMapTiles = "Fill 16x16 tiles";     // Shift+right drag
 inline constexpr const char* kStepPaste8x8 = "Paste 8x8 tile";           // 8x8 editor, right click
 inline constexpr const char* kStepWrite8x8 = "Write 8x8 tile";           // 8x8 editor, F1
 inline constexpr const char* kStepPaste16x16 = "Paste 16x16 tile record"; // 16x16 editor, right click

@@ -5,6 +5,7 @@
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
 #include "render/chest_picture.h"
+#include "render/tile_usage.h"
 #include "render/view_items.h"
 #include "room/text_format.h"
 
@@ -198,12 +199,39 @@ void DrawChest(RenderTarget& target, int x, int y, const Rect& clip) {
   }
 }
 
+void DrawTileUsage(const RoomData& room, const ViewState& view, RenderTarget& target, const Rect& area) {
+  const TileUsage& usage = view.tileUsage;
+  if (!usage.show || (usage.tile16 < 0 && usage.tile8 < 0) || !room.map.present()) return;
+  const Rect a = Intersect(area, PictureRect(target));
+  if (a.Area() == 0) return;
+  const int ox = view.ScrollX * 32, oy = view.ScrollY * 32;
+  // The 16 x 16 cells of the room that reach into the area (view pixels = room pixels - origin).
+  const int tx0 = std::max(0, (a.left + ox) / 16), tx1 = std::min(kRoomBlocks * 2, (a.right + ox + 15) / 16);
+  const int ty0 = std::max(0, (a.top + oy) / 16), ty1 = std::min(kRoomBlocks * 2, (a.bottom + oy + 15) / 16);
+  for (int ty = ty0; ty < ty1; ++ty)
+    for (int tx = tx0; tx < tx1; ++tx) {
+      const int tile = Map16TileAt(room, tx, ty);
+      const bool uses16 = tile == usage.tile16;
+      const bool uses8 = usage.tile8 >= 0 && Map16ShowsTile8(room, tile, usage.tile8);
+      if (!uses16 && !uses8) continue;
+      const Rect cell{tx * 16 - ox, ty * 16 - oy, tx * 16 - ox + 16, ty * 16 - oy + 16};
+      TintRect(target, cell, a, uses16 ? kUsageTint16 : kUsageTint8);
+    }
+}
+
 void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area) {
+  DrawTileUsage(room, view, ctx.target, area);  // under the object overlays, so they stay readable
   for (const ViewItem* item : OverlaysInDrawOrder())
     if (item->Get(view.settings)) item->draw(room, ctx, area, view);
   if (view.pickedTile.shown) {
     const Rect room16{view.pickedTile.left, view.pickedTile.top, view.pickedTile.left + 16, view.pickedTile.top + 16};
     DrawDashedFrame(ctx.target, RoomToView(view, room16), area, kBlack, kWhite);
+  }
+  if (view.fillPreview.shown) {
+    const FillPreview& f = view.fillPreview;
+    const Rect box = RoomToView(view, {f.left, f.top, f.right, f.bottom});
+    DrawDashedFrame(ctx.target, box, area, kWhite, kBlack);
+    DrawDashedFrame(ctx.target, Shrink(box, 1), area, kBlack, kWhite);
   }
 }
 

@@ -23,6 +23,8 @@ inline constexpr uint32_t kStartTint = 0x006400;    // character starts
 inline constexpr uint32_t kStartFrame = 0x00FF00;
 inline constexpr uint32_t kEventTint = 0x646400;
 inline constexpr uint32_t kEventFrame = 0xFFFF00;
+inline constexpr uint32_t kUsageTint16 = 0x700070;  // cells using the picked 16x16 tile
+inline constexpr uint32_t kUsageTint8 = 0x007070;   // cells showing the 8x8 editor's tile
 
 inline constexpr int kFrameWidth = 4;     // DrawFrame's band; boxes are tinted inside it
 
@@ -45,8 +47,11 @@ void DrawGrid(RenderTarget& target, const Rect& area);
 // The chest picture with its top-left corner at (x, y), combined with the mask, inside clip.
 void DrawChest(RenderTarget& target, int x, int y, const Rect& clip);
 
+// The tint of the cells that use the tiles of view.tileUsage, when it is shown.
+void DrawTileUsage(const RoomData& room, const ViewState& view, RenderTarget& target, const Rect& area);
+
 // The overlay passes of the view items (render/view_items.h): each draws every record of its
-// list over the area being rendered (view pixels), labels in full.
+// list over the area being rendered (view pixels), labels clipped to it as well.
 void DrawGridOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
 void DrawChestOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
 void DrawScrollLimitOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <new>
 
 #include "room/error_codes.h"
 #include "room/file_io.h"
@@ -55,7 +58,7 @@ void ReportImageProblem(Reporter& reporter, ImageCheck check, const RomImage& ro
 RomImage::RomImage() = default;
 RomImage::~RomImage() { Close(); }
 
-ImageCheck RomImage::ReadImageFile(const std::string& path) {
+ImageCheck RomImage::ReadImageFile(const std::string& path, bool whole) {
   UniqueFd fd;
   openStatus_ = OpenRegularFile(path, fd);
   if (openStatus_ != FileStatus::Ok) return ImageCheck::OpenFailed;
@@ -67,6 +70,16 @@ ImageCheck RomImage::ReadImageFile(const std::string& path) {
   if (check != ImageCheck::Ok) return check;
   // Read behind room for the copier header of a headerless image, so the bytes are not moved.
   const size_t front = headerless_ ? kCopierHeaderSize : 0;
+  if (!whole) {
+    lazySize_ = static_cast<size_t>(std::min<uint64_t>(front + fileSize_, kRomEnd));
+    lazy_.reset(new (std::nothrow) uint8_t[lazySize_]);  // not cleared: every piece is read before use
+    if (lazy_) {
+      file_ = std::move(fd);
+      std::fill(std::begin(fetched_), std::end(fetched_), 0);
+      return ImageCheck::Ok;
+    }
+    lazySize_ = 0;  // no room for it: read it whole after all, reporting what that finds
+  }
   std::vector<uint8_t> file(front + static_cast<size_t>(fileSize_), 0);
   size_t got = 0;
   while (got < fileSize_) {
@@ -91,7 +104,7 @@ ImageCheck RomImage::ReadImageFile(const std::string& path) {
 ImageCheck RomImage::OpenImage(const std::string& path) {
   Close();
   path_ = path;
-  return ReadImageFile(path);
+  return ReadImageFile(path, false);
 }
 
 ImageCheck RomImage::OpenForUpdate(const std::string& path) {
@@ -103,14 +116,15 @@ ImageCheck RomImage::OpenForUpdate(const std::string& path) {
   ImageCheck check = ImageCheck::Ok;
   if (openStatus_ == FileStatus::Locked) check = ImageCheck::Busy;
   else if (openStatus_ != FileStatus::Ok) check = ImageCheck::OpenFailed;
-  else check = ReadImageFile(replacer_->target());
+  else check = ReadImageFile(replacer_->target(), true);
   if (check != ImageCheck::Ok) replacer_.reset();
   return check;
 }
 
 std::vector<uint8_t> RomImage::FileBytes() const {
-  std::vector<uint8_t> file(bytes_.begin() + (headerless_ && bytes_.size() >= kCopierHeaderSize ? kCopierHeaderSize : 0),
-                            bytes_.end());
+  const std::span<const uint8_t> all = bytes();
+  std::vector<uint8_t> file(all.begin() + (headerless_ && all.size() >= kCopierHeaderSize ? kCopierHeaderSize : 0),
+                            all.end());
   file.insert(file.end(), tail_.begin(), tail_.end());
   return file;
 }
@@ -149,27 +163,76 @@ void RomImage::OpenFromBytes(std::vector<uint8_t> bytes) {
 
 void RomImage::Close() {
   replacer_.reset();
+  lazy_.reset();
+  lazySize_ = 0;
+  file_.reset();
   bytes_.clear();
   tail_.clear();
   headerless_ = false;
   fileSize_ = 0;
 }
 
+constexpr int kPieceBits = 16;  // an image opened for a load is read in pieces of 64 KiB
+
+void RomImage::FetchPiece(size_t piece) const {
+  uint64_t& word = fetched_[piece / 64];
+  const uint64_t bit = uint64_t{1} << (piece % 64);
+  if (word & bit) return;
+  word |= bit;
+  const size_t begin = piece << kPieceBits, end = std::min(lazySize_, (piece + 1) << kPieceBits);
+  uint8_t* out = lazy_.get();
+  // The copier header a headerless image lacks reads as zeros.
+  const size_t front = headerless_ ? kCopierHeaderSize : 0;
+  size_t at = begin;
+  if (at < front) {
+    std::memset(out + at, 0, std::min(end, front) - at);
+    at = std::min(end, front);
+  }
+  while (at < end) {
+    ssize_t r = ::pread(file_.get(), out + at, end - at, static_cast<off_t>(at - front));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    at += static_cast<size_t>(r);
+  }
+  // A file cut short since it was opened reads as zeros past its new end.
+  if (at < end) std::memset(out + at, 0, end - at);
+}
+
+void RomImage::Fetch(uint64_t offset, uint64_t n) const {
+  if (!lazy_ || n == 0 || offset >= lazySize_) return;
+  const uint64_t last = std::min<uint64_t>(offset + n, lazySize_) - 1;
+  for (size_t piece = offset >> kPieceBits; piece <= (last >> kPieceBits); ++piece) FetchPiece(piece);
+}
+
+std::span<const uint8_t> RomImage::bytes() const {
+  Fetch(0, size());
+  return {Data(), size()};
+}
+
+std::span<const uint8_t> RomImage::Bytes(uint32_t offset, uint64_t n) const {
+  Fetch(offset, n);
+  return {Data(), size()};
+}
+
 void RomImage::Read(uint32_t offset, uint8_t* dst, size_t n) const {
+  Fetch(offset, n);
+  const uint8_t* data = Data();
+  const uint64_t size = this->size();
   for (size_t i = 0; i < n; ++i) {
     uint64_t at = static_cast<uint64_t>(offset) + i;
-    dst[i] = at < bytes_.size() ? bytes_[at] : 0;
+    dst[i] = at < size ? data[at] : 0;
   }
 }
 
 bool RomImage::Write(uint32_t offset, const uint8_t* src, size_t n) {
   if (n == 0) return true;  // nothing to copy (and an empty source or image has no data pointer)
-  if (static_cast<uint64_t>(offset) + n > bytes_.size()) {
+  if (static_cast<uint64_t>(offset) + n > size()) {
     lastError_ = Format("0x%X bytes at 0x%X leave the image, which ends at 0x%X", static_cast<unsigned>(n), offset,
                         size());
     return false;
   }
-  std::memcpy(bytes_.data() + offset, src, n);
+  Fetch(offset, n);  // the rest of each piece stays what the file holds
+  std::memcpy(const_cast<uint8_t*>(Data()) + offset, src, n);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,12 @@ class RomImage {
   const std::string& path() const { return path_; }
   // Why the last open failed (NotRegular for a FIFO, device or folder, ...).
   FileStatus openStatus() const { return openStatus_; }
-  uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  uint32_t size() const { return static_cast<uint32_t>(lazy_ ? lazySize_ : bytes_.size()); }
+  // The whole image (an image opened for a load is read in full first).
+  std::span<const uint8_t> bytes() const;
+  // The whole image, of which at least [offset, offset + n) has been read from the file: an image
+  // opened for a load reads only the 64 KiB pieces its reads touch.
+  std::span<const uint8_t> Bytes(uint32_t offset, uint64_t n) const;
   // The image file has no copier header.
   bool headerless() const { return headerless_; }
   // Size of the file as it was read.
@@ -115,7 +120,11 @@ class RomImage {
   const std::vector<uint8_t>& tail() const { return tail_; }
 
   // Reads; positions outside the file read as 0.
-  uint8_t ReadByte(uint32_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
+  uint8_t ReadByte(uint32_t offset) const {
+    if (offset >= size()) return 0;
+    if (lazy_) Fetch(offset, 1);
+    return Data()[offset];
+  }
   uint16_t ReadWord(uint32_t offset) const {
     uint8_t high = offset == UINT32_MAX ? 0 : ReadByte(offset + 1);  // no wrap to the file's start
     return static_cast<uint16_t>(ReadByte(offset) | (high << 8));
@@ -131,12 +140,23 @@ class RomImage {
 
  private:
   // Reads the image file at path: its size is checked before its bytes are read, then the form
-  // with the copier header is built.
-  ImageCheck ReadImageFile(const std::string& path);
+  // with the copier header is built. `whole`: read it all now; else keep the file open and read
+  // the pieces that are asked for (a load reads only a few hundred KiB of the 4 MiB).
+  ImageCheck ReadImageFile(const std::string& path, bool whole);
+  const uint8_t* Data() const { return lazy_ ? lazy_.get() : bytes_.data(); }
+  // Reads the pieces of [offset, offset + n) not read yet (image opened for a load).
+  void Fetch(uint64_t offset, uint64_t n) const;
+  void FetchPiece(size_t piece) const;
 
   std::string path_;
   std::vector<uint8_t> bytes_;  // offsets 0 to kRomEnd - 1 at most, copier header included
   std::vector<uint8_t> tail_;   // file bytes past kRomEnd, kept to be written back
+  // An image opened for a load: its bytes (copier header included), read piece by piece from
+  // the open file; `fetched` has bit p set once piece p (64 KiB) is in.
+  std::unique_ptr<uint8_t[]> lazy_;
+  size_t lazySize_ = 0;
+  UniqueFd file_;
+  mutable uint64_t fetched_[(kRomEnd >> 16) / 64 + 1] = {};
   bool headerless_ = false;
   uint64_t fileSize_ = 0;
   std::unique_ptr<FileReplacer> replacer_;  // a save's new file, and its lock on the image

@@ -34,6 +34,22 @@ struct PickedTile {
   int top = 0;
 };
 
+// Additions drawn after the designed overlays. The rectangle a Shift+right drag is about to fill
+// (room pixels, whole 16 x 16 tiles; empty when none), framed while the drag lasts.
+struct FillPreview {
+  bool shown = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Where a tile is used: with `show` on, every 16 x 16 cell of the map showing Map_16 tile
+// `tile16` is tinted, and with `tile8` at 0 or more every cell whose Map_16 tile shows that GFX
+// tile in one of its quarters (-1: none).
+struct TileUsage {
+  bool show = false;
+  int tile16 = -1;
+  int tile8 = -1;
+};
+
 struct ViewState {
   int ViewWidth = 416;   // picture size in view pixels: multiples of 32 from 64 to 2048
   int ViewHeight = 416;
@@ -47,6 +63,8 @@ struct ViewState {
   int LabelTextHeight = 0;  // character height of the label font
   ViewSettings settings;
   PickedTile pickedTile;
+  FillPreview fillPreview;
+  TileUsage tileUsage;
 };
 
 // The one pair of conversions between view pixels and room pixels.

@@ -28,11 +28,12 @@ struct PopupSpec {
   std::vector<ItemSpec> items;
 };
 
-// Submenus added at the end of a popup, after a separator.
+// Submenus added at the end of a popup, after a separator, and items after them.
 struct SubmenuSpec {
   const char* popup;
   const char* title;
   std::initializer_list<ItemSpec> items;
+  std::initializer_list<ItemSpec> after;
 };
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
@@ -80,11 +81,13 @@ const SubmenuSpec kSubmenus[] = {
       {"100%", CMD_ZOOM_STEP_FIRST + 2, kChecked, true},
       {"200%", CMD_ZOOM_STEP_FIRST + 3, kEnabled, true},
       {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
-      {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}}},
+      {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}},
+     {{"Tile &Usage\tU", CMD_VIEW_TILE_USAGE, kEnabled, true},
+      {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true}}},
 };
 
 // The platform's usual keys for the file commands, shown beside the items' texts. None is a key
-// of the map view (1, 2, 3, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and Ctrl+0).
+// of the map view (1, 2, 3, U, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and Ctrl+0).
 struct ItemShortcut {
   int id;
   QKeyCombination key;
@@ -117,6 +120,7 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       menu->addSeparator();
       QMenu* submenu = menu->addMenu(sub.title);
       for (const ItemSpec& spec : sub.items) add(submenu, spec);
+      for (const ItemSpec& spec : sub.after) add(menu, spec);
     }
   }
   for (const ItemShortcut& s : kShortcuts)

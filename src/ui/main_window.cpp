@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenuBar>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QPainter>
@@ -25,6 +26,10 @@
 #include "ui/about_dialog.h"
 #include "ui/editor_icon.h"
 #include "ui/map_mouse.h"
+#include "ui/tile_palette.h"
+#include "editing/select16x16.h"
+#include "render/tile_usage.h"
+#include "room/text_format.h"
 
 namespace varnel::ui {
 
@@ -63,6 +68,13 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   grid->addWidget(vbar, 0, 1);
   grid->addWidget(hbar, 1, 0);
   panels_->setCentralWidget(area);
+  palette_ = new TilePalette(shared_, [this](int tile) { PickFromPalette(tile); }, panels_);
+  paletteDock_ = MakeTilePaletteDock(palette_, panels_);
+  panels_->addDockWidget(Qt::RightDockWidgetArea, paletteDock_);
+  paletteDock_->hide();
+  connect(paletteDock_, &QDockWidget::visibilityChanged, this, [this] {
+    if (QAction* item = menu_->item(CMD_VIEW_TILE_PALETTE)) item->setChecked(!paletteDock_->isHidden());
+  });
   view_->AttachScrollBars(hbar, vbar);
   view_->SetAfterZoom([this] { CheckZoomItems(); });
   layout->addWidget(panels_, 1);
@@ -72,7 +84,10 @@ MainWindow::MainWindow() : defaultReporter_(this) {
   view_->SetMouse(mouse_.get());
 
   editors_ = CreateTileEditorWindows(this, *this);
-  view_->SetAfterLeftPress([this] { Tile16x16SelectionChanged(editors_.editor16x16); });
+  view_->SetAfterLeftPress([this] {
+    Tile16x16SelectionChanged(editors_.editor16x16);
+    TileSelectionChanged();
+  });
   slots_[0] = {editors_.editor8x8, false, CMD_EDITOR_8X8};
   slots_[1] = {editors_.editor16x16, false, CMD_EDITOR_16X16};
   slots_[2] = {editors_.editorBack, false, CMD_EDITOR_BACK};
@@ -118,8 +133,56 @@ bool MainWindow::editorShown(int commandId) const {
 }
 
 void MainWindow::RedrawAll() {
+  UpdateTileUsage(false);
   view_->RenderViewNow();
   view_->PresentView();
+  if (!paletteDock_->isHidden()) palette_->Refresh();
+}
+
+void MainWindow::PickFromPalette(int tile) {
+  // As a left click on the map picks a tile, without moving the map's frame.
+  Select16x16Tile(shared_.room, tile);
+  Tile16x16SelectionChanged(editors_.editor16x16);
+  status_->PostStatus(1, Format("Copy 16x16 tile %X.", static_cast<unsigned>(tile)));
+  TileSelectionChanged();
+}
+
+void MainWindow::TileSelectionChanged() {
+  if (UpdateTileUsage(true)) RedrawAll();
+  palette_->update();
+}
+
+bool MainWindow::UpdateTileUsage(bool report) {
+  TileUsage& usage = shared_.view.tileUsage;
+  const TileUsage before = usage;
+  const TileSelections& sel = shared_.room.selection;
+  usage.tile16 = sel.tile16x16Selected ? sel.selected16x16 : -1;
+  usage.tile8 = editorShown(CMD_EDITOR_8X8) ? sel.selected8x8 : -1;
+  if (usage.show && report && shared_.room.RoomLoaded) status_->PostStatus(1, TileUsageText());
+  return usage.show && (usage.tile16 != before.tile16 || usage.tile8 != before.tile8);
+}
+
+std::string MainWindow::TileUsageText() const {
+  const TileUsage& usage = shared_.view.tileUsage;
+  std::string text;
+  if (usage.tile16 >= 0)
+    text = Format("16x16 tile 0x%X: %i cells", static_cast<unsigned>(usage.tile16),
+                  CountMap16Use(shared_.room, usage.tile16).cells);
+  if (usage.tile8 >= 0) {
+    const TileUsageCount c = CountGfxUse(shared_.room, usage.tile8);
+    text += (text.empty() ? "" : "; ") + Format("8x8 tile 0x%X: %i cells, %i 16x16 tiles",
+                                                static_cast<unsigned>(usage.tile8), c.cells, c.tiles16);
+  }
+  return text.empty() ? "No tile picked" : text;
+}
+
+void MainWindow::ToggleTileUsage() {
+  TileUsage& usage = shared_.view.tileUsage;
+  usage.show = !usage.show;
+  menu_->item(CMD_VIEW_TILE_USAGE)->setChecked(usage.show);
+  UpdateTileUsage(false);
+  RedrawAll();
+  if (shared_.room.RoomLoaded) status_->SetStatus(1, usage.show ? TileUsageText() : "");
 }
 
 void MainWindow::HandleCommand(int id) {
@@ -148,6 +211,12 @@ void MainWindow::HandleCommand(int id) {
     case CMD_ZOOM_IN: view_->SetZoom(view_->zoom() + 1); return;
     case CMD_ZOOM_OUT: view_->SetZoom(view_->zoom() - 1); return;
     case CMD_ZOOM_ACTUAL: view_->SetZoom(kZoomOneToOne); return;
+    case CMD_VIEW_TILE_USAGE: ToggleTileUsage(); return;
+    case CMD_VIEW_TILE_PALETTE:
+      paletteDock_->setVisible(paletteDock_->isHidden());
+      if (!paletteDock_->isHidden()) palette_->Refresh();
+      menu_->item(CMD_VIEW_TILE_PALETTE)->setChecked(!paletteDock_->isHidden());
+      return;
     default:
       if (id >= CMD_ZOOM_STEP_FIRST && id <= CMD_ZOOM_STEP_LAST) {
         view_->SetZoom(id - CMD_ZOOM_STEP_FIRST);
@@ -480,6 +549,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   }
   if (key == Qt::Key_F1) {
     PostCommand(CMD_REDRAW);
+    return;
+  }
+  if (key == Qt::Key_U && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    PostCommand(CMD_VIEW_TILE_USAGE);  // a key the design leaves free
     return;
   }
   // The keys of the view items are those their menu texts name.

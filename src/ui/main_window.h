@@ -15,11 +15,13 @@
 #include "ui/tile_editors.h"
 
 class QAction;
+class QDockWidget;
 class QMainWindow;
 
 namespace varnel::ui {
 
 class MapMouse;
+class TilePalette;
 
 class MainWindow final : public CommandWindow, public MapViewHooks {
  public:
@@ -67,6 +69,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
 
   QAction* menuItem(int id) const { return menu_->item(id); }
   StatusLine* statusLine() const { return status_; }
+  TilePalette* tilePalette() const { return palette_; }
+  QDockWidget* tilePaletteDock() const { return paletteDock_; }
   MapView* mapView() const { return view_; }
   RecentMenu* recentMenu() const { return recent_.get(); }
   // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
@@ -92,6 +96,15 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void ToggleView(int id);
   // The check mark of the zoom step shown.
   void CheckZoomItems();
+  // The tile palette's pick: the 16x16 selection, as a left click on the map makes it.
+  void PickFromPalette(int tile);
+  // After a pick: the usage tint follows the selection.
+  void TileSelectionChanged();
+  // Takes the tiles whose use is shown from the selections (the 8x8 editor's only while it is
+  // open); with `report`, the counts go to the status bar. True when the tint must be redrawn.
+  bool UpdateTileUsage(bool report);
+  std::string TileUsageText() const;
+  void ToggleTileUsage();
   void OpenFromRom();
   void OpenFromMap();
   // True when the room was saved (the user did not cancel and nothing failed).
@@ -127,6 +140,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   StatusLine* status_ = nullptr;
   MapView* view_ = nullptr;
   QMainWindow* panels_ = nullptr;  // the map area and the dockable tool panels
+  TilePalette* palette_ = nullptr;
+  QDockWidget* paletteDock_ = nullptr;
   std::unique_ptr<MapMouse> mouse_;
   TileEditorWindows editors_;
   EditorSlot slots_[3];

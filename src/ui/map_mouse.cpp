@@ -7,6 +7,8 @@
 #include "editing/object_editors.h"
 #include "editing/object_access.h"
 #include "editing/step_names.h"
+#include "render/tile_usage.h"
+#include "room/text_format.h"
 
 namespace varnel::ui {
 
@@ -98,6 +100,7 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
 }
 
 void MapMouse::CaptureLost() {
+  EndStroke(false);
   EndDrag(drag_);
   if (dragEdit_) {
     dragEdit_ = false;
@@ -106,9 +109,10 @@ void MapMouse::CaptureLost() {
   hooks_.SetPointerShape(Qt::ArrowCursor);
 }
 
-void MapMouse::RightDown(int x, int y) {
+void MapMouse::RightDown(int x, int y, bool fill) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
+  EndStroke(false);
   if (auto hit = RightClickHit(s.room, s.view, x, y)) {
     // OK or Delete is one step (nothing when nothing changed); the windows redraw from it.
     EndDragHere();
@@ -119,10 +123,94 @@ void MapMouse::RightDown(int x, int y) {
     s.document.CommitEdit();
     return;
   }
-  // The pasted block is drawn again from the document's change.
-  DocumentEdit edit(&s.document, kStepPasteMapTile);
+  RoomTile at;
+  if (!s.room.selection.tile16x16Selected || !RoomTileAt(s.view, x, y, at)) return;
+  strokeAt_ = fillTo_ = at;
+  strokeStopped_ = false;
+  hooks_.CaptureMouse(true);
+  // The whole stroke or fill, press to release, is one step. The blocks are drawn as they are
+  // painted, so the user sees the stroke grow.
+  s.document.BeginEdit(fill ? kStepFillMapTiles : kStepPasteMapTile);
+  if (fill) {
+    stroke_ = Stroke::Fill;
+    RightMove(x, y);  // frames the first tile
+    return;
+  }
+  stroke_ = Stroke::Brush;
+  // The press itself is the designed paste: its block, its texts and its message.
+  const int before = Map16TileAt(s.room, at.tx, at.ty);
   PasteResult paste = PasteMapTile(s.room, s.view, x, y, hooks_.reporter());
-  if (paste.painted) hooks_.status().PostStatus(1, paste.status);
+  if (!paste.painted) {
+    strokeStopped_ = true;
+    return;
+  }
+  if (Map16TileAt(s.room, at.tx, at.ty) != before) RenderAndPresent(paste.viewBlock);
+  hooks_.status().PostStatus(1, paste.status);
+}
+
+void MapMouse::RightMove(int x, int y) {
+  EditorShared& s = hooks_.shared();
+  RoomTile at;
+  if (stroke_ == Stroke::None || !s.room.RoomLoaded || !RoomTileAt(s.view, x, y, at)) return;
+  const auto tile = static_cast<uint16_t>(s.room.selection.selected16x16 & 0xFFFF);
+  if (stroke_ == Stroke::Brush) {
+    if (at == strokeAt_ || strokeStopped_) return;
+    std::vector<RoomTile> tiles = TilesAlong(strokeAt_, at);
+    tiles.erase(tiles.begin());  // painted by the step before
+    strokeAt_ = at;
+    s.document.RenameEdit(kStepPaintMapTiles);
+    ShowPaint(PaintTiles(s.room, tiles, tile));
+    return;
+  }
+  // The fill's rectangle, framed (frame-only refresh of the old and new frames).
+  fillTo_ = at;
+  FillPreview& f = s.view.fillPreview;
+  const Rect old = f.shown ? Rect{f.left, f.top, f.right, f.bottom} : Rect{};
+  f = {true, std::min(strokeAt_.tx, at.tx) * 16, std::min(strokeAt_.ty, at.ty) * 16,
+       (std::max(strokeAt_.tx, at.tx) + 1) * 16, (std::max(strokeAt_.ty, at.ty) + 1) * 16};
+  const Rect now{f.left, f.top, f.right, f.bottom};
+  if (now == old) return;
+  Refresh({true, now, old.Area() ? old : now});
+  hooks_.status().PostStatus(1, Format("Fill %ix%i with 16x16 tile %X.", now.Width() / 16, now.Height() / 16,
+                                       static_cast<unsigned>(tile)));
+}
+
+void MapMouse::RightUp(int x, int y) {
+  if (stroke_ == Stroke::None) return;
+  RightMove(x, y);  // the release's tile is the fill's last corner
+  EndStroke(true);
+  hooks_.CaptureMouse(false);
+}
+
+void MapMouse::EndStroke(bool apply) {
+  if (stroke_ == Stroke::None) return;
+  EditorShared& s = hooks_.shared();
+  const Stroke stroke = stroke_;
+  stroke_ = Stroke::None;
+  if (stroke == Stroke::Fill) {
+    FillPreview& f = s.view.fillPreview;
+    const Rect frame{f.left, f.top, f.right, f.bottom};
+    f = {};
+    if (frame.Area()) Refresh({true, frame, frame});  // the frame goes
+    if (apply && s.room.RoomLoaded) {
+      const auto tile = static_cast<uint16_t>(s.room.selection.selected16x16 & 0xFFFF);
+      ShowPaint(FillTiles(s.room, strokeAt_, fillTo_, tile));
+      hooks_.status().PostStatus(1, Format("Fill 16x16 tile %X.", static_cast<unsigned>(tile)));
+    }
+  }
+  // Nothing painted records nothing; the windows redraw the changed blocks from the commit.
+  s.document.CommitEdit();
+}
+
+void MapMouse::ShowPaint(const PaintResult& result) {
+  EditorShared& s = hooks_.shared();
+  const int ox = 32 * s.view.ScrollX, oy = 32 * s.view.ScrollY;
+  for (const Rect& block : result.changedBlocks)
+    RenderAndPresent({block.left - ox, block.top - oy, block.right - ox, block.bottom - oy});
+  if (result.tableFull && !strokeStopped_) {
+    strokeStopped_ = true;
+    hooks_.reporter().ShowBox(kMap32FullCaption, kMap32FullText, BoxIcon::Hand);
+  }
 }
 
 void MapMouse::AddNew(int commandId) {
@@ -163,6 +251,17 @@ void MapMouse::Refresh(const MoveRefresh& r) {
   EditorShared& s = hooks_.shared();
   RefreshAfterMove(s.room, s.view, hooks_.renderContext(), r.frameOnly, r.newRect, r.oldRect,
                    [this](const Rect& viewRect) { hooks_.PresentRect(viewRect); });
+}
+
+void MapMouse::RenderAndPresent(const Rect& viewRect) {
+  if (!hooks_.hasPicture()) return;
+  EditorShared& s = hooks_.shared();
+  // A block outside the picture (client area larger than the picture, or scrolled off) is not shown.
+  Rect r{std::max(viewRect.left, 0), std::max(viewRect.top, 0), std::min(viewRect.right, s.view.ViewWidth),
+         std::min(viewRect.bottom, s.view.ViewHeight)};
+  if (r.Area() == 0) return;
+  RenderArea(s.room, s.view, hooks_.renderContext(), r.left, r.top, r.right, r.bottom);
+  hooks_.PresentRect(r);
 }
 
 void MapMouse::SelectionChanged() {

@@ -4,6 +4,7 @@
 // rules themselves live in editing/ and this class only carries out what they return: capture,
 // pointer shapes, re-rendering of the touched rectangles, status texts and dialogs.
 
+#include "editing/map_brush.h"
 #include "editing/object_drag.h"
 #include "ui/editor_shared.h"
 #include "ui/object_dialogs.h"
@@ -20,7 +21,14 @@ class MapMouse {
   // Client coordinates of the map view, as unsigned 16-bit values.
   void LeftDown(int x, int y);
   void LeftUp(int x, int y);
-  void RightDown(int x, int y);
+  // A right press: an object's dialog, else the selected 16x16 tile pasted under the pointer
+  // and a brush stroke begun; with `fill` (Shift held) a rectangle fill begun instead.
+  void RightDown(int x, int y, bool fill = false);
+  // The pointer moved with the right button held: the stroke paints every tile on the way,
+  // a fill frames its rectangle.
+  void RightMove(int x, int y);
+  // The right button let go: the stroke ends, a fill fills its rectangle.
+  void RightUp(int x, int y);
   void Move(int x, int y, bool leftHeld);
   // The capture ended (button released, dialog, another application): the drag is over.
   void CaptureLost();
@@ -33,6 +41,11 @@ class MapMouse {
 
  private:
   void Refresh(const MoveRefresh& refresh);
+  // Ends a stroke or fill, committing its one step; a fill is carried out only when `apply` is set.
+  void EndStroke(bool apply);
+  // Re-renders the blocks a paint changed (room pixels) and reports a full table once.
+  void ShowPaint(const PaintResult& result);
+  void RenderAndPresent(const Rect& viewRect);
   void SelectionChanged();
   int RunDialog(ObjectKind kind, int index);
   // Ends a drag in progress (its step is committed) and the mouse capture.
@@ -42,6 +55,11 @@ class MapMouse {
   DragState drag_;
   bool dragEdit_ = false;  // a drag's edit of the document is open
   ObjectDialogRunner runner_;
+  // The right-button stroke in progress.
+  enum class Stroke { None, Brush, Fill } stroke_ = Stroke::None;
+  RoomTile strokeAt_;        // the brush's last tile, or the fill's first corner
+  RoomTile fillTo_;          // the fill's other corner, as framed last
+  bool strokeStopped_ = false;  // the table filled up: the rest of the stroke paints nothing
 };
 
 }  // namespace varnel::ui

@@ -394,7 +394,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     mouse_->LeftDown(p.x(), p.y());
     if (afterLeftPress_) afterLeftPress_();
   }
-  if (event->button() == Qt::RightButton) mouse_->RightDown(p.x(), p.y());
+  if (event->button() == Qt::RightButton) mouse_->RightDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
@@ -408,7 +408,10 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     setCursor(Qt::ArrowCursor);
   }
   const QPoint p = ViewPointAt(event->position());
-  if (mouse_ && !panning_) mouse_->Move(p.x(), p.y(), event->buttons() & Qt::LeftButton);
+  if (mouse_ && !panning_) {
+    mouse_->Move(p.x(), p.y(), event->buttons() & Qt::LeftButton);
+    if (event->buttons() & Qt::RightButton) mouse_->RightMove(p.x(), p.y());
+  }
   ShowPointerPosition(p.x(), p.y());
 }
 
@@ -418,8 +421,12 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
     setCursor(Qt::ArrowCursor);
     return;
   }
-  if (event->button() != Qt::LeftButton) return;
   const QPoint p = ViewPointAt(event->position());
+  if (event->button() == Qt::RightButton) {
+    if (mouse_) mouse_->RightUp(p.x(), p.y());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   if (mouse_) mouse_->LeftUp(p.x(), p.y());
   SetCapture(false);
 }

@@ -76,6 +76,7 @@ const ItemState kAddedItems[] = {
     {CMD_ZOOM_STEP_FIRST + 1, "50%", true, false},          {CMD_ZOOM_STEP_FIRST + 2, "100%", true, true},
     {CMD_ZOOM_STEP_FIRST + 3, "200%", true, false},         {CMD_ZOOM_STEP_FIRST + 4, "300%", true, false},
     {CMD_ZOOM_STEP_FIRST + 5, "400%", true, false},
+    {CMD_VIEW_TILE_USAGE, "Tile &Usage\tU", true, false}, {CMD_VIEW_TILE_PALETTE, "Tile &Palette", true, false},
 };
 
 // Items whose state a load changes, with their texts afterwards.

@@ -12,9 +12,15 @@
 #include <fstream>
 
 #include "demo/demo_rom.h"
+#include "editing/map_brush.h"
+#include "editing/map_paint.h"
 #include "editing/object_access.h"
+#include "editing/select16x16.h"
+#include "ui/tile_palette.h"
+#include <QDockWidget>
 #include "gui/gui_fixtures.h"
 #include "objects/object_records.h"
+#include "editing/tile_sets.h"
 #include "ui/main_window.h"
 
 using namespace varnel;
@@ -241,6 +247,158 @@ class MapViewTest : public QObject {
         QVERIFY2(state().ScrollX + state().ViewWidth / 32 <= 64, qPrintable(what));
         QVERIFY2(state().ScrollY + state().ViewHeight / 32 <= 64, qPrintable(what));
       }
+  }
+
+  void brushStrokesAndFillsPaintWhatTheyCrossAtEveryZoom() {
+    AllOverlaysOn();
+    int tile = 1;
+    for (int zoom : {kZoomOneToOne, 3, 1}) {
+      view()->SetZoom(zoom);
+      view()->PanTo(512, 512);
+      ++tile;
+      Select16x16Tile(room(), tile);
+      const ScaleFactor f = view()->scale();
+      auto widgetOf = [&](int rx, int ry) {
+        return QPoint((rx - view()->originX()) * f.num / f.den, (ry - view()->originY()) * f.num / f.den);
+      };
+      // A right drag over a diagonal: every tile between the two ends, edge to edge.
+      const RoomTile from{34, 35}, to{40, 38};
+      const QPoint a = widgetOf(from.tx * 16 + 8, from.ty * 16 + 8), b = widgetOf(to.tx * 16 + 8, to.ty * 16 + 8);
+      const std::vector<uint8_t> mapBefore = room().map.bytes, map32Before = room().map32.bytes;
+      Send(view(), QEvent::MouseButtonPress, a, Qt::RightButton, Qt::RightButton);
+      Send(view(), QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::RightButton);
+      Send(view(), QEvent::MouseMove, b, Qt::NoButton, Qt::RightButton);
+      Send(view(), QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::NoButton);
+      // The path is the two straight pieces between the pointer's positions.
+      RoomTile mid;
+      const QPoint midView = view()->ViewPointAt((a + b) / 2);
+      QVERIFY(RoomTileAt(state(), midView.x(), midView.y(), mid));
+      std::vector<RoomTile> path = TilesAlong(from, mid);
+      for (RoomTile t : TilesAlong(mid, to)) path.push_back(t);
+      for (RoomTile t : path)
+        QVERIFY2(TileAt(room(), t.tx * 16, t.ty * 16) == tile, qPrintable(QString("zoom %1").arg(zoom)));
+      ExpectCurrent("after a stroke");
+      // The stroke is one step: one undo puts every tile back, and redo paints them again.
+      QCOMPARE(w->shared().document.UndoName(), std::string("Paint 16x16 tiles"));
+      const std::vector<uint8_t> mapAfter = room().map.bytes;
+      QVERIFY(w->shared().document.Undo());
+      QVERIFY(room().map.bytes == mapBefore && room().map32.bytes == map32Before);
+      ExpectCurrent("after undoing a stroke");
+      QVERIFY(w->shared().document.Redo());
+      QVERIFY(room().map.bytes == mapAfter);
+
+      // Shift+right drag: the rectangle, framed while dragging, filled at the release.
+      ++tile;
+      Select16x16Tile(room(), tile);
+      const RoomTile c0{33, 40}, c1{37, 43};
+      const QPoint p0 = widgetOf(c0.tx * 16 + 4, c0.ty * 16 + 4), p1 = widgetOf(c1.tx * 16 + 4, c1.ty * 16 + 4);
+      Send(view(), QEvent::MouseButtonPress, p0, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+      Send(view(), QEvent::MouseMove, p1, Qt::NoButton, Qt::RightButton, Qt::ShiftModifier);
+      QVERIFY(state().fillPreview.shown);
+      QCOMPARE(QRect(state().fillPreview.left, state().fillPreview.top,
+                     state().fillPreview.right - state().fillPreview.left,
+                     state().fillPreview.bottom - state().fillPreview.top),
+               QRect(c0.tx * 16, c0.ty * 16, 5 * 16, 4 * 16));
+      ExpectCurrent("while framing a fill");
+      QCOMPARE(TileAt(room(), c0.tx * 16, c1.ty * 16) == tile, false);  // nothing filled yet
+      Send(view(), QEvent::MouseButtonRelease, p1, Qt::RightButton, Qt::NoButton);
+      QVERIFY(!state().fillPreview.shown);
+      for (int ty = c0.ty; ty <= c1.ty; ++ty)
+        for (int tx = c0.tx; tx <= c1.tx; ++tx) QCOMPARE(TileAt(room(), tx * 16, ty * 16), tile);
+      ExpectCurrent("after a fill");
+      QCOMPARE(w->shared().document.UndoName(), std::string("Fill 16x16 tiles"));
+      Settle();
+      QCOMPARE(w->statusLine()->text(1), QString::asprintf("Fill 16x16 tile %X.", tile));
+    }
+    QVERIFY(boxes.boxes.empty());
+  }
+
+  void tileUsageTintsAndCountsTheCellsOfThePickedTile() {
+    view()->PanTo(0, 0);
+    // Pick the tile under view pixel (40, 40) by a left click.
+    Send(view(), QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton, Qt::LeftButton);
+    Send(view(), QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
+    const int tile = room().selection.selected16x16;
+    // The count over the map, cell by cell through Map and Map_32.
+    int cells = 0;
+    for (int by = 0; by < 64; ++by)
+      for (int bx = 0; bx < 64; ++bx)
+        for (int q = 0; q < 4; ++q)
+          cells += room().map32.ReadWord(Map32EntryOffset(room().map.ReadWord(MapEntryOffset(bx, by)), q)) == tile;
+    QVERIFY(cells > 0);
+    const QImage plain = view()->picture().copy();
+    QTest::keyClick(w.get(), Qt::Key_U);
+    Settle();
+    QVERIFY(w->menuItem(CMD_VIEW_TILE_USAGE)->isChecked());
+    QCOMPARE(w->statusLine()->text(1), QString::asprintf("16x16 tile 0x%X: %d cells", tile, cells));
+    // Every cell of the picture showing the tile is tinted, no other.
+    const QImage& tinted = view()->picture();
+    for (int ty = 0; ty < tinted.height() / 16; ++ty)
+      for (int tx = 0; tx < tinted.width() / 16; ++tx) {
+        const int rx = tx * 16 + 32 * state().ScrollX, ry = ty * 16 + 32 * state().ScrollY;
+        if (rx >= 2048 || ry >= 2048) continue;
+        const bool uses = TileAt(room(), rx, ry) == tile;
+        QCOMPARE(tinted.pixel(tx * 16 + 7, ty * 16 + 7) != plain.pixel(tx * 16 + 7, ty * 16 + 7), uses);
+      }
+    ExpectCurrent("with the usage tint");
+
+    // With the 8x8 editor open, the cells whose 16x16 tile shows its tile count too.
+    w->SendCommand(CMD_EDITOR_8X8);
+    const int tile8 = room().map16.ReadWord(Map16EntryOffset(uint32_t(tile), 0)) & 0x3FF;
+    room().selection.selected8x8 = tile8;
+    Send(view(), QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton, Qt::LeftButton);
+    Send(view(), QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
+    Settle();
+    int tiles16 = 0, cells8 = 0;
+    std::vector<bool> shows(1024, false);
+    for (int t = 0; t < 1024; ++t) {
+      for (int q = 0; q < 4; ++q) shows[t] = shows[t] || (room().map16.ReadWord(Map16EntryOffset(uint32_t(t), q)) & 0x3FF) == tile8;
+      tiles16 += shows[t];
+    }
+    for (int ry = 0; ry < 2048; ry += 16)
+      for (int rx = 0; rx < 2048; rx += 16) cells8 += shows[TileAt(room(), rx, ry) & 1023];
+    QCOMPARE(w->statusLine()->text(1), QString::asprintf("16x16 tile 0x%X: %d cells; 8x8 tile 0x%X: %d cells, %d 16x16 tiles",
+                                                         tile, cells, tile8, cells8, tiles16));
+    w->SendCommand(CMD_EDITOR_8X8);
+    QTest::keyClick(w.get(), Qt::Key_U);
+    Settle();
+    QVERIFY(!w->menuItem(CMD_VIEW_TILE_USAGE)->isChecked());
+    QCOMPARE(view()->picture(), plain);
+  }
+
+  void tilePalettePicksTheTileToPaint() {
+    QDockWidget* dock = w->tilePaletteDock();
+    QVERIFY(dock->isHidden());  // the designed window set at start
+    w->SendCommand(CMD_VIEW_TILE_PALETTE);
+    QVERIFY(!dock->isHidden());
+    QVERIFY(w->menuItem(CMD_VIEW_TILE_PALETTE)->isChecked());
+    TilePalette* palette = w->tilePalette();
+    // Tile 0x23 sits in row 2, column 3, at every zoom.
+    for (int zoom : {1, 2, 4}) {
+      palette->SetZoom(zoom);
+      const QPoint at((3 * 16 + 5) * zoom, (2 * 16 + 9) * zoom);
+      QCOMPARE(palette->TileAt(at), 0x23);
+      Send(palette, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+      QCOMPARE(room().selection.selected16x16, 0x23);
+      QVERIFY(room().selection.tile16x16Selected);
+      room().selection.selected16x16 = 0;
+    }
+    Settle();
+    QCOMPARE(w->statusLine()->text(1), QString("Copy 16x16 tile 23."));
+    // The palette shows the tiles as the 16x16 editor draws them.
+    QImage set(256, 256, QImage::Format_RGB32);
+    RenderTarget target{reinterpret_cast<uint32_t*>(set.bits()), 256, 256};
+    RenderSet16x16(room(), 0, target);
+    QCOMPARE(palette->tiles().copy(0, 0, 256, 256), set);
+    // A right click on the map paints the palette's tile.
+    palette->SetZoom(1);
+    Send(palette, QEvent::MouseButtonPress, QPoint(7 * 16 + 1, 1), Qt::LeftButton, Qt::LeftButton);  // tile 7
+    view()->PanTo(0, 0);
+    Send(view(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
+    Send(view(), QEvent::MouseButtonRelease, QPoint(100, 100), Qt::RightButton, Qt::NoButton);
+    QCOMPARE(TileAt(room(), 100, 100), 7);
+    w->SendCommand(CMD_VIEW_TILE_PALETTE);
+    QVERIFY(dock->isHidden());
   }
 
   void zoomKeysMenuAndWheelKeepThePointedRoomPixel() {

@@ -68,7 +68,10 @@ class MouseEndToEndTest : public QObject {
     Send(view(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     Send(view(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
-  void RightClick(QPoint p) { Send(view(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton); }
+  void RightClick(QPoint p) {
+    Send(view(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+    Send(view(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+  }
   // What the window shows after the partial refreshes equals a full render.
   void ExpectPictureCurrent() {
     const QImage shown = view()->picture().copy();

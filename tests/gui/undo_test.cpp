@@ -177,7 +177,9 @@ class UndoTest : public QObject {
     int tx = px + 16;
     while (tx < px + 200 && TileAt(room(), tx, py) == TileAt(room(), px, py)) tx += 16;
     CheckStep("Paste 16x16 tile", w.get(), [&] {
+      // A right click: the press pastes, the release ends the stroke it could have begun.
       Send(view(), QEvent::MouseButtonPress, pick + QPoint(tx - px, 0), Qt::RightButton, Qt::RightButton);
+      Send(view(), QEvent::MouseButtonRelease, pick + QPoint(tx - px, 0), Qt::RightButton, Qt::NoButton);
     });
 
     // A drag from press to release: exit 0 moved by one block, in two moves.

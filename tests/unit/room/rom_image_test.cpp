@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 
+#include <filesystem>
+#include <random>
+
+#include "room/read_structure.h"
 #include "room/room_data.h"
 #include "test_rom.h"
 
@@ -144,8 +148,52 @@ TEST(RomImage, HeaderlessImagesKeepTheAddressesOfImagesWithTheHeader) {
   expected[entry] = 0x02;
   expected[entry + 1] = 0x7E;
   expected[entry + 2] = 0xC8;
-  EXPECT_TRUE(again.bytes() == expected);
+  EXPECT_TRUE(std::ranges::equal(again.bytes(), expected));
   std::filesystem::remove(path);
+}
+
+// A load reads the image piece by piece as it is touched: every read, every decoded stream and
+// the whole image come out as from the image read at once, with and without the copier header.
+TEST(RomImage, ALoadReadsPiecesAsTheWholeImageReads) {
+  std::mt19937 rng(19);
+  Bytes file(0x600200);  // larger than the addressable part
+  for (auto& v : file) v = static_cast<uint8_t>(rng());
+  // A stream of literals across several pieces, with no end marker, then random bytes.
+  // (A control word, 15 literals; then each next word comes before the last literal of the one
+  // before: words at 17 + 18k.)
+  file[0x2FFF0] = file[0x2FFF1] = 0xFF;
+  for (uint32_t at = 0x2FFF0 + 17; at < 0x2FFF0 + 0x50000; at += 18) file[at] = file[at + 1] = 0xFF;
+  for (bool headerless : {false, true}) {
+    SCOPED_TRACE(headerless);
+    Bytes image = file;
+    if (headerless) image.erase(image.begin(), image.begin() + kCopierHeaderSize);
+    TestRom t(0);
+    t.bytes = image;
+    const std::string path = t.WriteFile("varnel_pieces.smc");
+    Bytes whole(file.begin(), file.begin() + kRomEnd);
+    if (headerless) std::fill(whole.begin(), whole.begin() + kCopierHeaderSize, 0);
+    RomImage full;
+    full.OpenFromBytes(whole);
+
+    RomImage rom;
+    ASSERT_EQ(rom.OpenImage(path), ImageCheck::Ok);
+    EXPECT_EQ(rom.size(), kRomEnd);
+    for (uint32_t at : {0u, 0x1FFu, 0x200u, 0xFFFFu, 0x10000u, 0x3FFFFFu, kRomEnd - 1, kRomEnd, 0xFFFFFFFFu})
+      EXPECT_EQ(rom.ReadWord(at), full.ReadWord(at)) << at;
+    uint8_t a[300], b[300];
+    rom.Read(0x1FF00, a, sizeof a);
+    full.Read(0x1FF00, b, sizeof b);
+    EXPECT_TRUE(std::equal(a, a + sizeof a, b));
+    DecoderState s1, s2;
+    for (uint32_t at : {0x2FFF0u, 0x1234u, 0x3FFF00u, 0x400100u}) {
+      DataBlock x(0x8000, 0), y(0x8000, 0);
+      EXPECT_EQ(DecompressStructure(s1, rom, x, at), DecompressStructure(s2, full, y, at)) << at;
+      EXPECT_EQ(s1.position, s2.position) << at;
+      EXPECT_EQ(x.bytes, y.bytes) << at;
+    }
+    EXPECT_TRUE(std::ranges::equal(rom.bytes(), whole));
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace

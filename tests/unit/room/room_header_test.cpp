@@ -407,7 +407,7 @@ TEST(RelocateIndirectList, RewritesDirectAddressesForTheNewBankPosition) {
 
   Loaded again;
   TestRom back;
-  back.bytes = rom.bytes();
+  back.bytes.assign(rom.bytes().begin(), rom.bytes().end());
   Read(again, back, moved);
   EXPECT_TRUE(again.reporter.boxes.empty()) << again.FirstProblem();
   EXPECT_EQ(HeaderBytes(again.room, s.sub1, s.size() - s.sub1), HeaderBytes(l.room, s.sub1, s.size() - s.sub1));

@@ -1,0 +1,112 @@
+#include "ui/tile_palette.h"
+
+#include <QDockWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "editing/tile_sets.h"
+#include "render/tile_usage.h"
+
+namespace varnel::ui {
+
+namespace {
+constexpr int kTilesPerRow = 16;
+constexpr int kTileCount16 = kMap16Capacity / 8;  // 1024 Map_16 tiles
+constexpr int kSetTiles = 256;                    // one 256 x 256 set of the 16x16 editor
+}  // namespace
+
+TilePalette::TilePalette(EditorShared& shared, std::function<void(int)> picked, QWidget* parent)
+    : QWidget(parent), shared_(shared), picked_(std::move(picked)) {
+  setObjectName("TilePalette");
+  tiles_ = QImage(kTilesPerRow * 16, kTileCount16 / kTilesPerRow * 16, QImage::Format_RGB32);
+  tiles_.fill(Qt::black);
+  setFixedSize(sizeHint());
+}
+
+QSize TilePalette::sizeHint() const { return tiles_.size() * zoom_; }
+
+void TilePalette::Refresh() {
+  tiles_.fill(Qt::black);
+  if (shared_.room.RoomLoaded) {
+    // The 16x16 editor's sets, one under the other.
+    for (int set = 0; set < kTileCount16 / kSetTiles; ++set) {
+      RenderTarget target{reinterpret_cast<uint32_t*>(tiles_.scanLine(set * 256)),
+                          static_cast<int>(tiles_.bytesPerLine() / 4), 256};
+      RenderSet16x16(shared_.room, set, target);
+    }
+  }
+  update();
+}
+
+void TilePalette::SetZoom(int zoom) {
+  zoom_ = std::clamp(zoom, 1, 4);
+  setFixedSize(sizeHint());
+  update();
+}
+
+int TilePalette::TileAt(QPoint p) const {
+  const int side = 16 * zoom_;
+  if (p.x() < 0 || p.y() < 0 || p.x() >= kTilesPerRow * side) return -1;
+  const int tile = p.y() / side * kTilesPerRow + p.x() / side;
+  return tile < kTileCount16 ? tile : -1;
+}
+
+void TilePalette::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect shown = event->rect();
+  const QRect source(shown.left() / zoom_, shown.top() / zoom_, shown.width() / zoom_ + 2, shown.height() / zoom_ + 2);
+  painter.drawImage(QRect(source.topLeft() * zoom_, source.size() * zoom_), tiles_, source);
+  const int side = 16 * zoom_;
+  const TileUsage& usage = shared_.view.tileUsage;
+  if (usage.show && usage.tile8 >= 0 && shared_.room.RoomLoaded) {
+    // The 16x16 tiles that show the 8x8 editor's tile.
+    for (int t = 0; t < kTileCount16; ++t)
+      if (Map16ShowsTile8(shared_.room, t, usage.tile8))
+        painter.fillRect((t % kTilesPerRow) * side, (t / kTilesPerRow) * side, side, side, QColor(0, 112, 112, 110));
+  }
+  const TileSelections& sel = shared_.room.selection;
+  if (sel.tile16x16Selected) {
+    const int t = sel.selected16x16 & (kTileCount16 - 1);
+    const QRect frame((t % kTilesPerRow) * side, (t / kTilesPerRow) * side, side - 1, side - 1);
+    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+  }
+}
+
+void TilePalette::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !shared_.room.RoomLoaded) return;
+  const int tile = TileAt(event->position().toPoint());
+  if (tile < 0) return;
+  if (picked_) picked_(tile);
+  update();
+}
+
+void TilePalette::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    event->ignore();  // the scroll area scrolls
+    return;
+  }
+  event->accept();
+  SetZoom(zoom_ + (event->angleDelta().y() > 0 ? 1 : -1));
+}
+
+QDockWidget* MakeTilePaletteDock(TilePalette* palette, QWidget* parent) {
+  auto* dock = new QDockWidget("Tile Palette", parent);
+  dock->setObjectName("TilePaletteDock");
+  auto* scroll = new QScrollArea(dock);
+  scroll->setWidget(palette);
+  scroll->setWidgetResizable(false);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  dock->setWidget(scroll);
+  dock->setFocusPolicy(Qt::NoFocus);
+  dock->hide();
+  return dock;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,46 @@
+#pragma once
+// The tile palette: the room's Map_16 tiles by number, 16 per row, in a dockable panel. A click
+// picks the tile to paint, as a left click on the map does; Ctrl+wheel (or the panel's own
+// zoom) shows the tiles larger. With the tile-usage view on, the tiles that show the 8x8
+// editor's tile are tinted and the picked tile is framed.
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "ui/editor_shared.h"
+
+class QDockWidget;
+
+namespace varnel::ui {
+
+class TilePalette : public QWidget {
+ public:
+  TilePalette(EditorShared& shared, std::function<void(int)> picked, QWidget* parent);
+  // Draws every tile again from the room (after a load or a tile edit).
+  void Refresh();
+  // Screen pixels per tile pixel: 1 to 4.
+  void SetZoom(int zoom);
+  int zoom() const { return zoom_; }
+  // The Map_16 number under a widget position, or -1.
+  int TileAt(QPoint position) const;
+  const QImage& tiles() const { return tiles_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  EditorShared& shared_;
+  std::function<void(int)> picked_;
+  QImage tiles_;  // 256 x 1024: tile t at ((t % 16) x 16, (t / 16) x 16)
+  int zoom_ = 2;
+};
+
+// The dock that holds a palette in a scroll area; hidden at start.
+QDockWidget* MakeTilePaletteDock(TilePalette* palette, QWidget* parent);
+
+}  // namespace varnel::ui
