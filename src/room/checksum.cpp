@@ -1,9 +1,11 @@
 #include "room/checksum.h"
 
+#include <span>
+
 namespace varnel {
 
 uint16_t ComputeChecksum(const RomImage& rom) {
-  const std::vector<uint8_t>& bytes = rom.bytes();
+  std::span<const uint8_t> bytes = rom.bytes();
   uint32_t sum = 0;
   for (size_t i = kCopierHeaderSize; i < bytes.size(); ++i) sum += bytes[i];
   for (uint8_t b : rom.tail()) sum += b;
