@@ -25,7 +25,13 @@ std::vector<ByteSpan> DiffBytes(const std::vector<uint8_t>& before, const std::v
   const uint8_t* a = before.data();
   const uint8_t* b = after.data();
   size_t i = 0;
+  constexpr size_t kChunk = 64;
   while (i < n) {
+    // Equal stretches go by a chunk at a time.
+    if (i + kChunk <= n && std::memcmp(a + i, b + i, kChunk) == 0) {
+      i += kChunk;
+      continue;
+    }
     if (a[i] == b[i]) {
       ++i;
       continue;

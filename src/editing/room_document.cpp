@@ -252,7 +252,7 @@ bool RoomDocument::CommitEdit() {
   }
   if (step.changes.empty()) return false;
   const PartSet parts = step.parts();
-  RebuildDerived(parts);
+  RebuildDerived(parts, &step);
   const EditStep* kept = history_.Push(std::move(step));
   UpdateModified();
   Notify(DocumentChange::Kind::Edit, parts, kept);
@@ -287,7 +287,7 @@ bool RoomDocument::Undo() {
   Apply(*step, false);
   const PartSet parts = step->parts();
   history_.StepBack();
-  RebuildDerived(parts);
+  RebuildDerived(parts, step);
   UpdateModified();
   Notify(DocumentChange::Kind::Undo, parts, step);
   return true;
@@ -303,7 +303,7 @@ bool RoomDocument::Redo() {
   Apply(*step, true);
   const PartSet parts = step->parts();
   history_.StepForward();
-  RebuildDerived(parts);
+  RebuildDerived(parts, step);
   UpdateModified();
   Notify(DocumentChange::Kind::Redo, parts, step);
   return true;
@@ -333,9 +333,20 @@ void RoomDocument::Apply(const EditStep& step, bool forward) {
   }
 }
 
-void RoomDocument::RebuildDerived(PartSet parts) {
-  if (parts.Has(DocumentPart::Gfx) && !room_.TilePixels.empty())
-    TileToPixels(room_, static_cast<int>(room_.TilePixels.size()));  // the same buffer, converted again
+void RoomDocument::RebuildDerived(PartSet parts, const EditStep* step) {
+  if (parts.Has(DocumentPart::Gfx)) {
+    // Only the tiles the step's spans cover; all of them when the step is not known.
+    bool converted = false;
+    if (step)
+      for (const PartChange& change : step->changes)
+        if (change.part == DocumentPart::Gfx && !change.wholeBuffer) {
+          for (const ByteSpan& span : change.spans)
+            RefreshTilePixels(room_, static_cast<int>(span.offset / 32),
+                              static_cast<int>((span.offset + span.after.size() + 31) / 32));
+          converted = true;
+        }
+    if (!converted) RefreshTilePixels(room_, 0, kTileCount);
+  }
   if (parts.Has(DocumentPart::Palette) || parts.Has(DocumentPart::DefaultRow)) {
     // Rows 1 to 7 come from Palette; row 0 is the document's own.
     std::array<uint32_t, 16> row0;

@@ -137,7 +137,7 @@ class RoomDocument {
 
   bool HasRecord() const;
   void Apply(const EditStep& step, bool forward);
-  void RebuildDerived(PartSet parts);
+  void RebuildDerived(PartSet parts, const EditStep* step = nullptr);
   void UpdateModified();
   void Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step = nullptr);
   int AfterOpen(int result, const std::string& path);

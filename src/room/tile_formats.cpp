@@ -27,9 +27,14 @@ int TileToPixels(RoomData& room, int size) {
     room.TilePixels.clear();
     return -1;
   }
+  RefreshTilePixels(room, 0, kTileCount);
+  return 1;
+}
+
+void RefreshTilePixels(RoomData& room, int begin, int end) {
   // Tiles that do not fit a smaller buffer are left out rather than written past it.
-  int tiles = std::min(kTileCount, size / kTilePixels);
-  for (int t = 0; t < tiles; ++t) {
+  const int tiles = std::min({kTileCount, end, static_cast<int>(room.TilePixels.size() / kTilePixels)});
+  for (int t = std::max(begin, 0); t < tiles; ++t) {
     uint32_t tile = static_cast<uint32_t>(t * kTileBytes);
     uint8_t* out = room.TilePixels.data() + t * kTilePixels;
     for (int r = 0; r < 8; ++r) {
@@ -42,7 +47,6 @@ int TileToPixels(RoomData& room, int size) {
       }
     }
   }
-  return 1;
 }
 
 void PixelsToTile(RoomData& room, int tile, const uint8_t pixels[64]) {

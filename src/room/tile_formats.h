@@ -14,6 +14,9 @@ extern const uint32_t kDefaultPaletteRow[16];
 // (gfx capacity x 2). Returns 1, or -1 when GFX is absent or the buffer cannot be created
 // (TilePixels is then empty). Tiles that do not fit a smaller buffer are not converted.
 int TileToPixels(RoomData& room, int size);
+// Converts tiles [begin, end) of GFX again into the TilePixels buffer there is (the tiles that
+// fit it).
+void RefreshTilePixels(RoomData& room, int begin, int end);
 // Stores 64 colour indices (row by row) of tile `tile` into TilePixels and packs them into GFX
 // (bits above 3 are dropped). Tile numbers outside 0..kTileCount-1 change nothing.
 void PixelsToTile(RoomData& room, int tile, const uint8_t pixels[64]);

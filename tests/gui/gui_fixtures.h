@@ -27,6 +27,8 @@ class ScriptedChooser : public EditorChooser {
   // Answers of the two option dialogs; nullopt runs the real dialog.
   std::optional<int> roomDialogResult = std::nullopt;
   std::optional<int> saveDialogResult = std::nullopt;
+  // The number a confirmed room dialog enters; nullopt leaves the number it was given.
+  std::optional<uint32_t> roomNumberTyped = std::nullopt;
   // Answers of the unsaved-changes question, in order; Discard once the script is empty.
   std::deque<UnsavedAnswer> unsavedAnswers;
   std::vector<std::string> unsavedAsked;  // the texts it was asked with
@@ -38,6 +40,7 @@ class ScriptedChooser : public EditorChooser {
   std::optional<std::string> SaveFile(QWidget*, FileKind kind) override { return Next(kind, true); }
   int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) override {
     ++roomDialogs;
+    if (roomDialogResult && *roomDialogResult == 1 && roomNumberTyped) roomNumber = *roomNumberTyped;
     return roomDialogResult ? *roomDialogResult : real_.AskRoomNumber(owner, roomNumber);
   }
   int AskSaveOptions(QWidget* owner, SaveOptions& options) override {

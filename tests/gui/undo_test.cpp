@@ -297,6 +297,15 @@ class UndoTest : public QObject {
     QCOMPARE(int(chooser.unsavedAsked.size()), 3);
     QCOMPARE(chooser.unsavedAsked[0], std::string("Room 0x00 has changes that are not saved.\nSave them before the room is closed?"));
     QCOMPARE(room().source.roomNumber, 0u);
+    // "&Open from ROM..." with room 5 typed, then Cancel: the open room keeps its own number.
+    chooser.unsavedAnswers = {UnsavedAnswer::Cancel};
+    chooser.files = {rom};
+    chooser.roomDialogResult = 1;
+    chooser.roomNumberTyped = 5;
+    w->SendCommand(CMD_OPEN_ROM);
+    QCOMPARE(int(chooser.unsavedAsked.size()), 4);
+    QCOMPARE(room().source.roomNumber, 0u);
+    QVERIFY(w->windowTitle().contains("room 0x00"));
     QVERIFY(Snapshot(room()) == edited);
     QVERIFY(doc().CanUndo());
     QVERIFY(Starred());

@@ -52,7 +52,7 @@ class FakeView : public TileEditorView {
 };
 
 struct Request {
-  enum Kind { Post, Send, PostLater } kind;
+  enum Kind { Send } kind;  // redraws sent at once (the rest come from the room document)
   TileWindow window;
   bool operator==(const Request&) const = default;
 };
