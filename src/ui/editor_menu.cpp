@@ -86,16 +86,22 @@ const SubmenuSpec kSubmenus[] = {
       {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true}}},
 };
 
-// The platform's usual keys for the file commands, shown beside the items' texts. None is a key
-// of the map view (1, 2, 3, U, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and Ctrl+0).
+// The platform's usual keys for the file commands and undo, shown beside the items' texts. None
+// is a key of the map view (1, 2, 3, U, F1 to F12, the arrows, the zoom keys Ctrl+=, Ctrl+- and
+// Ctrl+0).
 struct ItemShortcut {
   int id;
-  QKeyCombination key;
+  QList<QKeySequence> keys;
 };
-constexpr ItemShortcut kShortcuts[] = {
-    {CMD_OPEN_ROM, Qt::CTRL | Qt::Key_O},          {CMD_OPEN_MAP, Qt::CTRL | Qt::SHIFT | Qt::Key_O},
-    {CMD_SAVE_ROM, Qt::CTRL | Qt::Key_S},          {CMD_SAVE_MAP_AS, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-    {CMD_EXPORT_BITMAP, Qt::CTRL | Qt::Key_E},     {CMD_EXIT, Qt::CTRL | Qt::Key_Q},
+const ItemShortcut kShortcuts[] = {
+    {CMD_OPEN_ROM, {Qt::CTRL | Qt::Key_O}},
+    {CMD_OPEN_MAP, {Qt::CTRL | Qt::SHIFT | Qt::Key_O}},
+    {CMD_SAVE_ROM, {Qt::CTRL | Qt::Key_S}},
+    {CMD_SAVE_MAP_AS, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
+    {CMD_EXPORT_BITMAP, {Qt::CTRL | Qt::Key_E}},
+    {CMD_EXIT, {Qt::CTRL | Qt::Key_Q}},
+    {CMD_UNDO, {Qt::CTRL | Qt::Key_Z}},
+    {CMD_REDO, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}},
 };
 }  // namespace
 
@@ -123,23 +129,14 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       for (const ItemSpec& spec : sub.after) add(menu, spec);
     }
   }
+  // Real shortcuts: they work from the tile editors' windows too, and not while a modal dialog
+  // is open.
   for (const ItemShortcut& s : kShortcuts)
-    if (QAction* action = item(s.id)) action->setShortcut(QKeySequence(s.key));
-  // Undo and redo are real shortcuts: they work in the tile editors' windows too, and not while
-  // a modal dialog is open. None of the design's keys uses Ctrl.
-  const struct {
-    int id;
-    QList<QKeySequence> keys;
-  } shortcuts[] = {
-      {CMD_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
-      {CMD_REDO, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
-  };
-  for (const auto& s : shortcuts) {
-    QAction* action = item(s.id);
-    action->setShortcuts(s.keys);
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    parent->addAction(action);  // reachable while the menu is closed
-  }
+    if (QAction* action = item(s.id)) {
+      action->setShortcuts(s.keys);
+      action->setShortcutContext(Qt::ApplicationShortcut);
+      parent->addAction(action);  // reachable while the menu is closed
+    }
 }
 
 void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {

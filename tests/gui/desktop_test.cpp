@@ -158,11 +158,35 @@ class DesktopTest : public QObject {
       QCOMPARE(chooser.asked[0].kind, c.kind);
       QCOMPARE(chooser.asked[0].save, c.save);
     }
+    // From a tile editor window as well.
+    w->SendCommand(CMD_EDITOR_16X16);
+    QApplication::setActiveWindow(w->editor16x16());
+    QVERIFY(QTest::qWaitForWindowActive(w->editor16x16()));
+    chooser.asked.clear();
+    QTest::keyClick(w->editor16x16(), Qt::Key_O, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(chooser.asked.size(), size_t(1));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    chooser.asked.clear();
     // The view's own keys still toggle (a digit is no shortcut).
     QTest::keyClick(w.get(), Qt::Key_1);
     Settle();
     QVERIFY(!w->shared().view.settings.ShowForeground);
-    QVERIFY(chooser.asked.size() == 1);
+    QVERIFY(chooser.asked.empty());
+    // Not while a modal dialog is up.
+    WhenModal([](QWidget* d) {
+      QTest::keyClick(d, Qt::Key_Q, Qt::ControlModifier);
+      QTest::keyClick(d, Qt::Key_O, Qt::ControlModifier);
+      Settle();
+      d->close();
+    });
+    w->SendCommand(CMD_ABOUT);
+    Settle();
+    QVERIFY(w->isVisible());
+    QVERIFY(chooser.asked.empty());
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
     Settle();
     QVERIFY(!w->isVisible());

@@ -19,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/palette_dialog.h"
 #include "ui/tile_editor_window.h"
+#include "unit/editing/document_fixture.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -39,26 +40,8 @@ void Send(QWidget* target, QEvent::Type type, QPoint p, Qt::MouseButton button, 
   QApplication::sendEvent(target, &e);
 }
 
-// The saved structures with their used lengths, and the colours: what undo must restore.
-struct Saved {
-  std::array<std::vector<uint8_t>, 8> bytes;
-  std::array<int32_t, 8> lengths{};
-  std::vector<uint8_t> pixels;
-  std::array<uint32_t, 128> colours{};
-  bool operator==(const Saved&) const = default;
-};
-
-Saved Snapshot(const RoomData& r) {
-  Saved s;
-  const DataBlock* blocks[8] = {&r.gfx, &r.map16, &r.map32, &r.map, &r.background, &r.mapDir, &r.palette, &r.header};
-  for (size_t i = 0; i < 8; ++i) {
-    s.bytes[i] = blocks[i]->bytes;
-    s.lengths[i] = blocks[i]->length;
-  }
-  s.pixels = r.TilePixels;
-  s.colours = r.PaletteColours;
-  return s;
-}
+using Saved = documenttest::DocumentState;
+using documenttest::Snapshot;
 
 int TileAt(const RoomData& room, int rx, int ry) {
   const uint16_t block = room.map.ReadWord(MapEntryOffset(rx / 32, ry / 32));
@@ -144,7 +127,7 @@ class UndoTest : public QObject {
     QVERIFY(doc().MatchesHistory());
     ExpectPictureCurrent();
     Undo(keys);
-    QVERIFY2(Snapshot(room()) == before, name);
+    QVERIFY2(Snapshot(room()) == before, (std::string(name) + ": " + documenttest::Difference(Snapshot(room()), before)).c_str());
     QCOMPARE(w->menuItem(CMD_REDO)->text(), QString("&Redo ") + name);
     ExpectPictureCurrent();
     Redo(keys);

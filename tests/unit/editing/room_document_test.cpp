@@ -19,21 +19,32 @@
 #include "editing/tile_selection.h"
 #include "objects/object_records.h"
 #include "room/tile_formats.h"
+#include "unit/editing/document_fixture.h"
 
 namespace varnel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The sample ROM, written once for the whole test program.
-const std::string& SampleRom() {
-  static const std::string path = [] {
+// The sample ROM, written once for the whole test program and removed when it exits (ctest runs
+// every test in a process of its own, so a file left behind would pile up in the temporary folder).
+struct SampleRomFile {
+  std::string path;
+  SampleRomFile() {
     fs::path p = fs::temp_directory_path() / ("varnel-document-" + std::to_string(std::random_device{}()) + ".smc");
     std::vector<uint8_t> rom = demo::BuildDemoRom();
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), std::streamsize(rom.size()));
-    return p.string();
-  }();
-  return path;
+    path = p.string();
+  }
+  ~SampleRomFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+};
+
+const std::string& SampleRom() {
+  static const SampleRomFile file;
+  return file.path;
 }
 
 struct TempFolder {
@@ -45,44 +56,9 @@ struct TempFolder {
   }
 };
 
-// Everything a user can see of the document: the saved structures with their used lengths and
-// what is derived from them.
-struct State {
-  std::array<std::vector<uint8_t>, 8> bytes;
-  std::array<int32_t, 8> lengths{};
-  std::vector<uint8_t> tilePixels;
-  std::array<uint32_t, 128> colours{}, renderColours{};
-  std::array<uint32_t, 16> rowColours{};
-  bool operator==(const State&) const = default;
-};
-
-State Snapshot(const RoomData& r) {
-  State s;
-  const DataBlock* blocks[8] = {&r.gfx, &r.map16, &r.map32, &r.map, &r.background, &r.mapDir, &r.palette, &r.header};
-  for (size_t i = 0; i < 8; ++i) {
-    s.bytes[i] = blocks[i]->bytes;
-    s.lengths[i] = blocks[i]->length;
-  }
-  s.tilePixels = r.TilePixels;
-  s.colours = r.PaletteColours;
-  s.renderColours = r.RenderColours;
-  s.rowColours = r.RowColours;
-  return s;
-}
-
-// Names the first thing that differs, so a failure does not print 150 KB.
-std::string Difference(const State& a, const State& b) {
-  const char* names[8] = {"GFX", "Map_16", "Map_32", "Map", "Background", "Map_Dir", "Palette", "header"};
-  for (size_t i = 0; i < 8; ++i) {
-    if (a.lengths[i] != b.lengths[i]) return std::string(names[i]) + " length";
-    if (a.bytes[i] != b.bytes[i]) return std::string(names[i]) + " bytes";
-  }
-  if (a.tilePixels != b.tilePixels) return "TilePixels";
-  if (a.colours != b.colours) return "PaletteColours";
-  if (a.renderColours != b.renderColours) return "RenderColours";
-  if (a.rowColours != b.rowColours) return "RowColours";
-  return "nothing";
-}
+using documenttest::Difference;
+using documenttest::Snapshot;
+using State = documenttest::DocumentState;
 
 #define EXPECT_STATE(a, b) EXPECT_TRUE((a) == (b)) << "differs in " << Difference((a), (b))
 
