@@ -14,6 +14,7 @@
 #include <string>
 
 #include "demo/demo_rom.h"
+#include "sample_room.h"
 #include "editing/compact_map32.h"
 #include "objects/object_records.h"
 #include "room/load_room.h"
@@ -86,24 +87,6 @@ RoomData MakeRoom() {
   term(2);
   h.length = at;
   room.RoomLoaded = true;
-  return room;
-}
-
-// Room 0 of the sample ROM, loaded as the editor loads it: real art, mostly opaque ground.
-RoomData LoadSampleRoom() {
-  RoomData room;
-  std::vector<uint8_t> rom = demo::BuildDemoRom();
-  std::string path = "/tmp/varnel_render_bench_" + std::to_string(getpid()) + ".smc";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(rom.data(), 1, rom.size(), f);
-    std::fclose(f);
-  }
-  ViewState view;
-  RecordingReporter reporter;
-  NullStatus status;
-  room.source.roomNumber = 0;
-  if (LoadRoomFromRom(room, view, path, reporter, status)) CompactMap32(room);
-  std::remove(path.c_str());
   return room;
 }
 

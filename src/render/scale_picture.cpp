@@ -51,14 +51,28 @@ void ScalePicture(const PixelImage& picture, int originX, int originY, int shown
       for (int x = inX0; x < inX1; ++x, s += scale.den) *(out + x) = *s;
     } else {
       // Runs of num screen pixels per picture pixel, the first and last perhaps cut short.
+      const int n = scale.num;
       int x = inX0;
-      int64_t sx = first;
-      while (x < inX1) {
-        const int end = std::min(inX1, (x / scale.num + 1) * scale.num);
-        std::fill(out + x, out + end, row[sx]);
-        x = end;
-        ++sx;
+      const uint32_t* src = row + first;
+      const int firstEnd = std::min(inX1, (x / n + 1) * n);
+      for (; x < firstEnd; ++x) out[x] = *src;
+      ++src;
+      const int wholeEnd = inX0 + (inX1 - x) / n * n + (x - inX0);
+      switch (n) {
+        case 2:
+          for (; x < wholeEnd; x += 2, ++src) out[x] = out[x + 1] = *src;
+          break;
+        case 3:
+          for (; x < wholeEnd; x += 3, ++src) out[x] = out[x + 1] = out[x + 2] = *src;
+          break;
+        case 4:
+          for (; x < wholeEnd; x += 4, ++src) out[x] = out[x + 1] = out[x + 2] = out[x + 3] = *src;
+          break;
+        default:
+          for (; x < wholeEnd; x += n, ++src)
+            for (int k = 0; k < n; ++k) out[x + k] = *src;
       }
+      for (; x < inX1; ++x) out[x] = *src;
     }
   }
 }
