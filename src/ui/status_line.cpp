@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSizeGrip>
 
+#include "ui/tile_dialog_units.h"
+
 namespace varnel::ui {
 
 namespace {
@@ -28,7 +30,7 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     label->setContentsMargins(3, 0, 3, 0);
   }
   part0_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  part0_->setFixedWidth(kPart0Width);
+  part0_->setFixedWidth(ScaledWidth(kPart0Width));  // "X:63 Y:63 x:2047 y:2047" in the running font
   layout->addWidget(part0_);
   layout->addWidget(part1_, 1);
   layout->addWidget(new QSizeGrip(this), 0, Qt::AlignBottom | Qt::AlignRight);

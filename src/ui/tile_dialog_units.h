@@ -1,14 +1,39 @@
 #pragma once
-// Dialog layouts are given in dialog units of an 8-point sans-serif font: one horizontal unit is
-// a quarter of the average character width (6 pixels), one vertical unit an eighth of its
-// height (13 pixels).
+// Layouts are given in the units of the design, made for an 8-point sans-serif font: dialog
+// units, where one horizontal unit is a quarter of the font's average character width and one
+// vertical unit an eighth of its height (6 and 13 pixels for that font), and a few window and
+// status sizes in that font's pixels. Both scale with the running font, so that its texts fit
+// as the design's fitted its own and the proportions stay.
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QRect>
+#include <algorithm>
 
 namespace varnel::ui {
 
+struct FontBaseUnits {
+  int x, y;  // average character width and height, pixels
+};
+
+// The running font's base units: the average width of the 52 letters, as dialog units are
+// measured, and the line height.
+inline FontBaseUnits RunningBaseUnits() {
+  const QFontMetrics fm(QApplication::font());
+  const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height())};
+}
+
+inline constexpr FontBaseUnits kDesignBaseUnits{6, 13};
+
 inline QRect DialogUnits(int x, int y, int w, int h) {
-  return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
+  const FontBaseUnits b = RunningBaseUnits();
+  return QRect(x * b.x / 4, y * b.y / 8, w * b.x / 4, h * b.y / 8);
+}
+
+// A width in the design font's pixels, for the running font; never below the design's.
+inline int ScaledWidth(int designPixels) {
+  return std::max(designPixels, designPixels * RunningBaseUnits().x / kDesignBaseUnits.x);
 }
 
 }  // namespace varnel::ui

@@ -1,5 +1,7 @@
 #include "ui/tile_editor_window.h"
 
+#include "ui/tile_dialog_units.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include "editing/tile_sets.h"
 #include "room/error_codes.h"
 #include "ui/attribute_dialogs.h"
+#include "ui/tile_dialog_units.h"
 
 namespace varnel::ui {
 
@@ -98,7 +101,8 @@ TileEditorWindow::TileEditorWindow(TileEditor kind, TileEditorHub& hub, QWidget*
   size_t k = static_cast<size_t>(kind);
   setWindowTitle(kTitles[k]);
   setObjectName(kClassNames[k]);
-  resize(kWidth, kHeights[k]);
+  // Wider for a larger font, so the status texts fit; the editing areas keep their pixels.
+  resize(ScaledWidth(kWidth), kHeights[k]);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   setMouseTracking(true);

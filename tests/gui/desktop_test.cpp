@@ -20,6 +20,7 @@
 #include "gui/gui_fixtures.h"
 #include "ui/editor_settings.h"
 #include "ui/main_window.h"
+#include "ui/tile_dialog_units.h"
 #include "ui/palette_dialog.h"
 
 using namespace varnel;
@@ -309,7 +310,7 @@ class DesktopTest : public QObject {
     NewWindow();
     QCOMPARE(w->size(), QSize(640, 480));
     QCOMPARE(w->editor16x16()->size(), QSize(300, 420));
-    QCOMPARE(w->editor8x8()->size(), QSize(265, 458));  // never shown: its default
+    QCOMPARE(w->editor8x8()->size(), QSize(ScaledWidth(265), 458));  // never shown: its default
 
     // Custom colour 0 takes the clicked colour; the others keep what the user stored.
     WhenModal([](QWidget* d) {
@@ -342,7 +343,7 @@ class DesktopTest : public QObject {
     file.close();
     NewWindow();
     QCOMPARE(w->size(), QSize(400, 400));
-    QCOMPARE(w->editor8x8()->size(), QSize(265, 458));
+    QCOMPARE(w->editor8x8()->size(), QSize(ScaledWidth(265), 458));
     QCOMPARE(RecentTexts(*w), QStringList({"&1 ok.vnm", "&Clear Menu"}));
     const std::array<QRgb, 16> colours = CustomColours();
     QCOMPARE(colours[0], QRgb(0));

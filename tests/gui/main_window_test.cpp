@@ -17,6 +17,7 @@
 #include "room/reporter.h"
 #include "ui/about_dialog.h"
 #include "ui/main_window.h"
+#include "ui/tile_dialog_units.h"
 #include "unit/editing/object_fixture.h"
 
 using namespace varnel;
@@ -416,7 +417,7 @@ class MainWindowTest : public QObject {
 
   void statusBarParts() {
     StatusLine* bar = w->statusLine();
-    QCOMPARE(bar->part(0)->width(), 150);
+    QCOMPARE(bar->part(0)->width(), ScaledWidth(150));  // 150 at the design's font
     QVERIFY(bar->part(1)->width() > 100);
     QVERIFY(bar->part(1)->x() > bar->part(0)->geometry().right());  // side by side, not stacked
     bar->SetStatus(1, "Decompressing x.smc...");

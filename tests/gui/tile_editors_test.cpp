@@ -12,6 +12,7 @@
 #include "gui/gui_fixtures.h"
 #include "ui/attribute_dialogs.h"
 #include "ui/palette_dialog.h"
+#include "ui/tile_dialog_units.h"
 #include "ui/tile_editor_window.h"
 #include "ui/tile_editors.h"
 #include "unit/editing/tile_fixture.h"
@@ -118,9 +119,9 @@ class TileEditorsTest : public QObject {
 
   void windowsAreHiddenToolWindowsOfTheMainWindow() {
     const struct { const char* title; const char* name; QSize size; } want[] = {
-        {"8x8 Tile Editor", "Window8x8", {265, 458}},
-        {"16x16 Virtual Tile Editor", "Window16x16", {265, 375}},
-        {"Tiled Background Editor", "WindowBack", {265, 375}}};
+        {"8x8 Tile Editor", "Window8x8", {ScaledWidth(265), 458}},
+        {"16x16 Virtual Tile Editor", "Window16x16", {ScaledWidth(265), 375}},
+        {"Tiled Background Editor", "WindowBack", {ScaledWidth(265), 375}}};
     for (size_t i = 0; i < 3; ++i) {
       QCOMPARE(win[i]->windowTitle(), QString(want[i].title));
       QCOMPARE(win[i]->objectName(), QString(want[i].name));

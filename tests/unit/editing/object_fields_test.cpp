@@ -116,6 +116,9 @@ TEST(ObjectFields, OkNormalisesLoadedRecords) {
   EXPECT_EQ(c.y, 2032);
 }
 
+// Found in review: the width and height steps took the typed position even where the move step
+// had brought it into range, so a position past the room stretched the area. They now measure
+// from the position the move stored; exits and events alike.
 TEST(ObjectFields, AreaFieldsApplyMoveThenWidthThenHeight) {
   struct Case {
     const char* name;
@@ -126,19 +129,34 @@ TEST(ObjectFields, AreaFieldsApplyMoveThenWidthThenHeight) {
            Case{"X 40 rounds up, width kept", "40", "0", "32", "16", {48, 0, 80, 16}},
            Case{"width 0 gives 16", "0", "0", "0", "16", {0, 0, 16, 16}},
            Case{"width past the room", "0", "0", "2100", "16", {0, 0, 2048, 16}},
-           // The width step measures from the X the move stored, not from the typed one.
-           Case{"moved to the far edge", "2040", "0", "32", "16", {2016, 0, 2048, 16}},
+           Case{"X 2040 ends at the edge", "2040", "0", "32", "16", {2016, 0, 2048, 16}},
+           Case{"X 3000 ends at the edge", "3000", "0", "32", "16", {2016, 0, 2048, 16}},
+           Case{"Y 3000 ends at the edge", "0", "3000", "32", "16", {0, 2032, 32, 2048}},
+           Case{"typed past the edge and wider", "3000", "0", "64", "16", {1984, 0, 2048, 16}},
            Case{"text reads as 0", "abc", "", "x", "16", {0, 0, 16, 16}},
            Case{"huge numbers end at the edge", "99999999999", "4000000000", "32", "4000000000",
                 {0, 0, 32, 2048}},
        }) {
     SCOPED_TRACE(c.name);
-    RoomData room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 32, 16)}});
-    ExitFields f;
-    LoadExitFields(room, 0, f);
-    f.x = c.x, f.y = c.y, f.width = c.w, f.height = c.h;
-    ApplyExitFields(room, 0, f);
+    RoomData room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 32, 16)},
+                              .events = {MakeArea<EventRecord>(0, 0, 32, 16)}});
+    ExitFields ex;
+    LoadExitFields(room, 0, ex);
+    ex.x = c.x, ex.y = c.y, ex.width = c.w, ex.height = c.h;
+    ApplyExitFields(room, 0, ex);
     EXPECT_EQ(ExitRecord::Read(room, ObjectRecord(room, ObjectKind::Exit, 0)).Box(), c.expected);
+    EventFields ev;
+    LoadEventFields(room, 0, ev);
+    ev.x = c.x, ev.y = c.y, ev.width = c.w, ev.height = c.h;
+    ApplyEventFields(room, 0, ev);
+    EXPECT_EQ(EventRecord::Read(room, ObjectRecord(room, ObjectKind::Event, 0)).Box(), c.expected);
+    // What OK stored comes back unchanged from a second OK.
+    const auto after = HeaderBytes(room);
+    LoadExitFields(room, 0, ex);
+    ApplyExitFields(room, 0, ex);
+    LoadEventFields(room, 0, ev);
+    ApplyEventFields(room, 0, ev);
+    EXPECT_EQ(HeaderBytes(room), after);
   }
 }
 
@@ -207,43 +225,8 @@ TEST(ObjectFields, ScrollFieldsMeasureFromTheStoredMinimum) {
   }
 }
 
-// Found in review: the width and height steps took the typed position even where the move step
-// had brought it into range, so a position past the room stretched the area or the scroll span.
-TEST(ObjectFields, SizeStepsStartFromTheStoredPosition) {
-  struct Case {
-    const char* name;
-    const char *x, *y, *w, *h;
-    Rect expected;
-  };
-  for (const Case& c : {
-           Case{"X 40 rounds up, width kept", "40", "0", "32", "16", {48, 0, 80, 16}},
-           Case{"X 3000 ends at the edge", "3000", "0", "32", "16", {2016, 0, 2048, 16}},
-           Case{"X 2040 ends at the edge", "2040", "0", "32", "16", {2016, 0, 2048, 16}},
-           Case{"Y 3000 ends at the edge", "0", "3000", "32", "16", {0, 2032, 32, 2048}},
-           Case{"typed past the edge and wider", "3000", "0", "64", "16", {1984, 0, 2048, 16}},
-       }) {
-    SCOPED_TRACE(c.name);
-    RoomData room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 32, 16)},
-                              .events = {MakeArea<EventRecord>(0, 0, 32, 16)}});
-    ExitFields ex;
-    LoadExitFields(room, 0, ex);
-    ex.x = c.x, ex.y = c.y, ex.width = c.w, ex.height = c.h;
-    ApplyExitFields(room, 0, ex);
-    EXPECT_EQ(ExitRecord::Read(room, ObjectRecord(room, ObjectKind::Exit, 0)).Box(), c.expected);
-    EventFields ev;
-    LoadEventFields(room, 0, ev);
-    ev.x = c.x, ev.y = c.y, ev.width = c.w, ev.height = c.h;
-    ApplyEventFields(room, 0, ev);
-    EXPECT_EQ(EventRecord::Read(room, ObjectRecord(room, ObjectKind::Event, 0)).Box(), c.expected);
-    // What OK stored comes back unchanged from a second OK.
-    const auto after = HeaderBytes(room);
-    LoadExitFields(room, 0, ex);
-    ApplyExitFields(room, 0, ex);
-    LoadEventFields(room, 0, ev);
-    ApplyEventFields(room, 0, ev);
-    EXPECT_EQ(HeaderBytes(room), after);
-  }
-
+// Found in review, as for the areas: the scroll width and height steps took the typed minimum.
+TEST(ObjectFields, ScrollSizeStepsStartFromTheStoredMinimum) {
   struct Scroll {
     const char* name;
     EntranceRecord entrance;
