@@ -40,6 +40,7 @@ void PrintSaveResult(int result, bool dryRun, bool json, const std::vector<Saved
   }
   PrintPlaced(placed);
   if (result != 1) return;
+  if (!options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
   PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
   if (dryRun) PrintSuccess(false, "dry run: nothing written\n");
 }
