@@ -3,6 +3,7 @@
 #include "ui/tile_dialog_units.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,7 +121,10 @@ TileEditorWindow::TileEditorWindow(TileEditor kind, TileEditorHub& hub, QWidget*
 QPushButton* TileEditorWindow::AddButton(const char* text, const char* name, const Rect& at, EditorButton button) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(name);
-  b->setGeometry(ToQRect(at));
+  // The design's place; wider when the running font needs it (the window is widened with it).
+  QRect r = ToQRect(at);
+  r.setWidth(std::max(r.width(), b->sizeHint().width()));
+  b->setGeometry(r);
   b->setFocusPolicy(Qt::NoFocus);  // keys stay with the editor (paging, F1)
   connect(b, &QPushButton::clicked, this, [this, button] {
     TileEditorContext ctx = hub_.context();
