@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/room_batch.h"
 #include "png/png_export.h"
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
@@ -27,6 +28,7 @@ struct ExportOptions {
   bool exitTiles = false;
   bool eventTiles = false;
   std::string format;  // png, bmp, or empty: from the output name
+  int jobs = 0;
 };
 
 // "png" or "bmp": --format, else the output name's extension. Anything else is a usage error:
@@ -58,17 +60,9 @@ int ExportToStdout(const RoomData& room, const ViewSettings& settings, bool png,
 }
 
 void RunExport(const ExportOptions& opt) {
-  const uint32_t number = ParseRoomNumberOrThrow(opt.room, "export");
+  const std::vector<uint32_t> rooms = ParseRoomListOrThrow(opt.room, "export");
   const bool png = ExportFormat(opt) == "png";
-  RoomDocument document;
-  const RoomData& room = document.room();
-  ViewState view;
-  StderrReporter reporter;
-  TerminalStatus status;
-  if (!document.OpenFromRom(view, opt.rom, number, reporter, status)) {
-    ExitCode() = kExitFailure;
-    return;
-  }
+  CheckPattern(opt.out, rooms.size(), false, "export");
   ViewSettings settings;  // the editor's start-up settings, changed by the flags
   settings.ShowForeground = !opt.noForeground;
   settings.ShowBackground = !opt.noBackground;
@@ -76,6 +70,39 @@ void RunExport(const ExportOptions& opt) {
   settings.ShowDirectionTiles = opt.directionTiles;
   settings.ShowExitTiles = opt.exitTiles;
   settings.ShowEventTiles = opt.eventTiles;
+
+  if (rooms.size() > 1) {
+    StderrReporter reporter;
+    std::unique_ptr<BatchImage> image = OpenBatchImage(opt.rom, reporter);
+    if (!image) {
+      ExitCode() = kExitFailure;
+      return;
+    }
+    bool ok = RunRooms(rooms, opt.jobs, [&](uint32_t number, RoomOutput& output) {
+      RoomDocument document;
+      ViewState view;
+      BufferReporter roomReporter(output);
+      NullStatus status;
+      output.ok = document.OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
+      if (!output.ok) return;
+      const std::string path = RoomPath(opt.out, number);
+      int result = png ? ExportPng(document.room(), settings, path, roomReporter, status)
+                       : ExportBitmap(document.room(), settings, path, roomReporter, status);
+      output.ok = result == 1;
+    });
+    ExitCode() = ok ? kExitOk : kExitFailure;
+    return;
+  }
+
+  RoomDocument document;
+  const RoomData& room = document.room();
+  ViewState view;
+  StderrReporter reporter;
+  TerminalStatus status;
+  if (!document.OpenFromRom(view, opt.rom, rooms[0], reporter, status)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
   int result = IsStdout(opt.out) ? ExportToStdout(room, settings, png, reporter, status)
                : png            ? ExportPng(room, settings, opt.out, reporter, status)
                                 : ExportBitmap(room, settings, opt.out, reporter, status);
@@ -89,8 +116,12 @@ void AddExportCommand(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand(
       "export", "Write the room's 2048 x 2048 picture as the editor's bitmap export does, as PNG or BMP");
   cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header)")->required();
-  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF")->required();
-  cmd->add_option("-o,--output", opt->out, "output file (*.png or *.bmp), - for standard output")->required();
+  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c")->required();
+  cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
+  cmd->add_option("-o,--output", opt->out,
+                  "output file (*.png or *.bmp), - for standard output; with several rooms a pattern where {room} "
+                  "becomes the room number, e.g. out/room-{room}.png")
+      ->required();
   cmd->add_option("--format", opt->format, "png (indexed when it can be) or bmp (32-bit), whatever the name")
       ->check(CLI::IsMember({"png", "bmp"}));
   cmd->add_flag("--no-foreground", opt->noForeground, "hide the foreground layer (key 1)");

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/objects_json.h"
+#include "cli/room_batch.h"
 #include "editing/room_objects.h"
 #include "objects/object_records.h"
 #include "room/room_header.h"
@@ -23,6 +24,7 @@ struct InfoOptions {
   std::string rom;
   std::string room;
   bool json = false;
+  int jobs = 0;
 };
 
 Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const std::vector<ShownBox>& boxes) {
@@ -57,8 +59,9 @@ Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const
 
 std::string Hex(uint64_t v) { return Format("0x%llX", static_cast<unsigned long long>(v)); }
 
-void PrintText(const Json& j) {
-  std::printf("Room %s\n", Hex(j["roomNumber"].get<uint32_t>()).c_str());
+std::string TextOf(const Json& j) {
+  std::string out;
+  out += Format("Room %s\n", Hex(j["roomNumber"].get<uint32_t>()).c_str());
   const char* addresses[] = {"headerAddress", "mapAddress",     "map32Address",     "map16Number",
                              "map16Address",  "mapDirAddress",  "gfxNumber",        "gfxAddress",
                              "paletteNumber", "paletteAddress", "backgroundAddress", "backgroundSelector",
@@ -67,46 +70,69 @@ void PrintText(const Json& j) {
     const uint32_t v = j[key].get<uint32_t>();
     // Addresses also in the form ROM hackers use: the SNES address beside the file offset.
     const bool address = std::string(key).find("Address") != std::string::npos;
-    std::printf("  %-19s %s%s\n", key, Hex(v).c_str(), address ? (" (" + SnesForm(v) + ")").c_str() : "");
+    out += Format("  %-19s %s%s\n", key, Hex(v).c_str(), address ? (" (" + SnesForm(v) + ")").c_str() : "");
   }
-  std::printf("Loaded lengths (before truncation):\n");
+  out += Format("Loaded lengths (before truncation):\n");
   for (const auto& [name, value] : j["lengths"].items()) {
     int v = value.get<int>();
-    std::printf("  %-19s %s\n", name.c_str(), v < 0 ? std::to_string(v).c_str() : Hex(static_cast<uint32_t>(v)).c_str());
+    out += Format("  %-19s %s\n", name.c_str(), v < 0 ? std::to_string(v).c_str() : Hex(static_cast<uint32_t>(v)).c_str());
   }
-  std::printf("Map_32 length after compaction: %s\n", Hex(j["map32Length"].get<uint32_t>()).c_str());
+  out += Format("Map_32 length after compaction: %s\n", Hex(j["map32Length"].get<uint32_t>()).c_str());
 
-  std::printf("Entrances: %zu\n", j["entrances"].size());
+  out += Format("Entrances: %zu\n", j["entrances"].size());
   int i = 0;
   for (const Json& e : j["entrances"]) {
     auto p = [&](const char* k) { return Format("(%d, %d)", e[k][0].get<int>(), e[k][1].get<int>()); };
-    std::printf("  %d: screen start %s, character start %s, scroll min %s, scroll max %s\n", i++,
+    out += Format("  %d: screen start %s, character start %s, scroll min %s, scroll max %s\n", i++,
                 p("screenStart").c_str(), p("characterStart").c_str(), p("scrollMin").c_str(), p("scrollMax").c_str());
   }
-  std::printf("Exits: %zu\n", j["exits"].size());
+  out += Format("Exits: %zu\n", j["exits"].size());
   i = 0;
   for (const Json& e : j["exits"])
-    std::printf("  %d: at (%d, %d), %d x %d, to room 0x%X entrance %d, direction %d\n", i++, e["x"].get<int>(),
+    out += Format("  %d: at (%d, %d), %d x %d, to room 0x%X entrance %d, direction %d\n", i++, e["x"].get<int>(),
                 e["y"].get<int>(), e["width"].get<int>(), e["height"].get<int>(), e["room"].get<int>(),
                 e["entrance"].get<int>(), e["direction"].get<int>());
-  std::printf("Events: %zu\n", j["events"].size());
+  out += Format("Events: %zu\n", j["events"].size());
   i = 0;
   for (const Json& e : j["events"])
-    std::printf("  %d: at (%d, %d), %d x %d, ok to run 0x%X, id 0x%X\n", i++, e["x"].get<int>(), e["y"].get<int>(),
+    out += Format("  %d: at (%d, %d), %d x %d, ok to run 0x%X, id 0x%X\n", i++, e["x"].get<int>(), e["y"].get<int>(),
                 e["width"].get<int>(), e["height"].get<int>(), e["okToRun"].get<int>(), e["id"].get<int>());
-  std::printf("Chests: %zu\n", j["chests"].size());
+  out += Format("Chests: %zu\n", j["chests"].size());
   i = 0;
   for (const Json& c : j["chests"])
-    std::printf("  %d: at (%d, %d), visibility %d, unique id 0x%X, text index 0x%X, text index 2 0x%X\n", i++,
+    out += Format("  %d: at (%d, %d), visibility %d, unique id 0x%X, text index 0x%X, text index 2 0x%X\n", i++,
                 c["x"].get<int>(), c["y"].get<int>(), c["visibility"].get<int>(), c["uniqueId"].get<int>(),
                 c["textIndex"].get<int>(), c["textIndex2"].get<int>());
-  std::printf("Reports: %zu\n", j["reports"].size());
+  out += Format("Reports: %zu\n", j["reports"].size());
   for (const Json& r : j["reports"])
-    std::printf("  %s | %s\n", r["caption"].get<std::string>().c_str(), r["text"].get<std::string>().c_str());
+    out += Format("  %s | %s\n", r["caption"].get<std::string>().c_str(), r["text"].get<std::string>().c_str());
+  return out;
 }
 
 void RunInfo(const InfoOptions& opt) {
-  const uint32_t number = ParseRoomNumberOrThrow(opt.room, "info");
+  const std::vector<uint32_t> rooms = ParseRoomListOrThrow(opt.room, "info");
+  if (rooms.size() > 1) {
+    // JSON Lines: one object per room, each as for that room alone.
+    StderrReporter reporter;
+    std::unique_ptr<BatchImage> image = OpenBatchImage(opt.rom, reporter);
+    if (!image) {
+      ExitCode() = kExitFailure;
+      return;
+    }
+    bool ok = RunRooms(rooms, opt.jobs, [&](uint32_t number, RoomOutput& output) {
+      RoomDocument document;
+      ViewState view;
+      BufferReporter roomReporter(output);
+      NullStatus status;
+      output.ok = document.OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
+      if (!output.ok) return;
+      Json j = Describe(document.room(), document.loadedLengths(), roomReporter.boxes);
+      output.out += opt.json ? j.dump() + "\n" : TextOf(j);
+    });
+    ExitCode() = ok ? kExitOk : kExitFailure;
+    return;
+  }
+  const uint32_t number = rooms[0];
   RoomDocument document;
   ViewState view;
   StderrReporter reporter;
@@ -120,7 +146,7 @@ void RunInfo(const InfoOptions& opt) {
   if (opt.json)
     std::printf("%s\n", j.dump(2).c_str());
   else
-    PrintText(j);
+    std::fputs(TextOf(j).c_str(), stdout);
   ExitCode() = kExitOk;
 }
 
@@ -130,8 +156,9 @@ void AddInfoCommand(CLI::App& app) {
   auto opt = std::make_shared<InfoOptions>();
   CLI::App* cmd = app.add_subcommand("info", "Load a room as the editor does and describe it");
   cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header)")->required();
-  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF")->required();
-  cmd->add_flag("--json", opt->json, "print one JSON object instead of text");
+  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c")->required();
+  cmd->add_flag("--json", opt->json, "print one JSON object instead of text (one line per room for several)");
+  cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
   cmd->callback([opt] { RunInfo(*opt); });
 }
 

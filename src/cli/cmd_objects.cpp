@@ -11,6 +11,7 @@
 #include "cli/common.h"
 #include "cli/objects_json.h"
 #include "cli/results_json.h"
+#include "cli/room_batch.h"
 #include "editing/room_objects.h"
 #include "room/save_rom.h"
 #include "room/text_format.h"
@@ -26,6 +27,7 @@ struct ExportArgs {
   std::string rom;
   std::string room;
   std::string output = "-";
+  int jobs = 0;
 };
 
 struct ImportArgs {
@@ -40,17 +42,34 @@ struct ImportArgs {
 };
 
 void RunObjectsExport(const ExportArgs& args) {
-  const uint32_t number = ParseRoomNumberOrThrow(args.room, "objects export");
-  auto document = std::make_unique<RoomDocument>();
-  ViewState view;
+  const std::vector<uint32_t> rooms = ParseRoomListOrThrow(args.room, "objects export");
+  CheckPattern(args.output, rooms.size(), true, "objects export");
   StderrReporter reporter;
-  TerminalStatus status;
-  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
+  std::unique_ptr<BatchImage> image = OpenBatchImage(args.rom, reporter);
+  if (!image) {
     ExitCode() = kExitFailure;
     return;
   }
-  std::string text = DumpObjectsDocument(ObjectsDocument(number, ReadRoomObjects(document->room())));
-  bool ok = WriteOutput(args.output, reinterpret_cast<const uint8_t*>(text.data()), text.size(), reporter);
+  // Several rooms on standard output: one document per line (JSON Lines).
+  const bool lines = rooms.size() > 1 && IsStdout(args.output);
+  bool ok = RunRooms(rooms, rooms.size() > 1 ? args.jobs : 1, [&](uint32_t number, RoomOutput& output) {
+    auto document = std::make_unique<RoomDocument>();
+    ViewState view;
+    BufferReporter roomReporter(output);
+    NullStatus status;
+    output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
+    if (!output.ok) return;
+    Json doc = ObjectsDocument(number, ReadRoomObjects(document->room()));
+    if (lines) {
+      output.out += doc.dump() + "\n";
+    } else if (IsStdout(args.output)) {
+      output.out += DumpObjectsDocument(doc);
+    } else {
+      std::string text = DumpObjectsDocument(doc);
+      output.ok = WriteOutput(RoomPath(args.output, number), reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                              roomReporter);
+    }
+  });
   ExitCode() = ok ? kExitOk : kExitFailure;
 }
 
@@ -137,8 +156,11 @@ void AddObjectsCommands(CLI::App& app) {
   auto ex = std::make_shared<ExportArgs>();
   CLI::App* e = objects->add_subcommand("export", "Write the room's object lists as one varnel-objects JSON document");
   e->add_option("ROM", ex->rom, "ROM image (.smc)")->required();
-  e->add_option("--room", ex->room, "room number in hex, 0 to 1BF")->required();
-  e->add_option("-o,--output", ex->output, "file to write, - for standard output (the default)");
+  e->add_option("--room", ex->room, "room number in hex, 0 to 1BF; or all, A-B, a,b,c")->required();
+  e->add_option("-o,--output", ex->output,
+                "file to write, - for standard output (the default; one document per line for several rooms); "
+                "with several rooms a pattern with {room}");
+  e->add_option("-j,--jobs", ex->jobs, "rooms worked on at once (default: one per core)");
   e->callback([ex] { RunObjectsExport(*ex); });
 
   auto im = std::make_shared<ImportArgs>();

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/results_json.h"
+#include "cli/room_batch.h"
 #include "room/map_definition.h"
 #include "room/rom_image.h"
 #include "room/save_rom.h"
@@ -23,6 +24,7 @@ struct SaveMapArgs {
   std::string room;
   std::string output;
   bool json = false;
+  int jobs = 0;
 };
 
 struct InsertArgs {
@@ -52,32 +54,59 @@ void ApplyWithout(const std::string& list, SaveOptions& options) {
   }
 }
 
-void RunSaveMap(const SaveMapArgs& args) {
-  const uint32_t roomNumber = ParseRoomNumberOrThrow(args.room, "save-map");
-  StderrReporter reporter;
-  TerminalStatus status;
-  auto document = std::make_unique<RoomDocument>();
-  ViewState view;
-  if (!document->OpenFromRom(view, args.rom, roomNumber, reporter, status)) {
-    ExitCode() = kExitFailure;
-    return;
-  }
+// One room saved as a map definition; what it prints goes to `output`.
+void SaveOneMap(RoomDocument& document, const std::string& path, bool json, Reporter& reporter, RoomOutput& output) {
   MapDefinition def;
-  const int r = document->SaveToMap(def, args.output, reporter);
-  if (args.json) {
+  const int r = document.SaveToMap(def, path, reporter);
+  output.ok = r == 1;
+  if (json) {
     nlohmann::ordered_json j;
     j["result"] = r;
-    j["definition"] = args.output;
+    j["definition"] = path;
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     if (r == 1)
       for (const std::string& name : def.names) files.push_back(def.folder + name);
     j["files"] = files;
-    j["reports"] = ReportsJson(reporter.boxes);
-    std::printf("%s\n", j.dump().c_str());
+    j["reports"] = ReportsJson(static_cast<RecordingReporter&>(reporter).boxes);
+    output.out += j.dump() + "\n";
   } else if (r == 1) {
-    for (const std::string& name : def.names) PrintSuccess(false, "%s%s\n", def.folder.c_str(), name.c_str());
+    for (const std::string& name : def.names) output.Success(def.folder + name + "\n");
   }
-  ExitCode() = r == 1 ? kExitOk : kExitFailure;
+}
+
+void RunSaveMap(const SaveMapArgs& args) {
+  const std::vector<uint32_t> rooms = ParseRoomListOrThrow(args.room, "save-map");
+  CheckPattern(args.output, rooms.size(), false, "save-map");
+  if (rooms.size() > 1) {
+    StderrReporter reporter;
+    std::unique_ptr<BatchImage> image = OpenBatchImage(args.rom, reporter);
+    if (!image) {
+      ExitCode() = kExitFailure;
+      return;
+    }
+    bool ok = RunRooms(rooms, args.jobs, [&](uint32_t number, RoomOutput& output) {
+      auto document = std::make_unique<RoomDocument>();
+      ViewState view;
+      BufferReporter roomReporter(output);
+      NullStatus status;
+      output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
+      if (output.ok) SaveOneMap(*document, RoomPath(args.output, number), args.json, roomReporter, output);
+    });
+    ExitCode() = ok ? kExitOk : kExitFailure;
+    return;
+  }
+  StderrReporter reporter;
+  TerminalStatus status;
+  auto document = std::make_unique<RoomDocument>();
+  ViewState view;
+  if (!document->OpenFromRom(view, args.rom, rooms[0], reporter, status)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
+  RoomOutput output;
+  SaveOneMap(*document, args.output, args.json, reporter, output);
+  std::fputs(output.out.c_str(), stdout);
+  ExitCode() = output.ok ? kExitOk : kExitFailure;
 }
 
 void RunInsert(const InsertArgs& args) {
@@ -118,8 +147,11 @@ void AddSaveCommands(CLI::App& app) {
   CLI::App* sm = app.add_subcommand(
       "save-map", "Save a room as a map definition (.vnm) and its eight structure files in the same folder");
   sm->add_option("ROM", saveMap->rom, "ROM image (.smc)")->required();
-  sm->add_option("--room", saveMap->room, "room number in hex, 0 to 1BF")->required();
-  sm->add_option("-o,--output", saveMap->output, "map definition to write, e.g. DIR/NAME.vnm")->required();
+  sm->add_option("--room", saveMap->room, "room number in hex, 0 to 1BF; or all, A-B, a,b,c")->required();
+  sm->add_option("-o,--output", saveMap->output,
+                 "map definition to write, e.g. DIR/NAME.vnm; with several rooms a pattern with {room}")
+      ->required();
+  sm->add_option("-j,--jobs", saveMap->jobs, "rooms worked on at once (default: one per core)");
   sm->add_flag("--json", saveMap->json, "print the result as one JSON object");
   sm->callback([saveMap] { RunSaveMap(*saveMap); });
 

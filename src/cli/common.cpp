@@ -37,9 +37,8 @@ void PrintSuccess(bool toStderr, const char* format, ...) {
   va_end(args);
 }
 
-namespace {
 // The captions of the three success boxes, which -q silences.
-bool IsSuccessCaption(const std::string& caption) {
+bool IsSuccessBox(const std::string& caption) {
   for (int kind : {MapSavedToFile, MapSavedToRom, BitmapSavedToFile}) {
     RecordingReporter r;
     ReportSuccess(r, kind, "");
@@ -47,7 +46,11 @@ bool IsSuccessCaption(const std::string& caption) {
   }
   return false;
 }
-}  // namespace
+
+std::string BoxLine(const std::string& caption, const std::string& text) {
+  bool spaced = !caption.empty() && caption.back() == ' ';
+  return OneLine(caption) + (spaced ? "" : " ") + OneLine(text);
+}
 
 std::string OneLine(const std::string& text) {
   std::string out;
@@ -68,9 +71,8 @@ void PrintError(const char* command, const std::string& text) {
 
 void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
-  if (Quiet() && IsSuccessCaption(caption)) return;
-  bool spaced = !caption.empty() && caption.back() == ' ';
-  std::fprintf(stderr, "%s%s%s\n", OneLine(caption).c_str(), spaced ? "" : " ", OneLine(text).c_str());
+  if (Quiet() && IsSuccessBox(caption)) return;
+  std::fprintf(stderr, "%s\n", BoxLine(caption, text).c_str());
 }
 
 void TerminalStatus::SetStatus(int, const std::string& text) {

@@ -25,6 +25,10 @@ class StderrReporter : public RecordingReporter {
 
 // A message made one line: control characters (a newline in a path) shown as \n, \t or \xNN.
 std::string OneLine(const std::string& text);
+// A box as one line: the caption, a space unless it ends with one, the text.
+std::string BoxLine(const std::string& caption, const std::string& text);
+// One of the three success boxes ("Map saved to file", ...), which -q silences.
+bool IsSuccessBox(const std::string& caption);
 // Prints "varnel <command>: <text>" as one line on stderr.
 void PrintError(const char* command, const std::string& text);
 

@@ -102,6 +102,14 @@ int RoomDocument::OpenFromRom(ViewState& view, const std::string& romPath, uint3
   return AfterOpen(LoadRoomFromRom(room_, view, romPath, reporter, status), romPath);
 }
 
+int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std::string& path, uint32_t roomNumber,
+                                Reporter& reporter, StatusSink& status, StructureCache* cache) {
+  depth_ = 0;
+  if (room_.map.present()) UnloadRoom(room_);
+  room_.source.roomNumber = roomNumber;
+  return AfterOpen(LoadRoomFromImage(room_, view, rom, reporter, status, cache), path);
+}
+
 int RoomDocument::OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path,
                               Reporter& reporter, StatusSink& status) {
   depth_ = 0;

@@ -23,6 +23,8 @@
 #include "editing/edit_history.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
+#include "room/rom_image.h"
+#include "room/structure_cache.h"
 #include "room/room_data.h"
 #include "room/save_rom.h"
 #include "room/view_state.h"
@@ -69,6 +71,11 @@ class RoomDocument {
   // 1 on success (a new history starts), 0 after reporting (the workspace is released).
   int OpenFromRom(ViewState& view, const std::string& romPath, uint32_t roomNumber, Reporter& reporter,
                   StatusSink& status);
+  // The same from an image already in memory (`path` is what path() then says), decoding through
+  // `cache` when one is given: a tool that opens many rooms of one image reads it once and decodes
+  // each shared stream once.
+  int OpenFromImage(ViewState& view, const RomImage& rom, const std::string& path, uint32_t roomNumber,
+                    Reporter& reporter, StatusSink& status, StructureCache* cache = nullptr);
   // The same from a map definition file and its structure files.
   int OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path, Reporter& reporter,
                   StatusSink& status);

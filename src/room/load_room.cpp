@@ -49,7 +49,7 @@ int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath,
 }
 
 int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
-                      StatusSink& status) {
+                      StatusSink& status, StructureCache* cache) {
   reporter.headerProblemReported = false;
   RoomSource& src = room.source;
   src.headerAddress = ReadRomPointer(rom, RoomTableEntry(src.roomNumber));
@@ -73,8 +73,13 @@ int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Repo
   }
   for (const StructureSpec& s : kStructures) {
     DataBlock& block = room.*s.block;
-    block.length = s.compressed ? DecompressStructure(*decoder, rom, block, src.*s.address)
-                                : ReadRawStructure(rom, block, src.*s.address);
+    const uint32_t at = src.*s.address;
+    if (!s.compressed) {
+      block.length = ReadRawStructure(rom, block, at);
+    } else if (!cache || !cache->Find(at, block)) {
+      block.length = DecompressStructure(*decoder, rom, block, at);
+      if (cache && block.length > 0) cache->Store(at, block);
+    }
   }
   decoder.reset();
 

@@ -6,6 +6,7 @@
 #include "room/reporter.h"
 #include "room/rom_image.h"
 #include "room/room_data.h"
+#include "room/structure_cache.h"
 #include "room/view_state.h"
 
 namespace varnel {
@@ -28,9 +29,11 @@ inline constexpr const char* kPaletteName = "Palette Data";
 // any of its bytes is used; a headerless image loads as if it had its copier header.
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
-// The same from an image already in memory (no size check, no status texts of the file).
+// The same from an image already in memory (no size check, no status texts of the file). With a
+// cache, a compressed stream decoded by an earlier load through the same cache is copied, not
+// decoded again (the results are the same either way).
 int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
-                      StatusSink& status);
+                      StatusSink& status, StructureCache* cache = nullptr);
 
 // Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limit
 // minimum, kept so that the view's blocks stay inside the room. Without entrances: origin (0, 0).

@@ -1,0 +1,132 @@
+#include "cli/room_batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "editing/field_text.h"
+#include "room/room_data.h"
+#include "room/text_format.h"
+
+namespace varnel::cli {
+
+std::vector<uint32_t> ParseRoomListOrThrow(const std::string& text, const char* command) {
+  auto bad = [&](const std::string& item) {
+    return CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + OneLine(item) +
+                                              "' is not valid: it must be hexadecimal, between 0 and 1BF (or all, "
+                                              "a range A-B, a comma list)");
+  };
+  auto number = [&](const std::string& item) {
+    auto v = ReadHexStrict(item);
+    if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber)) throw bad(item);
+    return *v;
+  };
+  std::vector<uint32_t> rooms;
+  std::vector<bool> seen(kMaxRoomNumber + 1, false);
+  auto add = [&](uint32_t r) {
+    if (!seen[r]) rooms.push_back(r);
+    seen[r] = true;
+  };
+  std::stringstream in(text);
+  std::string item;
+  bool any = false;
+  while (std::getline(in, item, ',')) {
+    any = true;
+    if (item == "all") {
+      for (uint32_t r = 0; r <= static_cast<uint32_t>(kMaxRoomNumber); ++r) add(r);
+    } else if (size_t dash = item.find('-'); dash != std::string::npos && dash > 0) {
+      uint32_t a = number(item.substr(0, dash)), b = number(item.substr(dash + 1));
+      if (a > b) throw bad(item);
+      for (uint32_t r = a; r <= b; ++r) add(r);
+    } else {
+      add(number(item));
+    }
+  }
+  if (!any || text.back() == ',') throw bad(text);
+  return rooms;
+}
+
+std::string RoomPath(const std::string& pattern, uint32_t room) {
+  std::string out = pattern;
+  const std::string digits = Format("%03X", room);
+  for (size_t at = out.find("{room}"); at != std::string::npos; at = out.find("{room}", at + digits.size()))
+    out.replace(at, 6, digits);
+  return out;
+}
+
+void CheckPattern(const std::string& pattern, size_t rooms, bool stdoutAllowed, const char* command) {
+  if (rooms <= 1 || pattern.find("{room}") != std::string::npos || (stdoutAllowed && pattern == "-")) return;
+  throw CLI::ValidationError("--output", std::string("varnel ") + command + ": with several rooms the output '" +
+                                             OneLine(pattern) + "' must hold {room}, e.g. out/room-{room}.png");
+}
+
+void RoomOutput::Success(const std::string& line) {
+  if (!Quiet()) out += line;
+}
+
+void BufferReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
+  RecordingReporter::ShowBox(caption, text, icon);
+  if (Quiet() && IsSuccessBox(caption)) return;
+  output_.err += BoxLine(caption, text) + "\n";
+}
+
+std::unique_ptr<BatchImage> OpenBatchImage(const std::string& path, Reporter& reporter) {
+  auto image = std::make_unique<BatchImage>();
+  image->path = path;
+  ImageCheck check = image->rom.OpenImage(path);
+  if (check != ImageCheck::Ok) {
+    ReportImageProblem(reporter, check, image->rom);
+    return nullptr;
+  }
+  // Read whole before the threads start: the image fills in on demand, and the rooms may then
+  // only read it.
+  (void)image->rom.bytes();
+  return image;
+}
+
+bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::function<void(uint32_t, RoomOutput&)>& job) {
+  const size_t n = rooms.size();
+  std::vector<RoomOutput> outputs(n);
+  std::vector<char> done(n, 0);
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < n;) {
+      job(rooms[i], outputs[i]);
+      std::lock_guard<std::mutex> lock(mutex);
+      done[i] = 1;
+      ready.notify_all();
+    }
+  };
+  unsigned count = threads > 0 ? static_cast<unsigned>(threads) : std::max(1u, std::thread::hardware_concurrency());
+  count = static_cast<unsigned>(std::min<size_t>(count, n));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < count; ++t) pool.emplace_back(work);
+  // This thread prints in order while the others work; alone, it works first.
+  bool ok = true;
+  if (count <= 1) work();
+  for (size_t i = 0; i < n; ++i) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ready.wait(lock, [&] { return done[i] != 0; });
+    }
+    std::fwrite(outputs[i].err.data(), 1, outputs[i].err.size(), stderr);
+    std::fwrite(outputs[i].out.data(), 1, outputs[i].out.size(), stdout);
+    ok = ok && outputs[i].ok;
+    outputs[i] = RoomOutput{};  // free what was printed
+  }
+  for (std::thread& t : pool) t.join();
+  std::fflush(stdout);
+  return ok;
+}
+
+}  // namespace varnel::cli

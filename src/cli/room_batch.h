@@ -1,0 +1,61 @@
+#pragma once
+// Many rooms in one run: --room all, A-B and comma lists; -o patterns with {room}; rooms worked
+// on several threads, each room's output printed whole and in room order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "room/reporter.h"
+#include "room/rom_image.h"
+#include "room/structure_cache.h"
+
+namespace varnel::cli {
+
+// "all", "A-B" (inclusive), "a,b,c" and mixes ("0-5,1BF"), hexadecimal, 0 to 1BF; each room once,
+// in the order given. Anything else throws a usage error naming the command.
+std::vector<uint32_t> ParseRoomListOrThrow(const std::string& text, const char* command);
+
+// The output name for one room of several: every {room} becomes three upper-case hex digits.
+std::string RoomPath(const std::string& pattern, uint32_t room);
+// With several rooms, an output must hold {room} (else every room would write one file); throws a
+// usage error otherwise. `stdoutAllowed`: "-" is fine too.
+void CheckPattern(const std::string& pattern, size_t rooms, bool stdoutAllowed, const char* command);
+
+// What one room's work printed, held until the rooms before it are printed.
+struct RoomOutput {
+  std::string out;  // for stdout
+  std::string err;  // for stderr
+  bool ok = true;
+  // A success line (dropped under -q).
+  void Success(const std::string& line);
+};
+
+// Boxes as StderrReporter prints them, into a RoomOutput.
+class BufferReporter : public RecordingReporter {
+ public:
+  explicit BufferReporter(RoomOutput& output) : output_(output) {}
+  using Reporter::ShowBox;
+  void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
+
+ private:
+  RoomOutput& output_;
+};
+
+// The image, read once for every room, and the decoded streams the rooms share.
+struct BatchImage {
+  std::string path;
+  RomImage rom;
+  StructureCache cache;
+};
+// Opens the image as a load would (one report on failure, then nullptr).
+std::unique_ptr<BatchImage> OpenBatchImage(const std::string& path, Reporter& reporter);
+
+// Runs job(room, output) for each room on `threads` threads (0: one per core), printing every
+// room's output in room order as soon as the rooms before it are done. True when every job
+// was ok.
+bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::function<void(uint32_t, RoomOutput&)>& job);
+
+}  // namespace varnel::cli
