@@ -1,9 +1,6 @@
 #include "ui/tile_editor_window.h"
 
-#include "ui/tile_dialog_units.h"
-
 #include <QCloseEvent>
-#include <algorithm>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include "editing/tile_sets.h"
 #include "room/error_codes.h"
