@@ -113,6 +113,7 @@ void RunObjectsImport(const ImportArgs& args) {
   // Only the room block: header, Map_32 and Map.
   options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
   options.insertRoom = true;
+  options.keepBackup = false;  // the tool keeps backups only when asked (insert --backup)
   ExitCode() = kExitFailure;
 
   StderrReporter reporter;

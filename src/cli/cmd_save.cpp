@@ -35,6 +35,9 @@ struct InsertArgs {
   std::string without;
   bool scratchpad = false;
   bool optimal = false;
+  std::string output;
+  bool backup = false;
+  bool fixChecksum = false;
   bool dryRun = false;
   bool json = false;
 };
@@ -116,6 +119,8 @@ void RunInsert(const InsertArgs& args) {
   ApplyWithout(args.without, options);
   options.insertScratchpad = args.scratchpad;
   options.optimalCompression = args.optimal;
+  options.keepBackup = args.backup;
+  options.fixChecksum = args.fixChecksum;
 
   StderrReporter reporter;
   TerminalStatus status;
@@ -127,12 +132,13 @@ void RunInsert(const InsertArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, "", args.dryRun, reporter, status, &placed);
+  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
   if (args.json) {
     std::printf("%s\n", SaveResultJson(r, args.dryRun, placed, options, reporter.boxes).dump().c_str());
   } else {
     PrintPlaced(placed);
+    if (r == 1 && !options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
     if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
                              options.continueAddress);
     if (r == 1 && args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
@@ -157,13 +163,16 @@ void AddSaveCommands(CLI::App& app) {
 
   auto insert = std::make_shared<InsertArgs>();
   CLI::App* in = app.add_subcommand("insert", "Insert a map definition's room into the ROM image");
-  in->add_option("ROM", insert->rom, "ROM image (.smc), written in place")->required();
+  in->add_option("ROM", insert->rom, "ROM image (.smc or headerless), replaced whole and at once")->required();
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
   in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
   in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
+  in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
+  in->add_flag("--backup", insert->backup, "keep the image as it was in NAME.bak beside it before writing");
+  in->add_flag("--fix-checksum", insert->fixChecksum, "bring the internal checksum and its complement up to date");
   in->add_flag("--dry-run", insert->dryRun, "say where each structure would go, with every warning; write nothing");
   in->add_flag("--json", insert->json, "print the result as one JSON object");
   in->callback([insert] { RunInsert(*insert); });
