@@ -72,22 +72,12 @@ void RunExport(const ExportOptions& opt) {
   settings.ShowEventTiles = opt.eventTiles;
 
   if (rooms.size() > 1) {
-    StderrReporter reporter;
-    std::unique_ptr<BatchImage> image = OpenBatchImage(opt.rom, reporter);
-    if (!image) {
-      ExitCode() = kExitFailure;
-      return;
-    }
-    bool ok = RunRooms(rooms, opt.jobs, [&](uint32_t number, RoomOutput& output) {
-      RoomDocument document;
-      ViewState view;
-      BufferReporter roomReporter(output);
+    bool ok = RunRoomsOf(opt.rom, rooms, opt.jobs, [&](uint32_t number, RoomDocument& document,
+                                                     BufferReporter& reporter, RoomOutput& output) {
       NullStatus status;
-      output.ok = document.OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-      if (!output.ok) return;
       const std::string path = RoomPath(opt.out, number);
-      int result = png ? ExportPng(document.room(), settings, path, roomReporter, status)
-                       : ExportBitmap(document.room(), settings, path, roomReporter, status);
+      int result = png ? ExportPng(document.room(), settings, path, reporter, status)
+                       : ExportBitmap(document.room(), settings, path, reporter, status);
       output.ok = result == 1;
     });
     ExitCode() = ok ? kExitOk : kExitFailure;

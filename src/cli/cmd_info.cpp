@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/image_info.h"
 #include "cli/objects_json.h"
 #include "cli/room_batch.h"
 #include "editing/room_objects.h"
@@ -24,6 +25,8 @@ struct InfoOptions {
   std::string rom;
   std::string room;
   bool json = false;
+  bool used = false;
+  bool checksum = false;
   int jobs = 0;
 };
 
@@ -110,23 +113,19 @@ std::string TextOf(const Json& j) {
 }
 
 void RunInfo(const InfoOptions& opt) {
+  if (opt.used || opt.checksum) {
+    if (!opt.room.empty())
+      throw CLI::ValidationError("--room", "varnel info: --used and --checksum describe the whole image, not a room");
+    RunImageInfo(opt.rom, opt.used, opt.checksum, opt.json);
+    return;
+  }
+  if (opt.room.empty()) throw CLI::ValidationError("--room", "varnel info: give --room, --used or --checksum");
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(opt.room, "info");
   if (rooms.size() > 1) {
     // JSON Lines: one object per room, each as for that room alone.
-    StderrReporter reporter;
-    std::unique_ptr<BatchImage> image = OpenBatchImage(opt.rom, reporter);
-    if (!image) {
-      ExitCode() = kExitFailure;
-      return;
-    }
-    bool ok = RunRooms(rooms, opt.jobs, [&](uint32_t number, RoomOutput& output) {
-      RoomDocument document;
-      ViewState view;
-      BufferReporter roomReporter(output);
-      NullStatus status;
-      output.ok = document.OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-      if (!output.ok) return;
-      Json j = Describe(document.room(), document.loadedLengths(), roomReporter.boxes);
+    bool ok = RunRoomsOf(opt.rom, rooms, opt.jobs, [&](uint32_t, RoomDocument& document, BufferReporter& reporter,
+                                                      RoomOutput& output) {
+      Json j = Describe(document.room(), document.loadedLengths(), reporter.boxes);
       output.out += opt.json ? j.dump() + "\n" : TextOf(j);
     });
     ExitCode() = ok ? kExitOk : kExitFailure;
@@ -155,8 +154,10 @@ void RunInfo(const InfoOptions& opt) {
 void AddInfoCommand(CLI::App& app) {
   auto opt = std::make_shared<InfoOptions>();
   CLI::App* cmd = app.add_subcommand("info", "Load a room as the editor does and describe it");
-  cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header)")->required();
-  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c")->required();
+  cmd->add_option("rom", opt->rom, "ROM image (*.smc with its 512-byte copier header, or headerless)")->required();
+  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c");
+  cmd->add_flag("--used", opt->used, "list the byte ranges the image uses, and which room and structure use each");
+  cmd->add_flag("--checksum", opt->checksum, "say whether the internal checksum and its complement are right");
   cmd->add_flag("--json", opt->json, "print one JSON object instead of text (one line per room for several)");
   cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
   cmd->callback([opt] { RunInfo(*opt); });

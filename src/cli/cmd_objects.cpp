@@ -44,22 +44,11 @@ struct ImportArgs {
 void RunObjectsExport(const ExportArgs& args) {
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(args.room, "objects export");
   CheckPattern(args.output, rooms.size(), true, "objects export");
-  StderrReporter reporter;
-  std::unique_ptr<BatchImage> image = OpenBatchImage(args.rom, reporter);
-  if (!image) {
-    ExitCode() = kExitFailure;
-    return;
-  }
   // Several rooms on standard output: one document per line (JSON Lines).
   const bool lines = rooms.size() > 1 && IsStdout(args.output);
-  bool ok = RunRooms(rooms, rooms.size() > 1 ? args.jobs : 1, [&](uint32_t number, RoomOutput& output) {
-    auto document = std::make_unique<RoomDocument>();
-    ViewState view;
-    BufferReporter roomReporter(output);
-    NullStatus status;
-    output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-    if (!output.ok) return;
-    Json doc = ObjectsDocument(number, ReadRoomObjects(document->room()));
+  bool ok = RunRoomsOf(args.rom, rooms, rooms.size() > 1 ? args.jobs : 1,
+                       [&](uint32_t number, RoomDocument& document, BufferReporter& reporter, RoomOutput& output) {
+    Json doc = ObjectsDocument(number, ReadRoomObjects(document.room()));
     if (lines) {
       output.out += doc.dump() + "\n";
     } else if (IsStdout(args.output)) {
@@ -67,7 +56,7 @@ void RunObjectsExport(const ExportArgs& args) {
     } else {
       std::string text = DumpObjectsDocument(doc);
       output.ok = WriteOutput(RoomPath(args.output, number), reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                              roomReporter);
+                              reporter);
     }
   });
   ExitCode() = ok ? kExitOk : kExitFailure;
@@ -113,6 +102,7 @@ void RunObjectsImport(const ImportArgs& args) {
   // Only the room block: header, Map_32 and Map.
   options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
   options.insertRoom = true;
+  options.keepBackup = false;  // the tool keeps backups only when asked (insert --backup)
   ExitCode() = kExitFailure;
 
   StderrReporter reporter;
@@ -135,14 +125,7 @@ void RunObjectsImport(const ImportArgs& args) {
   std::vector<SavedStructure> placed;
   int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  if (args.json) {
-    std::printf("%s\n", SaveResultJson(r, args.dryRun, placed, options, reporter.boxes).dump().c_str());
-  } else {
-    PrintPlaced(placed);
-    if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
-                             options.continueAddress);
-    if (r == 1 && args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
-  }
+  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
   if (r != 1) return;
   ExitCode() = kExitOk;
 }

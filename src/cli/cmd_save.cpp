@@ -35,6 +35,9 @@ struct InsertArgs {
   std::string without;
   bool scratchpad = false;
   bool optimal = false;
+  std::string output;
+  bool backup = false;
+  bool fixChecksum = false;
   bool dryRun = false;
   bool json = false;
 };
@@ -78,19 +81,9 @@ void RunSaveMap(const SaveMapArgs& args) {
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(args.room, "save-map");
   CheckPattern(args.output, rooms.size(), false, "save-map");
   if (rooms.size() > 1) {
-    StderrReporter reporter;
-    std::unique_ptr<BatchImage> image = OpenBatchImage(args.rom, reporter);
-    if (!image) {
-      ExitCode() = kExitFailure;
-      return;
-    }
-    bool ok = RunRooms(rooms, args.jobs, [&](uint32_t number, RoomOutput& output) {
-      auto document = std::make_unique<RoomDocument>();
-      ViewState view;
-      BufferReporter roomReporter(output);
-      NullStatus status;
-      output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-      if (output.ok) SaveOneMap(*document, RoomPath(args.output, number), args.json, roomReporter, output);
+    bool ok = RunRoomsOf(args.rom, rooms, args.jobs, [&](uint32_t number, RoomDocument& document,
+                                                       BufferReporter& reporter, RoomOutput& output) {
+      SaveOneMap(document, RoomPath(args.output, number), args.json, reporter, output);
     });
     ExitCode() = ok ? kExitOk : kExitFailure;
     return;
@@ -116,6 +109,8 @@ void RunInsert(const InsertArgs& args) {
   ApplyWithout(args.without, options);
   options.insertScratchpad = args.scratchpad;
   options.optimalCompression = args.optimal;
+  options.keepBackup = args.backup;
+  options.fixChecksum = args.fixChecksum;
 
   StderrReporter reporter;
   TerminalStatus status;
@@ -127,16 +122,9 @@ void RunInsert(const InsertArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, "", args.dryRun, reporter, status, &placed);
+  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  if (args.json) {
-    std::printf("%s\n", SaveResultJson(r, args.dryRun, placed, options, reporter.boxes).dump().c_str());
-  } else {
-    PrintPlaced(placed);
-    if (r == 1) PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
-                             options.continueAddress);
-    if (r == 1 && args.dryRun) PrintSuccess(false, "dry run: nothing written\n");
-  }
+  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
   ExitCode() = r == 1 ? kExitOk : kExitFailure;
 }
 
@@ -157,13 +145,16 @@ void AddSaveCommands(CLI::App& app) {
 
   auto insert = std::make_shared<InsertArgs>();
   CLI::App* in = app.add_subcommand("insert", "Insert a map definition's room into the ROM image");
-  in->add_option("ROM", insert->rom, "ROM image (.smc), written in place")->required();
+  in->add_option("ROM", insert->rom, "ROM image (.smc or headerless), replaced whole and at once")->required();
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
   in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
   in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
+  in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
+  in->add_flag("--backup", insert->backup, "keep the image as it was in NAME.bak beside it before writing");
+  in->add_flag("--fix-checksum", insert->fixChecksum, "bring the internal checksum and its complement up to date");
   in->add_flag("--dry-run", insert->dryRun, "say where each structure would go, with every warning; write nothing");
   in->add_flag("--json", insert->json, "print the result as one JSON object");
   in->callback([insert] { RunInsert(*insert); });

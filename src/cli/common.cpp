@@ -236,7 +236,10 @@ int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string
     return 0;
   }
   CopyReporter shown(reporter, status, copy, dryRun ? romPath : output);
+  const bool keepBackup = options.keepBackup;
+  options.keepBackup = false;  // the image itself is not written: nothing to back up
   int r = document.SaveToRom(options, copy, shown, shown, placed);
+  options.keepBackup = keepBackup;
   if (r == 1 && !dryRun) {
     std::vector<uint8_t> saved;
     FileStatus st = ReadRegularFile(copy, SIZE_MAX - 1, saved);

@@ -1,5 +1,8 @@
 #include "cli/results_json.h"
 
+#include <cstdio>
+
+#include "cli/commands.h"
 #include "cli/common.h"
 
 namespace varnel::cli {
@@ -27,6 +30,19 @@ nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector
   j["continueAddress"] = options.continueAddress;
   j["reports"] = ReportsJson(boxes);
   return j;
+}
+
+void PrintSaveResult(int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
+                     const SaveOptions& options, const std::vector<ShownBox>& boxes) {
+  if (json) {
+    std::printf("%s\n", SaveResultJson(result, dryRun, placed, options, boxes).dump().c_str());
+    return;
+  }
+  PrintPlaced(placed);
+  if (result != 1) return;
+  if (!options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
+  PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
+  if (dryRun) PrintSuccess(false, "dry run: nothing written\n");
 }
 
 }  // namespace varnel::cli

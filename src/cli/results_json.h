@@ -16,6 +16,11 @@ namespace varnel::cli {
 nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector<SavedStructure>& placed,
                                       const SaveOptions& options, const std::vector<ShownBox>& boxes);
 
+// What insert and objects import print after a save: the JSON object, or one line per structure
+// placed, the next addresses and (dry run) "dry run: nothing written".
+void PrintSaveResult(int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
+                     const SaveOptions& options, const std::vector<ShownBox>& boxes);
+
 nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes);
 
 }  // namespace varnel::cli

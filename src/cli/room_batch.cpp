@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "editing/field_text.h"
+#include "editing/room_document.h"
 #include "room/room_data.h"
 #include "room/text_format.h"
 
@@ -127,6 +128,20 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
   for (std::thread& t : pool) t.join();
   std::fflush(stdout);
   return ok;
+}
+
+bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, int threads, const RoomJob& job) {
+  StderrReporter reporter;
+  std::unique_ptr<BatchImage> image = OpenBatchImage(romPath, reporter);
+  if (!image) return false;
+  return RunRooms(rooms, threads, [&](uint32_t number, RoomOutput& output) {
+    auto document = std::make_unique<RoomDocument>();
+    ViewState view;
+    BufferReporter roomReporter(output);
+    NullStatus status;
+    output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
+    if (output.ok) job(number, *document, roomReporter, output);
+  });
 }
 
 }  // namespace varnel::cli

@@ -12,6 +12,10 @@
 #include "room/rom_image.h"
 #include "room/structure_cache.h"
 
+namespace varnel {
+class RoomDocument;
+}
+
 namespace varnel::cli {
 
 // "all", "A-B" (inclusive), "a,b,c" and mixes ("0-5,1BF"), hexadecimal, 0 to 1BF; each room once,
@@ -57,5 +61,10 @@ std::unique_ptr<BatchImage> OpenBatchImage(const std::string& path, Reporter& re
 // room's output in room order as soon as the rooms before it are done. True when every job
 // was ok.
 bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::function<void(uint32_t, RoomOutput&)>& job);
+
+// The usual batch: opens the image once (reporting and returning false when it cannot), opens
+// each room as the editor does through the shared cache, and runs job on each room that opened.
+using RoomJob = std::function<void(uint32_t number, RoomDocument& document, BufferReporter& reporter, RoomOutput& output)>;
+bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, int threads, const RoomJob& job);
 
 }  // namespace varnel::cli

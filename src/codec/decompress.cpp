@@ -146,19 +146,21 @@ class Decoder : private StreamReader {
 
  private:
   // Room the fast path needs: a batch of 16 literals with a new control word, or any token,
-  // within the image; a copy of 256 plus its last 8-byte piece within the block.
+  // within the image; a copy of 256 plus its last 8-byte piece within the block, or for a batch
+  // of literals its 16 bytes (so a small block is decoded almost to its end on the fast path).
   static constexpr uint64_t kFastReadMargin = 24;
   static constexpr int64_t kFastWriteMargin = 256 + 24;
+  static constexpr int64_t kFastLiteralMargin = 16;
 
   // Decodes while both margins hold, on local copies of the state. False when the stream has
   // ended (end marker or a failed copy), true when the checked path has to go on.
   bool FastRun() {
     const uint64_t fastEnd = std::min<uint64_t>(size(), kStreamLimit);
-    if (fastEnd < kFastReadMargin || capacity_ < kFastWriteMargin) return true;
+    if (fastEnd < kFastReadMargin || capacity_ < kFastLiteralMargin) return true;
     const uint64_t readEnd = fastEnd - kFastReadMargin;
     const uint8_t* const data = data_;
     uint8_t* const block = block_;
-    const int64_t writeEnd = capacity_ - kFastWriteMargin;
+    const int64_t writeEnd = capacity_ - kFastWriteMargin, literalEnd = capacity_ - kFastLiteralMargin;
     uint64_t pos = position_;
     uint32_t bits = bits_;
     int left = left_;
@@ -178,7 +180,7 @@ class Decoder : private StreamReader {
       return bit;
     };
 
-    while (pos <= readEnd && count <= writeEnd) {
+    while (pos <= readEnd && count <= literalEnd) {
       uint8_t* out = block + count;
       if (bits & 1) {
         // The run of literals in the current word.
@@ -198,6 +200,7 @@ class Decoder : private StreamReader {
         }
         continue;
       }
+      if (count > writeEnd) break;  // a copy might not fit: the checked path takes it from here
       flag();  // the 0 just seen
       uint32_t length, distance;
       if (flag()) {

@@ -116,6 +116,8 @@ class RomImage {
   // The bytes as the file holds them: without the copier header for a headerless image, with
   // what lies past the largest addressable offset.
   std::vector<uint8_t> FileBytes() const;
+  // File bytes past kRomEnd (images of more than 4 MiB of ROM): kept, never addressed.
+  const std::vector<uint8_t>& tail() const { return tail_; }
 
   // Reads; positions outside the file read as 0.
   uint8_t ReadByte(uint32_t offset) const {

@@ -1,18 +1,26 @@
 #include "room/save_rom.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "codec/compress.h"
+#include "room/checksum.h"
 #include "room/error_codes.h"
+#include "room/file_io.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"
 #include "room/text_format.h"
 
 namespace varnel {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,6 +81,7 @@ class RoomSaver {
   RomImage rom_;
   std::unique_ptr<EncoderState> encoder_;
   std::vector<uint8_t> stream_, stream2_;
+  UsedMap used_;  // what the image used before this save, and what the save has placed since
   struct Packed {
     const DataBlock* block;
     int n;
@@ -148,13 +157,14 @@ int RoomSaver::WriteFailed(const std::string& what, uint32_t offset) {
 template <typename Patch>
 int RoomSaver::Place(const char* name, const std::vector<uint8_t>& data, uint32_t size, uint32_t pointerEntry,
                      Patch patch) {
-  if (FitInBank(options_, size, name, reporter_) != 1) return kHalted;
+  if (FitInBank(options_, size, name, reporter_, &used_) != 1) return kHalted;
   uint32_t at = options_.insertAddress;
   // Data first: a save cut short never leaves a pointer to bytes that were not written.
   if (!rom_.Write(at, data.data(), size)) return WriteFailed(name, at);
   if (!patch(at)) return kHalted;
   if (!WriteRomPointer(rom_, pointerEntry, at)) return WriteFailed(Format("the pointer to %s", name), pointerEntry);
   if (placed_) placed_->push_back({name, at, size, pointerEntry});
+  used_.Add({at, at + size, UsedKind::ThisSave, 0, 0, 1, name});
   options_.insertAddress = at + size;
   return kSaved;
 }
@@ -253,6 +263,13 @@ int RoomSaver::Run(const std::string& romPath) {
     ReportImageProblem(reporter_, check, rom_);
     return check == ImageCheck::Busy ? kHalted : 0;
   }
+  // The backup holds the image as it was before this run's first save into it.
+  std::error_code ec;
+  std::string real = fs::weakly_canonical(romPath, ec).string();
+  const bool backup = options_.keepBackup && !options_.backedUpImages.count(real);
+  std::vector<uint8_t> old;
+  if (backup) old = rom_.FileBytes();
+  used_ = BuildUsedMap(rom_);
   // Every structure goes into the image in memory; the file changes only once all are in, in
   // one atomic replace. A save that stops early writes nothing, so the addresses stay too.
   const SaveOptions before = options_;
@@ -278,6 +295,22 @@ int RoomSaver::Run(const std::string& romPath) {
     undo();
     return r;
   }
+  if (options_.fixChecksum) FixChecksum(rom_);
+  options_.backupWritten.clear();
+  if (backup) {
+    std::string path = BackupPath(romPath);
+    errno = 0;
+    FileStatus s = ReplaceFile(path, old.data(), old.size());
+    if (s != FileStatus::Ok) {
+      std::string cause = errno != 0 ? std::strerror(errno) : FileStatusText(s);
+      undo();
+      ReportError(reporter_, RomSaveError,
+                  Format("Couldn't write the backup %s (%s).%s", path.c_str(), cause.c_str(), Halted()));
+      return kHalted;
+    }
+    options_.backedUpImages.insert(real);
+    options_.backupWritten = path;
+  }
   if (!rom_.Commit()) {
     undo();
     ReportError(reporter_, RomSaveError,
@@ -289,23 +322,63 @@ int RoomSaver::Run(const std::string& romPath) {
 
 }  // namespace
 
-int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter) {
+std::string BackupPath(const std::string& imagePath) {
+  fs::path p(imagePath);
+  p.replace_extension(".bak");
+  if (p == fs::path(imagePath)) p = imagePath + ".bak";  // the image is itself a .bak
+  return p.string();
+}
+
+int FitInBank(SaveOptions& options, uint32_t size, const std::string& name, Reporter& reporter,
+              const UsedMap* used) {
   if (size > kBankSize) {
     ReportError(reporter, RomSaveError,
                 Format("Size of %s is larger than an SNES HiROM bank!  Saving to ROM halted.", name.c_str()));
     return -1;
   }
-  if (BankOffset(options.insertAddress) + size <= kBankSize) return 1;
-  if (BankOffset(options.continueAddress) + size > kBankSize)
-    options.continueAddress = NextBankStart(options.continueAddress);
-  if (options.continueAddress >= kRomEnd) {
-    ReportError(reporter, RomSaveError, Format("Out of room to save %s.  Saving to ROM halted.", name.c_str()));
-    return -1;
+  // Used bytes are skipped as a bank end is: to the first offset after them. The first range
+  // that would have been overwritten is named once, with where the structure goes instead.
+  std::optional<UsedRange> hit;
+  uint32_t wanted = 0;
+  auto skipUsed = [&](uint32_t& at) {
+    bool moved = false;
+    uint32_t runEnd = 0;
+    while (used) {
+      const UsedRange* r = used->FirstOverlap(at, at + size, runEnd);
+      if (!r) break;
+      if (!hit) {
+        hit = *r;
+        wanted = at;
+      }
+      at = runEnd;
+      moved = true;
+    }
+    return moved;
+  };
+  auto fits = [&](uint32_t at) { return BankOffset(at) + size <= kBankSize; };
+
+  uint32_t at = options.insertAddress;
+  skipUsed(at);
+  bool skipped = !fits(at);
+  if (skipped) {
+    uint32_t cont = options.continueAddress;
+    do {
+      if (BankOffset(cont) + size > kBankSize) cont = NextBankStart(cont);
+      if (cont >= kRomEnd) {
+        options.continueAddress = cont;
+        ReportError(reporter, RomSaveError, Format("Out of room to save %s.  Saving to ROM halted.", name.c_str()));
+        return -1;
+      }
+    } while (skipUsed(cont) || !fits(cont));
+    at = cont;
+    ReportError(reporter, Warning, Format("Skipping to address %X starting with %s.", at, name.c_str()));
   }
-  ReportError(reporter, Warning,
-              Format("Skipping to address %X starting with %s.", options.continueAddress, name.c_str()));
-  options.insertAddress = options.continueAddress;
-  options.continueAddress = NextBankStart(options.insertAddress);
+  if (hit)
+    ReportError(reporter, Warning,
+                Format("Address %X is in use by %s: writing %s at %X instead.", wanted, DescribeUsed(*hit).c_str(),
+                       name.c_str(), at));
+  options.insertAddress = at;
+  if (skipped) options.continueAddress = NextBankStart(at);
   return 1;
 }
 

@@ -13,11 +13,11 @@
 #include <QWidget>
 #include <functional>
 
-class QScrollBar;
-
 #include "render/renderer.h"
 #include "render/scale_picture.h"
 #include "ui/editor_shared.h"
+
+class QScrollBar;
 
 namespace varnel::ui {
 

@@ -40,6 +40,8 @@ SaveRomDialog::SaveRomDialog(QWidget* owner, SaveOptions& options) : QDialog(own
   palette_ = Box(this, "Insert Palette", options.insertPalette, "insertPalette");
   scratchpad_ = Box(this, "Insert Scratchpad 8x8 Tileset 0x3", options.insertScratchpad, "insertScratchpad");
   optimal_ = Box(this, "Optimal compression (smaller, slower)", options.optimalCompression, "optimalCompression");
+  backup_ = Box(this, "Keep a backup before the first save", options.keepBackup, "keepBackup");
+  checksum_ = Box(this, "Update the ROM checksum", options.fixChecksum, "fixChecksum");
 
   ok_ = new QPushButton("OK", this);
   cancel_ = new QPushButton("Cancel", this);
@@ -61,9 +63,11 @@ SaveRomDialog::SaveRomDialog(QWidget* owner, SaveOptions& options) : QDialog(own
   grid->addWidget(palette_, 5, 1);
   grid->addWidget(scratchpad_, 6, 0, 1, 2);
   grid->addWidget(optimal_, 7, 0, 1, 2);
-  grid->setRowMinimumHeight(8, 8);
-  grid->addWidget(ok_, 9, 0, Qt::AlignHCenter);
-  grid->addWidget(cancel_, 9, 1, Qt::AlignHCenter);
+  grid->addWidget(backup_, 8, 0, 1, 2);
+  grid->addWidget(checksum_, 9, 0, 1, 2);
+  grid->setRowMinimumHeight(10, 8);
+  grid->addWidget(ok_, 11, 0, Qt::AlignHCenter);
+  grid->addWidget(cancel_, 11, 1, Qt::AlignHCenter);
   const int editWidth = fontMetrics().horizontalAdvance('0') * 12;
   insert_->setFixedWidth(editWidth);
   continue_->setFixedWidth(editWidth);
@@ -79,6 +83,8 @@ void SaveRomDialog::accept() {
   options_.insertPalette = palette_->isChecked();
   options_.insertScratchpad = scratchpad_->isChecked();
   options_.optimalCompression = optimal_->isChecked();
+  options_.keepBackup = backup_->isChecked();
+  options_.fixChecksum = checksum_->isChecked();
   options_.insertAddress = ClampInsertAddress(ReadHexField32(insert_->text().toStdString()));
   options_.continueAddress = ClampInsertAddress(ReadHexField32(continue_->text().toStdString()));
   QDialog::accept();

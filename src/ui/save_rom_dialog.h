@@ -27,6 +27,8 @@ class SaveRomDialog : public QDialog {
   QCheckBox* insertPalette() const { return palette_; }
   QCheckBox* insertScratchpad() const { return scratchpad_; }
   QCheckBox* optimalCompression() const { return optimal_; }
+  QCheckBox* keepBackup() const { return backup_; }
+  QCheckBox* fixChecksum() const { return checksum_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
 
@@ -42,6 +44,8 @@ class SaveRomDialog : public QDialog {
   QCheckBox* palette_;
   QCheckBox* scratchpad_;
   QCheckBox* optimal_;
+  QCheckBox* backup_;
+  QCheckBox* checksum_;
   QPushButton* ok_;
   QPushButton* cancel_;
 };

@@ -1,7 +1,5 @@
 #include "ui/tile_editor_window.h"
 
-#include "ui/tile_dialog_units.h"
-
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -10,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include "editing/tile_sets.h"
 #include "room/error_codes.h"
@@ -120,7 +119,10 @@ TileEditorWindow::TileEditorWindow(TileEditor kind, TileEditorHub& hub, QWidget*
 QPushButton* TileEditorWindow::AddButton(const char* text, const char* name, const Rect& at, EditorButton button) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(name);
-  b->setGeometry(ToQRect(at));
+  // The design's place; wider when the running font needs it (the window is widened with it).
+  QRect r = ToQRect(at);
+  r.setWidth(std::max(r.width(), b->sizeHint().width()));
+  b->setGeometry(r);
   b->setFocusPolicy(Qt::NoFocus);  // keys stay with the editor (paging, F1)
   connect(b, &QPushButton::clicked, this, [this, button] {
     TileEditorContext ctx = hub_.context();

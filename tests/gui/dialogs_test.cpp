@@ -89,6 +89,8 @@ class DialogsTest : public QObject {
         {dialog.insertPalette(), "Insert Palette", true},
         {dialog.insertScratchpad(), "Insert Scratchpad 8x8 Tileset 0x3", false},
         {dialog.optimalCompression(), "Optimal compression (smaller, slower)", false},
+        {dialog.keepBackup(), "Keep a backup before the first save", true},
+        {dialog.fixChecksum(), "Update the ROM checksum", false},
     };
     for (const auto& b : boxes) {
       QCOMPARE(b.box->text(), QString(b.text));
@@ -98,13 +100,16 @@ class DialogsTest : public QObject {
     // The new box sits below the other options.
     dialog.layout()->activate();
     QVERIFY(dialog.optimalCompression()->y() > dialog.insertScratchpad()->y());
+    QVERIFY(dialog.keepBackup()->y() > dialog.optimalCompression()->y());
+    QVERIFY(dialog.fixChecksum()->y() > dialog.keepBackup()->y());
 
     for (const auto& b : boxes) b.box->setChecked(!b.on);
     dialog.insertEdit()->setText("a0000");
     dialog.continueEdit()->setText("b0200");
     dialog.okButton()->click();
     QVERIFY(!options.insertRoom && options.insertLinkedRoom && !options.insertBackground && !options.insertGfx &&
-            !options.insertMap16 && !options.insertPalette && options.insertScratchpad && options.optimalCompression);
+            !options.insertMap16 && !options.insertPalette && options.insertScratchpad && options.optimalCompression &&
+            !options.keepBackup && options.fixChecksum);
     QCOMPARE(options.insertAddress, 0xA0000u);
     QCOMPARE(options.continueAddress, 0xB0200u);
   }

@@ -112,6 +112,10 @@ class TextFitTest : public QObject {
     QWidget* editor = w.editor16x16();
     QVERIFY2(editor->width() - 24 >= editor->fontMetrics().horizontalAdvance(pasted),
              qPrintable(QString::number(editor->width())));
+    // The 16x16 and background editors' buttons.
+    for (QWidget* e : {w.editor16x16(), w.editorBack()})
+      for (QPushButton* b : e->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(Cut(e, b, b->text()).isEmpty(), qPrintable(Cut(e, b, b->text())));
   }
 };
 

@@ -78,11 +78,12 @@ struct ChangedRoom {
   }
 };
 
-// Names in a folder other than the image itself: temporary files left behind.
+// Names in a folder other than the image and its backup: temporary files left behind.
 std::vector<std::string> Leftovers(const TempDir& dir, const std::string& image) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.path()))
-    if (e.path().string() != image) names.push_back(e.path().filename().string());
+    if (e.path().string() != image && e.path().string() != BackupPath(image))
+      names.push_back(e.path().filename().string());
   return names;
 }
 
@@ -99,6 +100,7 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     SCOPED_TRACE(failAt);
     ASSERT_LT(failAt, 100);
     WriteFile(path, c.loaded.rom.bytes);
+    fs::remove(BackupPath(path));
     int steps = 0;
     SetFileFaultHook([&](FileStep, const std::string&) { return ++steps == failAt; });
     SaveOptions options;
@@ -107,10 +109,15 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     int r = SaveRoomToRom(c.changed, options, path, reporter, status);
     SetFileFaultHook(nullptr);
     EXPECT_TRUE(Leftovers(dir, path).empty());
+    // The backup, written first, is whole when it is there at all.
+    if (fs::exists(BackupPath(path))) {
+      EXPECT_EQ(ReadFile(BackupPath(path)), c.loaded.rom.bytes);
+    }
     if (steps < failAt) {  // no step failed: the save is complete
       EXPECT_EQ(r, 1);
       EXPECT_EQ(ReadFile(path), saved);
-      EXPECT_GT(failAt, 3) << "the temporary file, a write, the flush, the rename and the folder are separate steps";
+      EXPECT_GT(failAt, 10) << "the backup and the image: the temporary file, the write, the flush, the rename and "
+                               "the folder of each are separate steps";
       break;
     }
     ASSERT_EQ(reporter.boxes.size(), 1u);
@@ -120,7 +127,7 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     } else {
       EXPECT_EQ(r, -1);
       EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
-      EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write " + path + " (", 0), 0u) << reporter.boxes[0].text;
+      EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write ", 0), 0u) << reporter.boxes[0].text;
     }
     EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
     EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
@@ -181,6 +188,7 @@ TEST(DamagedSaveRom, DiskFullLeavesTheOldImageWhole) {
   WriteFile(path, c.loaded.rom.bytes);
   ASSERT_EQ(ReadFile(path), c.loaded.rom.bytes);
   SaveOptions options;
+  options.keepBackup = false;  // the new image itself finds no room
   RecordingReporter reporter;
   NullStatus status;
   EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);

@@ -101,8 +101,7 @@ TEST(MapBrush, AFullTableStopsAtTheFirstCellNeedingANewBlock) {
   for (int b = 1; b < kMap32MaxBlocks; ++b)
     room.map.WriteWord(MapEntryOffset(b % kRoomBlocks, b / kRoomBlocks), uint16_t(b));
   const std::vector<uint8_t> map = room.map.bytes, map32 = room.map32.bytes;
-  // Tile 5 into cell (0, 0): block 5's quarter 0 is 5, so the empty cell becomes block 5's twin
-  // only if the other quarters match: they do (all zero), so it reuses block 5.
+  // Tile 5 into quarter 0 of the empty cell (0, 0) makes {5, 0, 0, 0}: block 5, reused.
   PaintResult reuse = PaintTiles(room, {{0, 0}}, 5);
   EXPECT_FALSE(reuse.tableFull);
   EXPECT_EQ(room.map.ReadWord(MapEntryOffset(0, 0)), 5);

@@ -337,3 +337,39 @@ TEST_F(SaveRoomTest, AbsentStructureHaltsBeforeTouchingTheImage) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The image as it was before the run's first save into it is kept as NAME.bak; later saves of
+// the run leave that backup alone, and with the option off none is made.
+TEST(SaveRoomBackup, OnePerImageAndRunHoldingTheOldBytes) {
+  TempDir dir;
+  const std::string rom = dir / "game.smc";
+  const std::vector<uint8_t> original(kRomEnd, 0x11);
+  test::WriteFile(rom, original);
+  RoomData room;
+  test::FillRoom(room);
+  SaveOptions options;  // kept for the run, as the editor keeps it
+  RecordingReporter reporter;
+  NullStatus status;
+  ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), 1);
+  EXPECT_EQ(BackupPath(rom), dir / "game.bak");
+  EXPECT_EQ(options.backupWritten, dir / "game.bak");
+  EXPECT_TRUE(ReadFile(dir / "game.bak") == original);
+  const std::vector<uint8_t> first = ReadFile(rom);
+  ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), 1);
+  EXPECT_TRUE(options.backupWritten.empty());
+  EXPECT_TRUE(ReadFile(dir / "game.bak") == original) << "the second save of the run keeps the first backup";
+  EXPECT_FALSE(ReadFile(rom) == first);
+
+  const std::string other = dir / "other.smc";
+  test::WriteFile(other, original);
+  options.keepBackup = false;
+  ASSERT_EQ(SaveRoomToRom(room, options, other, reporter, status), 1);
+  EXPECT_FALSE(test::fs::exists(dir / "other.bak"));
+  EXPECT_EQ(BackupPath(dir / "x.bak"), dir / "x.bak.bak");
+}
+
+}  // namespace
+}  // namespace varnel
