@@ -133,7 +133,7 @@ struct Reference {
 };
 
 std::vector<Bytes> MakeSeeds() {
-  // The headers of the sample ROM's designed rooms, each at its own bank offset.
+  // The headers of the sample ROM's hand-made rooms, each at its own bank offset.
   std::vector<uint8_t> rom = demo::BuildDemoRom();
   std::vector<Bytes> seeds;
   RomImage image;

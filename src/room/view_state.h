@@ -34,7 +34,7 @@ struct PickedTile {
   int top = 0;
 };
 
-// Additions drawn after the designed overlays. The rectangle a Shift+right drag is about to fill
+// Additions drawn after the original overlays. The rectangle a Shift+right drag is about to fill
 // (room pixels, whole 16 x 16 tiles; empty when none), framed while the drag lasts.
 struct FillPreview {
   bool shown = false;

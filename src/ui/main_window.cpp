@@ -552,7 +552,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_U && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    PostCommand(CMD_VIEW_TILE_USAGE);  // a key the design leaves free
+    PostCommand(CMD_VIEW_TILE_USAGE);  // a key no other command uses
     return;
   }
   // The keys of the view items are those their menu texts name.

@@ -28,7 +28,7 @@ Qt::CursorShape CursorOf(PointerShape shape) {
 void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change) {
   using Kind = DocumentChange::Kind;
   if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
-  // A paint changes a few blocks: only they are drawn again, as the design's paste draws its block.
+  // A paint changes a few blocks: only they are drawn again, as a single paste draws its block.
   const PartSet mapOnly{DocumentPart::Map, DocumentPart::Map32};
   constexpr size_t kMostBlocksDrawnAlone = 64;
   EditorShared& s = hooks.shared();
@@ -137,7 +137,7 @@ void MapMouse::RightDown(int x, int y, bool fill) {
     return;
   }
   stroke_ = Stroke::Brush;
-  // The press itself is the designed paste: its block, its texts and its message.
+  // The press itself is the plain paste: its block, its texts and its message.
   const int before = Map16TileAt(s.room, at.tx, at.ty);
   PasteResult paste = PasteMapTile(s.room, s.view, x, y, hooks_.reporter());
   if (!paste.painted) {

@@ -137,7 +137,7 @@ int MapView::originX() const { return kBlock * shared_.view.ScrollX + shared_.vi
 int MapView::originY() const { return kBlock * shared_.view.ScrollY + shared_.view.PanY; }
 
 void MapView::ResizeView(int clientWidth, int clientHeight) {
-  // The designed rule on the client size itself: below 64 pixels the old picture stays.
+  // The old rule on the client size itself: below 64 pixels the old picture stays.
   if (RoundUpToBlocks(clientWidth) < kMinPicture || RoundUpToBlocks(clientHeight) < kMinPicture) return;
   clientWidth_ = clientWidth;
   clientHeight_ = clientHeight;

@@ -1,9 +1,9 @@
 #pragma once
-// Layouts are given in the units of the design, made for an 8-point sans-serif font: dialog
+// Layouts are given in units made for an 8-point sans-serif font: dialog
 // units, where one horizontal unit is a quarter of the font's average character width and one
 // vertical unit an eighth of its height (6 and 13 pixels for that font), and a few window and
 // status sizes in that font's pixels. Both scale with the running font, so that its texts fit
-// as the design's fitted its own and the proportions stay.
+// as the 8-point font's did and the proportions stay.
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,16 +24,16 @@ inline FontBaseUnits RunningBaseUnits() {
   return {std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height())};
 }
 
-inline constexpr FontBaseUnits kDesignBaseUnits{6, 13};
+inline constexpr FontBaseUnits kLayoutBaseUnits{6, 13};
 
 inline QRect DialogUnits(int x, int y, int w, int h) {
   const FontBaseUnits b = RunningBaseUnits();
   return QRect(x * b.x / 4, y * b.y / 8, w * b.x / 4, h * b.y / 8);
 }
 
-// A width in the design font's pixels, for the running font; never below the design's.
-inline int ScaledWidth(int designPixels) {
-  return std::max(designPixels, designPixels * RunningBaseUnits().x / kDesignBaseUnits.x);
+// A width in the 8-point layout font's pixels, for the running font; never below it.
+inline int ScaledWidth(int layoutPixels) {
+  return std::max(layoutPixels, layoutPixels * RunningBaseUnits().x / kLayoutBaseUnits.x);
 }
 
 }  // namespace varnel::ui

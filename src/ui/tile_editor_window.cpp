@@ -119,7 +119,7 @@ TileEditorWindow::TileEditorWindow(TileEditor kind, TileEditorHub& hub, QWidget*
 QPushButton* TileEditorWindow::AddButton(const char* text, const char* name, const Rect& at, EditorButton button) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(name);
-  // The design's place; wider when the running font needs it (the window is widened with it).
+  // The usual place; wider when the running font needs it (the window is widened with it).
   QRect r = ToQRect(at);
   r.setWidth(std::max(r.width(), b->sizeHint().width()));
   b->setGeometry(r);

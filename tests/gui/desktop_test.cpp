@@ -294,7 +294,7 @@ class DesktopTest : public QObject {
     const QByteArray editor = a.readAll();
     QVERIFY(editor.startsWith("\x89PNG"));
     QVERIFY(editor == b.readAll());
-    // Any other name stays the designed BMP.
+    // Any other name stays the classic 32-bit BMP.
     chooser.files = {Local(Path("editor.bmp"))};
     w->SendCommand(CMD_EXPORT_BITMAP);
     QCOMPARE(QFileInfo(Path("editor.bmp")).size(), qint64(16777270));

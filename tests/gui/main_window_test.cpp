@@ -70,7 +70,7 @@ const ItemState kStartItems[] = {
     {CMD_MAP_PALETTE, "&Map Palette", false, false},
     {CMD_ABOUT, "&About", true, false},
 };
-// Items this editor adds after the designed ones (the View menu's Zoom submenu).
+// Items this editor adds after the original ones (the View menu's Zoom submenu).
 const ItemState kAddedItems[] = {
     {CMD_ZOOM_IN, "Zoom &In\tCtrl+=", true, false},      {CMD_ZOOM_OUT, "Zoom &Out\tCtrl+-", true, false},
     {CMD_ZOOM_ACTUAL, "&Actual Size\tCtrl+0", true, false}, {CMD_ZOOM_STEP_FIRST, "25%", true, false},
@@ -171,7 +171,7 @@ class MainWindowTest : public QObject {
           continue;
         }
         if (a->menu()) {
-          walk(a->menu());  // the added submenus, behind the designed items
+          walk(a->menu());  // the added submenus, behind the original items
           continue;
         }
         QCOMPARE(a->shortcut().toString(), shortcuts.value(a->data().toInt()));
@@ -417,7 +417,7 @@ class MainWindowTest : public QObject {
 
   void statusBarParts() {
     StatusLine* bar = w->statusLine();
-    QCOMPARE(bar->part(0)->width(), ScaledWidth(150));  // 150 at the design's font
+    QCOMPARE(bar->part(0)->width(), ScaledWidth(150));  // 150 at the 8-point layout font
     QVERIFY(bar->part(1)->width() > 100);
     QVERIFY(bar->part(1)->x() > bar->part(0)->geometry().right());  // side by side, not stacked
     bar->SetStatus(1, "Decompressing x.smc...");

@@ -368,7 +368,7 @@ class MapViewTest : public QObject {
 
   void tilePalettePicksTheTileToPaint() {
     QDockWidget* dock = w->tilePaletteDock();
-    QVERIFY(dock->isHidden());  // the designed window set at start
+    QVERIFY(dock->isHidden());  // the original window set at start
     w->SendCommand(CMD_VIEW_TILE_PALETTE);
     QVERIFY(!dock->isHidden());
     QVERIFY(w->menuItem(CMD_VIEW_TILE_PALETTE)->isChecked());

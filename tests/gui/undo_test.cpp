@@ -222,7 +222,7 @@ class UndoTest : public QObject {
     QVERIFY(boxes.boxes.empty());
   }
 
-  void theDesignsKeysKeepTheirMeaning() {
+  void theViewKeysKeepTheirMeaning() {
     Open();
     const int scroll = w->shared().view.ScrollX;
     QApplication::setActiveWindow(w.get());

@@ -57,7 +57,7 @@ class ViewRegistryTest : public QObject {
     QVERIFY(item);
     QCOMPARE(item->text(), QString("&Warp Points\tF10"));
     QVERIFY(item->isCheckable() && item->isEnabled() && !item->isChecked());
-    // In the View menu after the designed toggles, before "S&prites".
+    // In the View menu after the original toggles, before "S&prites".
     QList<QAction*> view;
     for (QMenu* menu : w.findChildren<QMenu*>())
       if (menu->actions().contains(item)) view = menu->actions();

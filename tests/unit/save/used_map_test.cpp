@@ -111,7 +111,7 @@ TEST(FitInBank, SkipsUsedBytesLikeABankEnd) {
   used.Add({0x90300, 0x90400, UsedKind::Gfx, 7, 4, 2, {}});
   used.Add({0xA0000, 0xA0100, UsedKind::Gfx, 7, 4, 2, {}});
   const UsedFitCase cases[] = {
-      // Free: as designed, no box.
+      // Free: no box, as always.
       {0x88100, 0x90200, 0x100, 0x88100, 0x90200, {}},
       {0x87F00, 0x90200, 0x100, 0x87F00, 0x90200, {}},
       // Inside, or reaching into, used bytes: to the first byte after them, in the same bank.
@@ -174,7 +174,7 @@ std::string FirstDifference(const RoomData& a, const RoomData& b) {
   return "";
 }
 
-// Two rooms saved in two separate runs, each from the designed default address: the second
+// Two rooms saved in two separate runs, each from the default address: the second
 // save goes behind the first one's structures, and every room loads with its own content.
 TEST(SaveRoomToRomUsed, TwoSavesFromTheDefaultAddressBothLoad) {
   test::TestRom t;
@@ -197,7 +197,7 @@ TEST(SaveRoomToRomUsed, TwoSavesFromTheDefaultAddressBothLoad) {
     reports.push_back(reporter.boxes);
     saved[number] = l.room;
   }
-  ASSERT_EQ(reports[0].size(), 1u) << "a fresh image saves as designed, without a warning";
+  ASSERT_EQ(reports[0].size(), 1u) << "a fresh image saves as it always did, without a warning";
   ASSERT_GE(reports[1].size(), 2u);
   EXPECT_EQ(reports[1][0].caption, "Warning....!");
   EXPECT_EQ(reports[1][0].text.rfind("Address 88000 is in use by palette 0x3 (room 0x0 and 1 more): writing palette at ", 0),
