@@ -28,14 +28,9 @@ using namespace varnel::ui;
 using varnel::ui::testing::FakeLoadedRoom;
 using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Settle;
 
 namespace {
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
 
 QString SettingsFile() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, "varnel", "varnel-editor").fileName();
@@ -154,7 +149,7 @@ class DesktopTest : public QObject {
     for (const auto& c : cases) {
       chooser.asked.clear();
       QTest::keyClick(w.get(), c.key, c.mods);
-      Settle();
+      Settle(3);
       QCOMPARE(chooser.asked.size(), size_t(1));
       QCOMPARE(chooser.asked[0].kind, c.kind);
       QCOMPARE(chooser.asked[0].save, c.save);
@@ -165,31 +160,31 @@ class DesktopTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(w->editor16x16()));
     chooser.asked.clear();
     QTest::keyClick(w->editor16x16(), Qt::Key_O, Qt::ControlModifier);
-    Settle();
+    Settle(3);
     QCOMPARE(chooser.asked.size(), size_t(1));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     chooser.asked.clear();
     // The view's own keys still toggle (a digit is no shortcut).
     QTest::keyClick(w.get(), Qt::Key_1);
-    Settle();
+    Settle(3);
     QVERIFY(!w->shared().view.settings.ShowForeground);
     QVERIFY(chooser.asked.empty());
     // Not while a modal dialog is up.
     WhenModal([](QWidget* d) {
       QTest::keyClick(d, Qt::Key_Q, Qt::ControlModifier);
       QTest::keyClick(d, Qt::Key_O, Qt::ControlModifier);
-      Settle();
+      Settle(3);
       d->close();
     });
     w->SendCommand(CMD_ABOUT);
-    Settle();
+    Settle(3);
     QVERIFY(w->isVisible());
     QVERIFY(chooser.asked.empty());
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
-    Settle();
+    Settle(3);
     QVERIFY(!w->isVisible());
   }
 
@@ -199,7 +194,7 @@ class DesktopTest : public QObject {
     // A map definition saved through "Save to Map &as..." joins the list too.
     chooser.files = {Local(Path("room1a.vnm"))};
     w->SendCommand(CMD_SAVE_MAP_AS);
-    Settle();
+    Settle(3);
     QVERIFY(QFileInfo::exists(Path("room1a.vnm")));
     w->OpenRom(Local(rom), 3);
     QCOMPARE(RecentTexts(*w), QStringList({"&1 sample.smc, room 3", "&2 room1a.vnm", "&3 sample.smc, room 1A",
@@ -209,12 +204,12 @@ class DesktopTest : public QObject {
     NewWindow();  // a restart
     QCOMPARE(RecentTexts(*w).size(), 4);
     RecentItem(*w, 2)->trigger();
-    Settle();
+    Settle(3);
     QVERIFY(w->shared().room.RoomLoaded);
     QCOMPARE(w->shared().room.source.roomNumber, 0x1Au);
     QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 1A"));  // moved up, not repeated
     RecentItem(*w, 2)->trigger();
-    Settle();
+    Settle(3);
     QCOMPARE(w->shared().currentFileName, Local(Path("room1a.vnm")));
     QVERIFY(w->shared().room.RoomLoaded);
 
@@ -226,13 +221,13 @@ class DesktopTest : public QObject {
     AddRecentEntry({RecentEntry::Kind::MapDefinition, Path("gone.vnm"), 0});
     w->recentMenu()->Refresh();
     RecentItem(*w, 0)->trigger();
-    Settle();
+    Settle(3);
     QVERIFY(!w->shared().room.RoomLoaded);
     QVERIFY(!boxes.boxes.empty());
     QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 2A"));
 
     w->recentMenu()->menu()->findChild<QAction*>("clearRecent")->trigger();
-    Settle();
+    Settle(3);
     QVERIFY(RecentEntries().isEmpty());
     QVERIFY(!w->recentMenu()->menu()->isEnabled());
   }
@@ -242,7 +237,7 @@ class DesktopTest : public QObject {
     w->OpenRom(Local(rom), 4);
     chooser.files = {definition};
     w->SendCommand(CMD_SAVE_MAP_AS);
-    Settle();
+    Settle(3);
     w->OnLoadFailed();
 
     auto drop = [&](const QString& path) {
@@ -253,7 +248,7 @@ class DesktopTest : public QObject {
       if (!enter.isAccepted()) return false;
       QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(w.get(), &dropped);
-      Settle();
+      Settle(3);
       return true;
     };
     // A ROM asks for the room, as Open from ROM does; cancelling it keeps things as they were.

@@ -4,6 +4,8 @@
 // loaded without a ROM.
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -15,6 +17,29 @@
 #include "ui/chooser.h"
 
 namespace varnel::ui::testing {
+
+// Delivers what has been posted, as the event loop does between two user actions. A redraw
+// posted by a posted command (CMD_REDRAW_LATER) needs a second pass.
+inline void Settle(int passes = 1) {
+  for (int i = 0; i < passes; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// One mouse event at a point of the target's own pixels.
+inline void Send(QWidget* target, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent e(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, held, modifiers);
+  QApplication::sendEvent(target, &e);
+}
+
+// The Map_16 number shown at a room pixel.
+inline int TileAt(const RoomData& room, int rx, int ry) {
+  const uint16_t block = room.map.ReadWord(MapEntryOffset(rx / 32, ry / 32));
+  const int quarter = (ry % 32) / 16 * 2 + (rx % 32) / 16;
+  return room.map32.ReadWord(Map32EntryOffset(block, quarter));
+}
 
 class ScriptedChooser : public EditorChooser {
  public:

@@ -18,12 +18,9 @@ using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Settle;
 
 namespace {
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
 
 void TypeRoomAndConfirm(const char* typed) {
   WhenModal([typed](QWidget* d) {

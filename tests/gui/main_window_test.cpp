@@ -25,6 +25,7 @@ using namespace varnel::ui;
 using varnel::ui::testing::FakeLoadedRoom;
 using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Settle;
 
 namespace {
 
@@ -97,11 +98,6 @@ void ExpectItem(MainWindow& w, const ItemState& s, bool enabled) {
   QCOMPARE(a->text(), QString(s.text));
   QCOMPARE(a->isEnabled(), enabled);
   QCOMPARE(a->isChecked(), s.checked && enabled);
-}
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
 }
 
 }  // namespace

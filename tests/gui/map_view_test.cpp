@@ -25,30 +25,17 @@
 
 using namespace varnel;
 using namespace varnel::ui;
+using varnel::ui::testing::Settle;
+using varnel::ui::testing::Send;
+using varnel::ui::testing::TileAt;
 
 namespace {
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
-
-void Send(QWidget* target, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QMouseEvent e(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, held, modifiers);
-  QApplication::sendEvent(target, &e);
-}
 
 void Wheel(QWidget* target, QPoint p, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            QPoint pixels = {}) {
   QWheelEvent e(QPointF(p), QPointF(target->mapToGlobal(p)), pixels, angle, Qt::NoButton, modifiers,
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(target, &e);
-}
-
-int TileAt(const RoomData& room, int rx, int ry) {
-  const uint16_t block = room.map.ReadWord(MapEntryOffset(rx / 32, ry / 32));
-  return room.map32.ReadWord(Map32EntryOffset(block, (ry % 32) / 16 * 2 + (rx % 32) / 16));
 }
 
 }  // namespace

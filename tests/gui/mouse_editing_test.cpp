@@ -23,6 +23,7 @@ using varnel::mousetest::Entrance;
 using varnel::mousetest::HeaderBytes;
 using varnel::mousetest::MakeArea;
 using varnel::mousetest::MakeRoom;
+using varnel::ui::testing::Settle;
 
 namespace {
 
@@ -73,11 +74,6 @@ struct DialogCall {
   ObjectKind kind;
   int index;
 };
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
 
 }  // namespace
 

@@ -23,20 +23,10 @@ using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Send;
+using varnel::ui::testing::TileAt;
 
 namespace {
-
-void Send(QWidget* target, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &e);
-}
-
-// The Map_16 number shown at a room pixel.
-int TileAt(const RoomData& room, int rx, int ry) {
-  const uint16_t block = room.map.ReadWord(MapEntryOffset(rx / 32, ry / 32));
-  const int quarter = (ry % 32) / 16 * 2 + (rx % 32) / 16;
-  return room.map32.ReadWord(Map32EntryOffset(block, quarter));
-}
 
 }  // namespace
 

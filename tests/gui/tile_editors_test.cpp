@@ -20,13 +20,9 @@
 using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Settle;
 
 namespace {
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
 
 using Log = std::vector<std::pair<std::string, int>>;
 

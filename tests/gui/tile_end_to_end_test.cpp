@@ -22,15 +22,9 @@
 using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Settle;
 
 namespace {
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {  // CMD_REDRAW_LATER takes two passes
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
 
 // The foreground TileWord at a room pixel, and the pixel's place in its 8x8 tile.
 struct Spot {
@@ -77,7 +71,7 @@ class TileEndToEndTest : public QObject {
   void ShowEditor(int commandId, CommandWindow* window) {
     w->SendCommand(commandId);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    Settle();
+    Settle(3);
     QVERIFY(w->menuItem(commandId)->isChecked());
   }
   // Pages the editor to `set` from wherever it is.
@@ -107,7 +101,7 @@ class TileEndToEndTest : public QObject {
     const int ox = 32 * w->shared().view.ScrollX, oy = 32 * w->shared().view.ScrollY;
     w->SendCommand(CMD_VIEW_BACKGROUND);  // foreground only: every pixel is its tile's colour
     w->SendCommand(CMD_VIEW_CHESTS);
-    Settle();
+    Settle(3);
     TileEditorWindow* e8 = editor(w->editor8x8());
     TileEditorWindow* e16 = editor(w->editor16x16());
     TileEditorWindow* eBack = editor(w->editorBack());
@@ -128,10 +122,10 @@ class TileEndToEndTest : public QObject {
     QCOMPARE(room().selection.selected8x8, tile);
     Click(e8, QPoint(16 * colour + 4, 400), Qt::LeftButton);
     Click(e8, QPoint(64 + 16 * spot.sourceColumn + 4, 261 + 16 * spot.sourceRow + 4), Qt::LeftButton);
-    Settle();
+    Settle(3);
     QCOMPARE(Shown(x, y), room().RenderColours[row * 16 + old]);  // not before F1
     Key(e8, Qt::Key_F1);
-    Settle();
+    Settle(3);
     QCOMPARE(PixelIndex(room(), tile, spot.sourceRow, spot.sourceColumn), uint8_t(colour));
     QCOMPARE(Shown(x, y), room().RenderColours[row * 16 + colour]);
 
@@ -140,7 +134,7 @@ class TileEndToEndTest : public QObject {
     int quadrant = (y % 16) / 8 * 2 + (x % 16) / 8;
     GoToSet(e16, spot.map16 / 256);
     Click(e16, QPoint((spot.map16 % 16) * 16, (spot.map16 % 256) / 16 * 16), Qt::LeftButton);
-    Settle();
+    Settle(3);
     QCOMPARE(room().selection.selected16x16, spot.map16);
     QCOMPARE(e16->statusText(), QString::asprintf("Tile 0x%X selected for editing.", spot.map16));
     Click(e16, QPoint(20 + 8 * (quadrant & 1), 261 + 8 * (quadrant / 2)), Qt::LeftButton);
@@ -150,7 +144,7 @@ class TileEndToEndTest : public QObject {
     uint16_t recomposed = room().selection.words16x16[static_cast<size_t>(quadrant)];
     QCOMPARE(recomposed, uint16_t((spot.word & 0xFC00) | 3));
     Key(e16, Qt::Key_F1);
-    Settle();
+    Settle(3);
     QCOMPARE(room().map16.ReadWord(Map16EntryOffset(static_cast<uint32_t>(spot.map16), quadrant)), recomposed);
     Spot after = SpotAt(room(), ox + x, oy + y);
     QCOMPARE(Shown(x, y), room().RenderColours[row * 16 + PixelIndex(room(), 3, after.sourceRow, after.sourceColumn)]);
@@ -161,7 +155,7 @@ class TileEndToEndTest : public QObject {
         px = 8 + 16 * (i % 25), py = 8 + 16 * (i / 25);
     QVERIFY2(px >= 0, "the view shows one 16x16 tile only");
     Click(w->mapView(), QPoint(px, py), Qt::RightButton);
-    Settle();
+    Settle(3);
     QCOMPARE(SpotAt(room(), ox + px, oy + py).map16, spot.map16);
     QImage painted = w->mapView()->picture().copy();
     w->SendCommand(CMD_REDRAW);
@@ -171,7 +165,7 @@ class TileEndToEndTest : public QObject {
     //    row and flip it.
     w->SendCommand(CMD_VIEW_FOREGROUND);
     w->SendCommand(CMD_VIEW_BACKGROUND);
-    Settle();
+    Settle(3);
     const int tx = (ox / 8) % 32, ty = (oy / 8) % 32;
     const uint32_t at = static_cast<uint32_t>(ty * 32 + tx) * 2;
     GoToSet(eBack, 0);
@@ -189,7 +183,7 @@ class TileEndToEndTest : public QObject {
     Click(eBack->findChild<QPushButton*>("edit8x8Attributes"), QPoint(5, 5), Qt::LeftButton);
     QCOMPARE(room().background.ReadWord(at), entry);  // the selection only, until F1
     Key(eBack, Qt::Key_F1);
-    Settle();
+    Settle(3);
     uint16_t stored = room().background.ReadWord(at);
     QCOMPARE(stored, uint16_t((entry & ~0x5C00) | (newRow << 10) | ((entry ^ kTileFlipX) & kTileFlipX)));
     for (int c = 0; c < 8; ++c) {
@@ -214,7 +208,7 @@ class TileEndToEndTest : public QObject {
       d->accept();
     });
     w->SendCommand(CMD_MAP_PALETTE);
-    Settle();
+    Settle(3);
     QCOMPARE(room().PaletteColours[static_cast<size_t>(square)], 0x1010F8u);
     QCOMPARE(room().palette.ReadWord(static_cast<uint32_t>(square - 16) * 2), uint16_t(0x7C42));
     QCOMPARE(Shown(vx, vy), 0x1010F8u);
@@ -232,7 +226,6 @@ class TileEndToEndTest : public QObject {
     ShowEditor(CMD_EDITOR_8X8, e8);
     QVERIFY(e8->hasBackBuffer());
   }
-
 
   // Edits left in the editors when the next room is opened belong to the old room: F1 in the new
   // one writes back what the new room holds, and the 8x8 edit area shows the new tile 0.
@@ -258,7 +251,7 @@ class TileEndToEndTest : public QObject {
     Click(e16, QPoint(22, 300), Qt::RightButton);         // quadrant 0 takes 8x8 tile 5
     Click(eBack, QPoint(8 * 9, 8 * 2), Qt::LeftButton);   // entry 0x49
     Click(eBack, QPoint(22, 271), Qt::RightButton);       // takes 8x8 tile 5
-    Settle();
+    Settle(3);
     const auto pixels = e8->hub().state().tile8x8.pixels;
     const auto words = room().selection.words16x16;
     const BackTileSelection back = eBack->hub().state().back;
@@ -276,7 +269,7 @@ class TileEndToEndTest : public QObject {
     boxes.boxes.clear();
 
     w->OpenRom(rom, 1);
-    Settle();
+    Settle(3);
     QVERIFY(room().RoomLoaded);
     expectCopiesKept();
     const std::vector<uint8_t> gfx = room().gfx.bytes, map16 = room().map16.bytes, background = room().background.bytes;
@@ -286,7 +279,7 @@ class TileEndToEndTest : public QObject {
     Click(e8, QPoint(0, 2 * 16), Qt::RightButton);  // over tile 0x20
     Key(e16, Qt::Key_F1);
     Key(eBack, Qt::Key_F1);
-    Settle();
+    Settle(3);
     QVERIFY(std::equal(pixels.begin(), pixels.end(), room().TilePixels.begin() + 0x20 * 64));
     for (int q = 0; q < 4; ++q) QCOMPARE(room().map16.ReadWord(Map16EntryOffset(0, q)), words[q]);
     QCOMPARE(room().background.ReadWord(back.offset), back.entry);
@@ -296,7 +289,7 @@ class TileEndToEndTest : public QObject {
     QApplication::setActiveWindow(w.get());
     for (int i = 0; i < 3; ++i) QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(int(w->shared().document.history().undoCount()), 0);
-    Settle();
+    Settle(3);
     QCOMPARE(room().gfx.bytes, gfx);
     QCOMPARE(room().map16.bytes, map16);
     QCOMPARE(room().background.bytes, background);

@@ -25,28 +25,14 @@ using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
+using varnel::ui::testing::Settle;
+using varnel::ui::testing::Send;
+using varnel::ui::testing::TileAt;
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-void Send(QWidget* target, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &e);
-}
-
 using Saved = documenttest::DocumentState;
 using documenttest::Snapshot;
-
-int TileAt(const RoomData& room, int rx, int ry) {
-  const uint16_t block = room.map.ReadWord(MapEntryOffset(rx / 32, ry / 32));
-  return room.map32.ReadWord(Map32EntryOffset(block, (ry % 32) / 16 * 2 + (rx % 32) / 16));
-}
 
 }  // namespace
 
@@ -89,7 +75,7 @@ class UndoTest : public QObject {
   void Keys(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, key, modifiers);
-    Settle();
+    Settle(3);
   }
   void Undo(QWidget* window) { Keys(window, Qt::Key_Z, Qt::ControlModifier); }
   // Ctrl+Shift+Z and Ctrl+Y, taking turns.
@@ -103,7 +89,7 @@ class UndoTest : public QObject {
   }
   // What the window shows equals a full render of the room as it is now.
   void ExpectPictureCurrent() {
-    Settle();
+    Settle(3);
     const QImage shown = view()->picture().copy();
     w->SendCommand(CMD_REDRAW);
     QVERIFY(shown == view()->picture());
@@ -117,7 +103,7 @@ class UndoTest : public QObject {
     const Saved before = Snapshot(room());
     const size_t steps = doc().history().undoCount();
     edit();
-    Settle();
+    Settle(3);
     const Saved after = Snapshot(room());
     QVERIFY2(!(after == before), name);
     QCOMPARE(doc().history().undoCount(), steps + 1);
@@ -193,7 +179,7 @@ class UndoTest : public QObject {
     auto* e8 = static_cast<TileEditorWindow*>(w->editor8x8());
     w->SendCommand(CMD_EDITOR_8X8);
     QVERIFY(QTest::qWaitForWindowExposed(e8));
-    Settle();
+    Settle(3);
     QTest::mouseClick(e8, Qt::LeftButton, {}, QPoint(3 * 16 + 2, 2));  // tile 3
     const uint8_t old = e8->hub().state().tile8x8.pixels[0];
     QTest::mouseClick(e8, Qt::LeftButton, {}, QPoint(16 * ((old + 1) & 15) + 2, 400));  // another colour
@@ -228,7 +214,7 @@ class UndoTest : public QObject {
     QApplication::setActiveWindow(w.get());
     QTest::keyClick(w.get(), Qt::Key_Left);
     QTest::keyClick(w.get(), Qt::Key_F2);  // treasure chests off
-    Settle();
+    Settle(3);
     QCOMPARE(w->shared().view.ScrollX, scroll > 0 ? scroll - 1 : 0);
     QVERIFY(!w->shared().view.settings.ShowChests);
     QVERIFY(!doc().CanUndo());  // view changes are no steps
@@ -341,12 +327,12 @@ class UndoTest : public QObject {
     change();
     chooser.unsavedAnswers = {UnsavedAnswer::Cancel};
     w->SendCommand(CMD_EXIT);
-    Settle();
+    Settle(3);
     QVERIFY(w->isVisible());
     QVERIFY(room().RoomLoaded);
     chooser.unsavedAnswers = {UnsavedAnswer::Discard};
     w->SendCommand(CMD_EXIT);
-    Settle();
+    Settle(3);
     QVERIFY(!w->isVisible());
   }
 };
