@@ -10,6 +10,7 @@
 #include <string>
 
 #include "demo/demo_rom.h"
+#include "sample_room.h"
 #include "editing/map_paint.h"
 #include "editing/room_document.h"
 #include "editing/select16x16.h"
@@ -17,19 +18,7 @@
 
 namespace {
 
-const std::string& SampleRomPath() {
-  static const std::string path = [] {
-    std::string p = "/tmp/varnel_document_bench_" + std::to_string(::getpid()) + ".smc";
-    auto bytes = varnel::demo::BuildDemoRom();
-    if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    std::atexit([] { std::remove(SampleRomPath().c_str()); });
-    return p;
-  }();
-  return path;
-}
+using varnel::SampleRomPath;
 
 struct OpenRoom {
   varnel::RoomDocument doc;

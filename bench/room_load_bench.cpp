@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo/demo_rom.h"
+#include "sample_room.h"
 #include "editing/compact_map32.h"
 #include "room/load_room.h"
 #include "room/reporter.h"
@@ -21,19 +22,7 @@
 
 namespace {
 
-const std::string& SampleRomPath() {
-  static const std::string path = [] {
-    std::string p = "/tmp/varnel_bench_sample_" + std::to_string(::getpid()) + ".smc";
-    auto bytes = varnel::demo::BuildDemoRom();
-    if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    std::atexit([] { std::remove(SampleRomPath().c_str()); });
-    return p;
-  }();
-  return path;
-}
+using varnel::SampleRomPath;
 
 void BM_RoomLoad(benchmark::State& state) {
   const std::string& path = SampleRomPath();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,29 @@
 
 namespace varnel {
 
+// The sample ROM written once per benchmark program, removed when it exits.
+inline const std::string& SampleRomPath() {
+  static const std::string path = [] {
+    std::string p = "/tmp/varnel_bench_sample_" + std::to_string(getpid()) + ".smc";
+    std::vector<uint8_t> rom = demo::BuildDemoRom();
+    if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
+      std::fwrite(rom.data(), 1, rom.size(), f);
+      std::fclose(f);
+    }
+    std::atexit([] { std::remove(SampleRomPath().c_str()); });
+    return p;
+  }();
+  return path;
+}
+
 // Real art, mostly opaque ground.
 inline RoomData LoadSampleRoom() {
   RoomData room;
-  std::vector<uint8_t> rom = demo::BuildDemoRom();
-  std::string path = "/tmp/varnel_bench_" + std::to_string(getpid()) + ".smc";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(rom.data(), 1, rom.size(), f);
-    std::fclose(f);
-  }
   ViewState view;
   RecordingReporter reporter;
   NullStatus status;
   room.source.roomNumber = 0;
-  if (LoadRoomFromRom(room, view, path, reporter, status)) CompactMap32(room);
-  std::remove(path.c_str());
+  if (LoadRoomFromRom(room, view, SampleRomPath(), reporter, status)) CompactMap32(room);
   return room;
 }
 
