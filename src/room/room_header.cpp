@@ -271,6 +271,15 @@ class HeaderReader {
 
 }  // namespace
 
+void ReadFixedPart(const RomImage& rom, RoomSource& src) {
+  const uint32_t base = src.headerAddress;
+  src.mapAddress = base + rom.ReadWord(base + kFieldMapOffset);
+  src.map32Address = base + kFieldMap32Offset + rom.ReadWord(base + kFieldMap32Offset);
+  src.map16Number = rom.ReadByte(base + kFieldMap16Number);
+  src.gfxNumber = rom.ReadByte(base + kFieldGfxNumber);
+  src.paletteNumber = rom.ReadByte(base + kFieldPaletteNumber);
+}
+
 bool ReadRoomHeader(RoomData& room, const RomImage& rom, Reporter& reporter) {
   if (!room.header.TryCreate()) return false;
   room.header.length = kHeaderFixedSize;
@@ -280,27 +289,24 @@ bool ReadRoomHeader(RoomData& room, const RomImage& rom, Reporter& reporter) {
 
   uint16_t mapOffset = reader.CopyWord(kFieldMapOffset);
   if (mapOffset < kHeaderFixedSize || BankOffset(base) + mapOffset > 0xFFFF) reader.Warn(kMapAddressProblem);
-  src.mapAddress = base + mapOffset;
 
   uint16_t map32Offset = reader.CopyWord(kFieldMap32Offset);
   if (map32Offset < kHeaderFixedSize - kFieldMap32Offset || BankOffset(base + kFieldMap32Offset) + map32Offset > 0xFFFF)
     reader.Warn(kMap32AddressProblem);
-  src.map32Address = base + kFieldMap32Offset + map32Offset;
 
   struct Number {
     int field;
-    uint32_t* target;
     uint32_t last;  // highest number its pointer table holds
     const char* problem;
   };
-  for (const Number& n : {Number{kFieldMap16Number, &src.map16Number, kMap16Count - 1, kMap16NumberProblem},
-                          Number{kFieldGfxNumber, &src.gfxNumber, kGfxCount - 1, kGfxNumberProblem},
-                          Number{kFieldPaletteNumber, &src.paletteNumber, kPaletteCount - 1, kPaletteNumberProblem}}) {
+  for (const Number& n : {Number{kFieldMap16Number, kMap16Count - 1, kMap16NumberProblem},
+                          Number{kFieldGfxNumber, kGfxCount - 1, kGfxNumberProblem},
+                          Number{kFieldPaletteNumber, kPaletteCount - 1, kPaletteNumberProblem}}) {
     uint8_t v = rom.ReadByte(base + static_cast<uint32_t>(n.field));
     room.header.WriteByte(static_cast<uint32_t>(n.field), v);
-    *n.target = v;
     if (v > n.last) reader.Warn(n.problem);
   }
+  ReadFixedPart(rom, src);
 
   // The entrance list has no terminator: it runs up to the start of the exit list.
   int entranceOffset = reader.CopyWord(kFieldEntrances);

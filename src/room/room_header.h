@@ -71,6 +71,10 @@ extern const ListSpec kListSpecs[8];
 // created (nothing is read then).
 bool ReadRoomHeader(RoomData& room, const RomImage& rom, Reporter& reporter);
 
+// The stream addresses and structure numbers that the fixed part of the header at src.headerAddress
+// names, read without checks or copies (ReadRoomHeader reads the same and checks them).
+void ReadFixedPart(const RomImage& rom, RoomSource& src);
+
 // Walking state over one terminated list.
 struct ListCursor {
   int start = 0;         // header index of the first record

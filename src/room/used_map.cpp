@@ -74,12 +74,7 @@ class MapBuilder {
     src.headerAddress = ReadRomPointer(rom_, RoomTableEntry(r));
     // The fixed part names every stream; the lists are read (the slow part) only for a room
     // whose streams all load.
-    const uint32_t h = src.headerAddress;
-    src.mapAddress = h + rom_.ReadWord(h + kFieldMapOffset);
-    src.map32Address = h + kFieldMap32Offset + rom_.ReadWord(h + kFieldMap32Offset);
-    src.map16Number = rom_.ReadByte(h + kFieldMap16Number);
-    src.gfxNumber = rom_.ReadByte(h + kFieldGfxNumber);
-    src.paletteNumber = rom_.ReadByte(h + kFieldPaletteNumber);
+    ReadFixedPart(rom_, src);
 
     // In the loader's order, so the room counts exactly when its load would succeed.
     Extent gfx = Stream(ReadRomPointer(rom_, GfxTableEntry(src.gfxNumber)), kGfxCapacity);
