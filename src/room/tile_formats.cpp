@@ -1,6 +1,7 @@
 #include "room/tile_formats.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace varnel {
@@ -16,6 +17,17 @@ constexpr int kTileBytes = 32;   // one 4bpp tile in GFX
 constexpr int kTilePixels = 64;  // one tile in TilePixels
 // Plane bytes of pixel row r: planes 0 and 1 at 2r and 2r + 1, planes 2 and 3 at 16 + 2r, 17 + 2r.
 constexpr int kPlaneOffset[4] = {0, 1, 16, 17};
+
+// One plane byte spread over a row of eight pixels: byte x of the value (x = 0 the lowest) is
+// bit 7 - x of the plane, as 0 or 1.
+struct PlaneSpread {
+  uint64_t row[256];
+  constexpr PlaneSpread() : row{} {
+    for (int v = 0; v < 256; ++v)
+      for (int x = 0; x < 8; ++x) row[v] |= static_cast<uint64_t>((v >> (7 - x)) & 1) << (8 * x);
+  }
+};
+constexpr PlaneSpread kPlaneSpread;
 
 }  // namespace
 
@@ -38,13 +50,9 @@ void RefreshTilePixels(RoomData& room, int begin, int end) {
     uint32_t tile = static_cast<uint32_t>(t * kTileBytes);
     uint8_t* out = room.TilePixels.data() + t * kTilePixels;
     for (int r = 0; r < 8; ++r) {
-      uint8_t planes[4];
-      for (int k = 0; k < 4; ++k) planes[k] = room.gfx.ReadByte(tile + kPlaneOffset[k] + 2 * r);
-      for (int x = 0; x < 8; ++x) {
-        int bit = 7 - x;
-        out[r * 8 + x] = static_cast<uint8_t>(((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
-                                              (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
-      }
+      uint64_t row = 0;
+      for (int k = 0; k < 4; ++k) row |= kPlaneSpread.row[room.gfx.ReadByte(tile + kPlaneOffset[k] + 2 * r)] << k;
+      for (int x = 0; x < 8; ++x) out[r * 8 + x] = static_cast<uint8_t>(row >> (8 * x));
     }
   }
 }
