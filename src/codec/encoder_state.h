@@ -34,10 +34,12 @@ inline int MatchLength(const uint8_t* a, const uint8_t* b, int from, int limit) 
   return length;
 }
 
-// For every input position p in [0, n): farLength/farDistance, the longest match with an earlier
-// position at most 8192 back (0 when none; capped at 256 and at n - p) and the nearest position
-// with that length; nearLength/nearDistance, the same within 256 bytes, capped at 5 (a short
-// copy). False when the buffers cannot be created.
+// For every input position p in [0, n), in state.matches: farLength/farDistance, the longest match
+// with an earlier position at most 8192 back (0 when none; capped at 256 and at n - p) and the
+// nearest position with that length; nearLength/nearDistance, the same within 256 bytes, capped at
+// 5 (a short copy). Where the byte at p repeats at p + 1 (p starts or lies in a run) the distances
+// are those of some position with that length, not always the nearest. False when the buffers
+// cannot be created.
 bool FindMatches(EncoderState& state, const uint8_t* input, int n);
 
 // Flag bits and data bytes in the order the decoder takes them: flags collect into a control
