@@ -6,7 +6,7 @@
 // the same distance is a match too) and the longest within 256 bytes, for short copies.
 
 #include <algorithm>
-#include <new>
+#include <cstring>
 
 #include "codec/compress.h"
 #include "codec/encoder_state.h"
@@ -77,14 +77,8 @@ void ChooseTokens(EncoderState& s, int n) {
   }
 }
 
-}  // namespace
-
-int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
-  if (n < 0) return 0;
-  if (n < 2) return CompressTiny(input, n, output, capacity);
-  if (!FindMatches(s, input, n)) return 0;
-  ChooseTokens(s, n);
-
+// Writes the chosen tokens; returns the stream's size.
+int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
   StreamWriter w(output, capacity);
   w.Literal(input[0]);  // nothing precedes the first byte
   for (int p = 1; p < n;) {
@@ -102,15 +96,61 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
     p += length;
   }
   w.End();
+  return w.size();
+}
+
+}  // namespace
+
+int64_t GreedyStreamSize(const EncoderState& s, const uint8_t* input, int n) {
+  StreamWriter w(nullptr, 0);
+  w.Literal(0);
+  for (int p = 1; p < n;) {
+    const MatchFacts& m = s.matches[p];
+    const int length = m.farLength;
+    if (length == 0 || (length == 2 && m.nearLength < 2)) {
+      w.Literal(0);
+      ++p;
+      continue;
+    }
+    bool nearby = m.nearLength >= length;
+    if (nearby && length >= 3 && length == n - p) {
+      // As long as a copy can be here: the oldest position with it is taken.
+      const int from = std::max(0, p - kLongReach);
+      int oldest = from;
+      while (std::memcmp(input + oldest, input + p, static_cast<size_t>(length)) != 0) ++oldest;
+      nearby = p - oldest <= kShortReach;
+    }
+    if (length <= 5 && nearby) {
+      w.ShortCopy(length, 1);
+    } else if (length <= kLongMax) {
+      w.LongCopy(length, 1);
+    } else {
+      w.LongCopy3(length, 1);
+    }
+    p += length;
+  }
+  w.End();
+  return w.size();
+}
+
+int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
+  if (n < 0) return 0;
+  if (n < 2) return CompressTiny(input, n, output, capacity);
+  if (!FindMatches(s, input, n)) return 0;
+  ChooseTokens(s, n);
+  const int64_t size = WriteTokens(s, input, n, output, capacity);
   // The costs count bits, but control words round them up to whole words: by a byte or two the
   // greedy stream can come out smaller. Keep whichever is smaller. No stream takes fewer bytes
   // than its bits fill, and no parse fewer bits than this one: when this stream is no larger
-  // than that, the greedy one cannot be smaller.
+  // than that, the greedy one cannot be smaller. Else the matches found tell the greedy
+  // stream's size without running the greedy coder.
   const int64_t bits = int64_t{kLiteralBits} + s.cost[1] + kEndBits;
-  if (w.size() * 8 < bits + 8) return static_cast<int>(w.size());
-  const int greedy = CompressStructure(s, input, n, nullptr, 0);
-  if (greedy > 0 && greedy < w.size()) return CompressStructure(s, input, n, output, capacity);
-  return static_cast<int>(w.size());
+  if (size * 8 >= bits + 8 && GreedyStreamSize(s, input, n) < size) {
+    const int greedy = CompressStructure(s, input, n, output, capacity);
+    if (greedy > 0) return greedy;
+    return static_cast<int>(WriteTokens(s, input, n, output, capacity));
+  }
+  return static_cast<int>(size);
 }
 
 }  // namespace varnel

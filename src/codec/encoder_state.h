@@ -42,6 +42,12 @@ inline int MatchLength(const uint8_t* a, const uint8_t* b, int from, int limit) 
 // cannot be created.
 bool FindMatches(EncoderState& state, const uint8_t* input, int n);
 
+// The size of the greedy coder's stream for the input whose matches FindMatches last found: the
+// greedy coder takes the longest match at every position (two bytes only within 256), and which
+// of equally long ones changes the size only where the match is as long as what is left of the
+// input and at most 5 bytes (a short copy only when the oldest such position is within 256).
+int64_t GreedyStreamSize(const EncoderState& state, const uint8_t* input, int n);
+
 // Flag bits and data bytes in the order the decoder takes them: flags collect into a control
 // word and data bytes into a group; the flag that completes a word writes the word and the
 // group collected so far. A token's data bytes join the group only after all its flags.

@@ -152,5 +152,33 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
   for (size_t n : {1u, 2u, 3u, 7u}) ExpectSameFacts(SmallAlphabet(n, 5), "tiny");
 }
 
+// The optimal encoder keeps the greedy stream when that is smaller, and tells from the matches
+// found whether it is.
+TEST(MatchFinder, GreedySizeFromTheMatchesIsTheGreedyStreamsSize) {
+  using Maker = Bytes (*)(size_t, uint32_t);
+  const Maker makers[] = {SmallAlphabet, test::Runs, MixedRuns, TileBlocks, test::TileLike, test::MapLike, test::Random};
+  auto state = MakeEncoderState();
+  auto check = [&](const Bytes& in) {
+    const int n = static_cast<int>(in.size());
+    const int greedy = CompressStructure(*state, in.data(), n, nullptr, 0);
+    ASSERT_TRUE(FindMatches(*state, in.data(), n));
+    EXPECT_EQ(GreedyStreamSize(*state, in.data(), n), greedy) << n << " bytes";
+  };
+  uint32_t seed = 1;
+  for (Maker make : makers)
+    for (size_t n : {2u, 3u, 6u, 40u, 500u, 3000u, 20000u}) check(make(n, seed++));
+  // Ending in a match as long as what is left, found both within 256 and further back: the
+  // oldest one decides between a short and a long copy.
+  for (int length = 2; length <= 6; ++length) {
+    for (int oldest : {100, 300, 9000}) {
+      Bytes in = test::Random(10000, static_cast<uint32_t>(length * 7 + oldest));
+      const Bytes tail(in.end() - length, in.end());
+      std::copy(tail.begin(), tail.end(), in.end() - length - 50);
+      std::copy(tail.begin(), tail.end(), in.end() - length - oldest);
+      check(in);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnel
