@@ -10,6 +10,11 @@ namespace varnel {
 inline constexpr int kPairCount = 65536;  // one chain or tree per byte pair: first + 256 * second
 inline constexpr int kKeyBits = 14;       // the greedy coder's key chains hash into at most 2^14 slots
 
+// The optimal encoder's matches at one input position (see FindMatches).
+struct MatchFacts {
+  uint16_t farLength, farDistance, nearLength, nearDistance;
+};
+
 // Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
@@ -18,7 +23,7 @@ struct EncoderState {
   std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
   std::vector<int32_t> treeLeft, treeRight;  // per input position: older positions sorting below, above
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
-  std::vector<uint16_t> farLength, farDistance, nearLength, nearDistance;
+  std::vector<MatchFacts> matches;
 
   // Greedy: each byte pair's newest position so far while linking (-1 for none; entries of pairs
   // the last input did not have stay -1 between inputs, so a small input resets only its own),

@@ -1,6 +1,9 @@
 #include "room/tile_formats.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <exception>
 
 namespace varnel {
@@ -34,16 +37,31 @@ int TileToPixels(RoomData& room, int size) {
 void RefreshTilePixels(RoomData& room, int begin, int end) {
   // Tiles that do not fit a smaller buffer are left out rather than written past it.
   const int tiles = std::min({kTileCount, end, static_cast<int>(room.TilePixels.size() / kTilePixels)});
+  // Pixel x of a row takes bit 7 - x of each plane byte as bit k of its index: the eight pixel
+  // bytes of a row are the spread bits of plane 0, plus those of plane 1 shifted once, and so on.
+  static const auto spread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int x = 0; x < 8; ++x)
+        if (v & (0x80 >> x)) t[static_cast<size_t>(v)] |= uint64_t{1} << (8 * x);
+    return t;
+  }();
+  const size_t gfxSize = room.gfx.bytes.size();
   for (int t = std::max(begin, 0); t < tiles; ++t) {
-    uint32_t tile = static_cast<uint32_t>(t * kTileBytes);
+    const uint32_t tile = static_cast<uint32_t>(t * kTileBytes);
     uint8_t* out = room.TilePixels.data() + t * kTilePixels;
+    uint8_t planes[kTileBytes];  // the tile's bytes; those past a short buffer read as 0
+    if (tile + kTileBytes <= gfxSize)
+      std::memcpy(planes, room.gfx.bytes.data() + tile, kTileBytes);
+    else
+      for (uint32_t i = 0; i < kTileBytes; ++i) planes[i] = room.gfx.ReadByte(tile + i);
     for (int r = 0; r < 8; ++r) {
-      uint8_t planes[4];
-      for (int k = 0; k < 4; ++k) planes[k] = room.gfx.ReadByte(tile + kPlaneOffset[k] + 2 * r);
-      for (int x = 0; x < 8; ++x) {
-        int bit = 7 - x;
-        out[r * 8 + x] = static_cast<uint8_t>(((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
-                                              (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
+      const uint64_t row = spread[planes[2 * r]] | spread[planes[2 * r + 1]] << 1 | spread[planes[16 + 2 * r]] << 2 |
+                           spread[planes[17 + 2 * r]] << 3;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out + r * 8, &row, 8);
+      } else {
+        for (int x = 0; x < 8; ++x) out[r * 8 + x] = static_cast<uint8_t>(row >> (8 * x));
       }
     }
   }
