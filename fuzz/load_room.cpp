@@ -21,6 +21,7 @@
 // with the same structures.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <string>
@@ -36,6 +37,7 @@
 #include "room/rom_image.h"
 #include "room/room_header.h"
 #include "room/save_rom.h"
+#include "room/used_map.h"
 
 using namespace varnel;
 using varnel::fuzz::Bytes;
@@ -62,6 +64,19 @@ Scratch& State() {
     if (t.base.size() != demo::kDemoRomSize) {
       std::fprintf(stderr, "the sample ROM could not be built\n");
       std::abort();
+    }
+    // Bytes no room uses read as FF, so that a list or stream sent there by a patch ends soon
+    // instead of running on through free space of zeros to the end of its buffer (64 KiB of
+    // copying per list: most of the time of an input, and nothing the zeros of a cut image do
+    // not reach too).
+    {
+      RomImage whole;
+      whole.OpenFromBytes(t.base);
+      Bytes filled(kImageSize, 0xFF);
+      const UsedMap used = BuildUsedMap(whole);
+      for (const UsedRange& r : used.ranges())
+        for (uint32_t i = r.begin; i < std::min<uint32_t>(r.end, kImageSize); ++i) filled[i] = t.base[i];
+      std::copy(filled.begin(), filled.end(), t.base.begin());
     }
     t.rest.assign(t.base.begin() + kImageSize, t.base.end());
     t.base.resize(kImageSize);
@@ -205,10 +220,25 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
   v.PriorityView = some;
   v.ShowEventAreas = v.ShowCharacterStart = v.ShowExitAreas = v.ShowScreenStart = v.ShowScrollLimits = all;
   v.ShowEventTiles = v.ShowDirectionTiles = v.ShowExitTiles = v.ShowGrid = all || some;
-  std::vector<uint32_t> pixels(static_cast<size_t>(shown.ViewWidth) * shown.ViewHeight);
+  static std::vector<uint32_t> pixels;  // kept between runs: a fresh megabyte costs page faults
+  pixels.assign(static_cast<size_t>(shown.ViewWidth) * shown.ViewHeight, 0);
   RenderContext ctx;
   ctx.target = {pixels.data(), shown.ViewWidth, shown.ViewHeight};
   RenderArea(room, shown, ctx, 0, 0, shown.ViewWidth, shown.ViewHeight);
+}
+
+// Moves the buffers of `from` into `to`, emptied (their storage kept).
+void TradeBuffers(RoomData& to, RoomData& from) {
+  auto blocks = [](RoomData& r) {
+    return std::array<DataBlock*, 8>{&r.gfx, &r.map16, &r.map32, &r.map, &r.background, &r.mapDir, &r.palette, &r.header};
+  };
+  auto a = blocks(to), b = blocks(from);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i]->bytes.swap(b[i]->bytes);
+    a[i]->bytes.clear();
+  }
+  to.TilePixels.swap(from.TilePixels);
+  to.TilePixels.clear();
 }
 
 std::vector<Bytes> MakeSeeds() {
@@ -275,12 +305,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t imageSize = s.image.size();
   if (flags & 1) imageSize = sizeChoice % (s.image.size() + 1);
   else if (flags & 2) imageSize += sizeChoice % 512 + 1 + ((sizeChoice & 0x800000) ? kRomEnd - kImageSize : 0);
-  Bytes image(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.image.size())));
+  static Bytes image;  // kept between runs, as are the room's buffers below
+  image.assign(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.image.size())));
   image.resize(imageSize, 0xA5);
   RomImage rom;
   rom.OpenFromBytes(image);
 
+  // A fresh room each run, but with the buffers of the last one (emptied): the load creates
+  // them again without new allocations, which under the sanitizers cost more than the load.
+  static RoomData kept;
   RoomData room;
+  TradeBuffers(room, kept);
   room.source.roomNumber = roomNumber;
   ViewState view;
   RecordingReporter reporter;
@@ -306,6 +341,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     UnloadRoom(room);
   }
+
+  TradeBuffers(kept, room);
 
   // Back to the sample ROM for the next run.
   for (const auto& [begin, end] : touched) std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);

@@ -29,10 +29,11 @@ constexpr int kLimit = 0xFFFF;
 // The reading rules, step by step, without any shortcut. Gives up (valid = false) when the
 // header makes it copy too much for a fuzzing run.
 struct Reference {
-  Reference(const Bytes& r, uint32_t b) : rom(r), base(b) {}
+  // `buffer` receives the header (kept by the caller between runs).
+  Reference(const Bytes& r, uint32_t b, Bytes& buffer) : rom(r), base(b), header(buffer) { header.assign(kLimit, 0); }
   const Bytes& rom;
   uint32_t base;
-  Bytes header = Bytes(kLimit, 0);
+  Bytes& header;
   int used = kHeaderFixedSize;
   std::string firstProblem;
   long work = 0;
@@ -176,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // end make every sub-list a copy up to the buffer's end: seconds per input, nothing new.)
   // The bank after the header's reads as FF too (sub-lists near the bank's end run on into it):
   // only the cut makes lists read the zeros past the image's end.
-  Bytes rom(bankStart + 0x20000u, 0xFF);
+  static Bytes rom;  // kept between runs, as is the reference's header: no fresh pages each run
+  rom.assign(bankStart + 0x20000u, 0xFF);
   size_t n = std::min(tail.size(), rom.size() - base);
   std::copy(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n), rom.begin() + base);
   if (flags & 4) std::fill(rom.begin() + base + n, rom.begin() + std::min(rom.size(), base + n + 0x1000), 0x00);
@@ -197,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(room.source.mapAddress == base + ReadWord(room, 0));
   FUZZ_CHECK(room.source.map32Address == base + 2 + ReadWord(room, 2));
 
-  Reference ref(rom, base);
+  static Bytes referenceHeader;
+  Reference ref(rom, base, referenceHeader);
   ref.Run();
   if (ref.valid) {
     FUZZ_CHECK(ref.used == h.length);

@@ -1,7 +1,9 @@
 #include "room/tile_formats.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <exception>
 
 namespace varnel {
@@ -17,17 +19,6 @@ constexpr int kTileBytes = 32;   // one 4bpp tile in GFX
 constexpr int kTilePixels = 64;  // one tile in TilePixels
 // Plane bytes of pixel row r: planes 0 and 1 at 2r and 2r + 1, planes 2 and 3 at 16 + 2r, 17 + 2r.
 constexpr int kPlaneOffset[4] = {0, 1, 16, 17};
-
-// One plane byte spread over a row of eight pixels: byte x of the value (x = 0 the lowest) is
-// bit 7 - x of the plane, as 0 or 1.
-struct PlaneSpread {
-  uint64_t row[256];
-  constexpr PlaneSpread() : row{} {
-    for (int v = 0; v < 256; ++v)
-      for (int x = 0; x < 8; ++x) row[v] |= static_cast<uint64_t>((v >> (7 - x)) & 1) << (8 * x);
-  }
-};
-constexpr PlaneSpread kPlaneSpread;
 
 }  // namespace
 
@@ -46,13 +37,32 @@ int TileToPixels(RoomData& room, int size) {
 void RefreshTilePixels(RoomData& room, int begin, int end) {
   // Tiles that do not fit a smaller buffer are left out rather than written past it.
   const int tiles = std::min({kTileCount, end, static_cast<int>(room.TilePixels.size() / kTilePixels)});
+  // Pixel x of a row takes bit 7 - x of each plane byte as bit k of its index: the eight pixel
+  // bytes of a row are the spread bits of plane 0, plus those of plane 1 shifted once, and so on.
+  static const auto spread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int x = 0; x < 8; ++x)
+        if (v & (0x80 >> x)) t[static_cast<size_t>(v)] |= uint64_t{1} << (8 * x);
+    return t;
+  }();
+  const size_t gfxSize = room.gfx.bytes.size();
   for (int t = std::max(begin, 0); t < tiles; ++t) {
-    uint32_t tile = static_cast<uint32_t>(t * kTileBytes);
+    const uint32_t tile = static_cast<uint32_t>(t * kTileBytes);
     uint8_t* out = room.TilePixels.data() + t * kTilePixels;
+    uint8_t planes[kTileBytes];  // the tile's bytes; those past a short buffer read as 0
+    if (tile + kTileBytes <= gfxSize)
+      std::memcpy(planes, room.gfx.bytes.data() + tile, kTileBytes);
+    else
+      for (uint32_t i = 0; i < kTileBytes; ++i) planes[i] = room.gfx.ReadByte(tile + i);
     for (int r = 0; r < 8; ++r) {
-      uint64_t row = 0;
-      for (int k = 0; k < 4; ++k) row |= kPlaneSpread.row[room.gfx.ReadByte(tile + kPlaneOffset[k] + 2 * r)] << k;
-      for (int x = 0; x < 8; ++x) out[r * 8 + x] = static_cast<uint8_t>(row >> (8 * x));
+      const uint64_t row = spread[planes[2 * r]] | spread[planes[2 * r + 1]] << 1 | spread[planes[16 + 2 * r]] << 2 |
+                           spread[planes[17 + 2 * r]] << 3;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out + r * 8, &row, 8);
+      } else {
+        for (int x = 0; x < 8; ++x) out[r * 8 + x] = static_cast<uint8_t>(row >> (8 * x));
+      }
     }
   }
 }
