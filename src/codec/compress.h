@@ -10,6 +10,11 @@ namespace varnel {
 inline constexpr int kPairCount = 65536;  // one chain or tree per byte pair: first + 256 * second
 inline constexpr int kKeyBits = 14;       // the greedy coder's key chains hash into at most 2^14 slots
 
+// The optimal encoder's matches at one input position (see FindMatches).
+struct MatchFacts {
+  uint16_t farLength, farDistance, nearLength, nearDistance;
+};
+
 // Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
@@ -18,16 +23,21 @@ struct EncoderState {
   std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
   std::vector<int32_t> treeLeft, treeRight;  // per input position: older positions sorting below, above
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
-  std::vector<uint16_t> farLength, farDistance, nearLength, nearDistance;
+  std::vector<MatchFacts> matches;
 
   // Greedy: each byte pair's newest position so far while linking (-1 for none; entries of pairs
   // the last input did not have stay -1 between inputs, so a small input resets only its own),
   // and its oldest position not yet behind the window (meaningful only for the input's pairs).
   std::vector<int32_t> pairLast = std::vector<int32_t>(kPairCount, -1);
   std::vector<int32_t> pairHead = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> pairPrev;  // per input position: the previous one with the same pair, or -1
-  std::vector<int32_t> pairNext;  // and the next one (linked only when needed)
+  // Per input position whose two bytes differ: the previous one with the same pair, or -1; per
+  // position inside a run of one byte value (the same byte after it): the run's first position.
+  std::vector<int32_t> pairPrev;
+  std::vector<int32_t> pairNext;  // and the next one with the same pair (linked only when needed)
   bool pairNextLinked = false;
+  // Greedy, runs of two or more equal bytes, by their first position: where the run ends
+  // (exclusive) and the previous run of the same byte value (-1 for none).
+  std::vector<int32_t> runEnd, runPrev;
   // Greedy, for longer matches: per key length (3, 8, 32 and 128 bytes), each position's previous
   // one with the same next bytes (by a hash into `last`), linked only once searches need them.
   struct KeyChain {

@@ -6,7 +6,7 @@
 // the same distance is a match too) and the longest within 256 bytes, for short copies.
 
 #include <algorithm>
-#include <new>
+#include <cstring>
 
 #include "codec/compress.h"
 #include "codec/encoder_state.h"
@@ -23,110 +23,62 @@ constexpr uint32_t kEndBits = 2 + 24;        // the end marker
 constexpr int kLongMax = 9;
 constexpr uint16_t kShortChoice = 0x8000;
 
-// The three-byte form costs the same for every length from 10 to the longest match, so at p it
-// needs the least cost[q] over q in [p + 10, p + far]. As p goes down the range's lower end goes
-// down one by one while its upper end jumps about: the positions from the lower end whose cost is
-// below that of every position before them (the successive minima) answer any upper end, the
-// last of them not beyond it. They form a stack, the lowest position on top.
-class SuccessiveMinima {
- public:
-  void Reset(size_t n) {
-    stack_.clear();
-    stack_.reserve(n);
-    hint_ = 0;
-  }
-  // Makes q (below every position so far) the lower end.
-  void Lower(int q, const uint32_t* cost) {
-    while (!stack_.empty() && cost[stack_.back()] >= cost[q]) stack_.pop_back();
-    stack_.push_back(q);
-  }
-  // The position of the least cost from the lower end up to `upper`.
-  int Least(int upper) {
-    // stack_ holds positions in decreasing order; the first one not beyond `upper` is the answer.
-    // The upper end mostly moves by a step or two from one position to the next: first look
-    // near the last answer.
-    const int32_t* data = stack_.data();
-    size_t i = std::min(hint_, stack_.size() - 1);
-    for (int step = 0; step < 4; ++step) {
-      if (data[i] > upper) {
-        ++i;  // the answer lies further on
-      } else if (i > 0 && data[i - 1] <= upper) {
-        --i;
-      } else {
-        hint_ = i;
-        return data[i];
-      }
-    }
-    // Its positions are distinct and the range spans at most 256 of them, so only the last 256
-    // entries need a look; a search without branches, as which way it goes is as good as random.
-    size_t count = std::min(stack_.size(), static_cast<size_t>(kMaxCopy));
-    const int32_t* base = data + (stack_.size() - count);
-    while (count > 1) {
-      const size_t half = count / 2;
-      base = base[half] > upper ? base + half : base;
-      count -= half;
-    }
-    base += *base > upper ? 1 : 0;
-    hint_ = static_cast<size_t>(base - data);
-    return *base;
-  }
-
- private:
-  std::vector<int32_t> stack_;
-  size_t hint_ = 0;
-};
-
-void ChooseTokens(EncoderState& s, SuccessiveMinima& minima, int n) {
+// The cheapest coding of input[p, n) never costs less than that of input[p + 1, n): the token
+// at p, made one byte shorter at the same distance (or one or two literals in place of a copy
+// of two or three), codes input[p + 1, n) with what follows it for no more. So among the lengths
+// a token form can take at p the longest costs least, and of the lengths that cost as little the
+// shortest is taken (as a search over every length would, in order). The costs of positions from
+// the top down fall in steps: `level` numbers the steps (0 at n) and `low` holds each step's
+// lowest position known so far, so the shortest length at p with the least cost is
+// max(shortest, low[level[p + longest]] - p).
+void ChooseTokens(EncoderState& s, int n) {
   uint32_t* cost = s.cost.data();
+  uint16_t* choice = s.choice.data();
+  const MatchFacts* matches = s.matches.data();
+  // The trees are no longer needed once the matches are known.
+  int32_t* level = s.treeLeft.data();
+  int32_t* low = s.treeRight.data();
   cost[n] = 0;
+  level[n] = 0;
+  low[0] = n;
+  auto shortest = [&](int p, int least, int end) { return std::max(least, low[level[end]] - p); };
   for (int p = n - 1; p >= 1; --p) {
-    if (p + kLongMax + 1 <= n) minima.Lower(p + kLongMax + 1, cost);
     uint32_t best = kLiteralBits + cost[p + 1];
-    uint16_t choice = 1;
-    for (int length = 2; length <= s.nearLength[p]; ++length) {
-      uint32_t c = kShortBits + cost[p + length];
+    int chosen = 1;
+    const int near = matches[p].nearLength;
+    if (near >= 2) {
+      const uint32_t c = kShortBits + cost[p + near];
       if (c < best) {
         best = c;
-        choice = static_cast<uint16_t>(kShortChoice | length);
+        chosen = kShortChoice | shortest(p, 2, p + near);
       }
     }
-    const int far = s.farLength[p];
-    for (int length = 3; length <= std::min(far, kLongMax); ++length) {
-      uint32_t c = kLongBits + cost[p + length];
+    const int far = matches[p].farLength;
+    if (far >= 3) {
+      const int longest = std::min(far, kLongMax);
+      const uint32_t c = kLongBits + cost[p + longest];
       if (c < best) {
         best = c;
-        choice = static_cast<uint16_t>(length);
+        chosen = shortest(p, 3, p + longest);
       }
-    }
-    if (far > kLongMax) {
-      const int end = minima.Least(p + far);
-      const uint32_t c = kLongThreeBits + cost[end];
-      if (c < best) {
-        best = c;
-        choice = static_cast<uint16_t>(end - p);
+      if (far > kLongMax) {
+        const uint32_t c3 = kLongThreeBits + cost[p + far];
+        if (c3 < best) {
+          best = c3;
+          chosen = shortest(p, kLongMax + 1, p + far);
+        }
       }
     }
     cost[p] = best;
-    s.choice[p] = choice;
+    choice[p] = static_cast<uint16_t>(chosen);
+    const int step = level[p + 1] + (best != cost[p + 1] ? 1 : 0);
+    level[p] = step;
+    low[step] = p;
   }
 }
 
-}  // namespace
-
-int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
-  if (n < 0) return 0;
-  if (n < 2) return CompressTiny(input, n, output, capacity);
-  if (!FindMatches(s, input, n)) return 0;
-  SuccessiveMinima minima;
-  try {
-    s.cost.resize(static_cast<size_t>(n) + 1);
-    s.choice.resize(static_cast<size_t>(n) + 1);
-    minima.Reset(static_cast<size_t>(n));
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  ChooseTokens(s, minima, n);
-
+// Writes the chosen tokens; returns the stream's size.
+int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
   StreamWriter w(output, capacity);
   w.Literal(input[0]);  // nothing precedes the first byte
   for (int p = 1; p < n;) {
@@ -135,24 +87,70 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
     if (choice == 1) {
       w.Literal(input[p]);
     } else if (choice & kShortChoice) {
-      w.ShortCopy(length, s.nearDistance[p]);
+      w.ShortCopy(length, s.matches[p].nearDistance);
     } else if (length <= kLongMax) {
-      w.LongCopy(length, s.farDistance[p]);
+      w.LongCopy(length, s.matches[p].farDistance);
     } else {
-      w.LongCopy3(length, s.farDistance[p]);
+      w.LongCopy3(length, s.matches[p].farDistance);
     }
     p += length;
   }
   w.End();
+  return w.size();
+}
+
+}  // namespace
+
+int64_t GreedyStreamSize(const EncoderState& s, const uint8_t* input, int n) {
+  StreamWriter w(nullptr, 0);
+  w.Literal(0);
+  for (int p = 1; p < n;) {
+    const MatchFacts& m = s.matches[p];
+    const int length = m.farLength;
+    if (length == 0 || (length == 2 && m.nearLength < 2)) {
+      w.Literal(0);
+      ++p;
+      continue;
+    }
+    bool nearby = m.nearLength >= length;
+    if (nearby && length >= 3 && length == n - p) {
+      // As long as a copy can be here: the oldest position with it is taken.
+      const int from = std::max(0, p - kLongReach);
+      int oldest = from;
+      while (std::memcmp(input + oldest, input + p, static_cast<size_t>(length)) != 0) ++oldest;
+      nearby = p - oldest <= kShortReach;
+    }
+    if (length <= 5 && nearby) {
+      w.ShortCopy(length, 1);
+    } else if (length <= kLongMax) {
+      w.LongCopy(length, 1);
+    } else {
+      w.LongCopy3(length, 1);
+    }
+    p += length;
+  }
+  w.End();
+  return w.size();
+}
+
+int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
+  if (n < 0) return 0;
+  if (n < 2) return CompressTiny(input, n, output, capacity);
+  if (!FindMatches(s, input, n)) return 0;
+  ChooseTokens(s, n);
+  const int64_t size = WriteTokens(s, input, n, output, capacity);
   // The costs count bits, but control words round them up to whole words: by a byte or two the
   // greedy stream can come out smaller. Keep whichever is smaller. No stream takes fewer bytes
   // than its bits fill, and no parse fewer bits than this one: when this stream is no larger
-  // than that, the greedy one cannot be smaller.
+  // than that, the greedy one cannot be smaller. Else the matches found tell the greedy
+  // stream's size without running the greedy coder.
   const int64_t bits = int64_t{kLiteralBits} + s.cost[1] + kEndBits;
-  if (w.size() * 8 < bits + 8) return static_cast<int>(w.size());
-  const int greedy = CompressStructure(s, input, n, nullptr, 0);
-  if (greedy > 0 && greedy < w.size()) return CompressStructure(s, input, n, output, capacity);
-  return static_cast<int>(w.size());
+  if (size * 8 >= bits + 8 && GreedyStreamSize(s, input, n) < size) {
+    const int greedy = CompressStructure(s, input, n, output, capacity);
+    if (greedy > 0) return greedy;
+    return static_cast<int>(WriteTokens(s, input, n, output, capacity));
+  }
+  return static_cast<int>(size);
 }
 
 }  // namespace varnel

@@ -34,11 +34,19 @@ inline int MatchLength(const uint8_t* a, const uint8_t* b, int from, int limit) 
   return length;
 }
 
-// For every input position p in [0, n): farLength/farDistance, the longest match with an earlier
-// position at most 8192 back (0 when none; capped at 256 and at n - p) and the nearest position
-// with that length; nearLength/nearDistance, the same within 256 bytes, capped at 5 (a short
-// copy). False when the buffers cannot be created.
+// For every input position p in [0, n), in state.matches: farLength/farDistance, the longest match
+// with an earlier position at most 8192 back (0 when none; capped at 256 and at n - p) and the
+// nearest position with that length; nearLength/nearDistance, the same within 256 bytes, capped at
+// 5 (a short copy). Where the byte at p repeats at p + 1 (p starts or lies in a run) the distances
+// are those of some position with that length, not always the nearest. False when the buffers
+// cannot be created.
 bool FindMatches(EncoderState& state, const uint8_t* input, int n);
+
+// The size of the greedy coder's stream for the input whose matches FindMatches last found: the
+// greedy coder takes the longest match at every position (two bytes only within 256), and which
+// of equally long ones changes the size only where the match is as long as what is left of the
+// input and at most 5 bytes (a short copy only when the oldest such position is within 256).
+int64_t GreedyStreamSize(const EncoderState& state, const uint8_t* input, int n);
 
 // Flag bits and data bytes in the order the decoder takes them: flags collect into a control
 // word and data bytes into a group; the flag that completes a word writes the word and the

@@ -106,10 +106,8 @@ void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int
 }
 
 void Store(EncoderState& s, int p, const Found& f) {
-  s.farLength[p] = static_cast<uint16_t>(f.length);
-  s.farDistance[p] = static_cast<uint16_t>(f.distance);
-  s.nearLength[p] = static_cast<uint16_t>(f.nearLength);
-  s.nearDistance[p] = static_cast<uint16_t>(f.nearDistance);
+  s.matches[p] = {static_cast<uint16_t>(f.length), static_cast<uint16_t>(f.distance),
+                  static_cast<uint16_t>(f.nearLength), static_cast<uint16_t>(f.nearDistance)};
 }
 
 // Every position in the trees (for p in a run, run[p] as above).
@@ -256,10 +254,7 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
     size_t size = static_cast<size_t>(n) + 1;
     s.treeLeft.resize(size);
     s.treeRight.resize(size);
-    s.farLength.resize(size);
-    s.farDistance.resize(size);
-    s.nearLength.resize(size);
-    s.nearDistance.resize(size);
+    s.matches.resize(size);
     // The parse's costs and choices are made only once the matches are known: until then they
     // hold the run-end chains and the run lengths.
     s.cost.resize(size);
@@ -270,9 +265,12 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
   if (n <= 0) return true;
   uint16_t* run = s.choice.data();
   auto measureRuns = [&] {
+    int length = 1;  // in a register: through memory each step would wait for the last one's store
     run[n - 1] = 1;
-    for (int i = n - 2; i >= 0; --i)
-      run[i] = input[i] == input[i + 1] ? static_cast<uint16_t>(std::min(run[i + 1] + 1, kMaxCopy)) : 1;
+    for (int i = n - 2; i >= 0; --i) {
+      length = input[i] == input[i + 1] ? std::min(length + 1, kMaxCopy) : 1;
+      run[i] = static_cast<uint16_t>(length);
+    }
   };
   measureRuns();
   if (!SearchAroundRuns(s, run, reinterpret_cast<int32_t*>(s.cost.data()), input, n)) {

@@ -1,0 +1,184 @@
+// The optimal encoder's match finder beside a plain search over every distance.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "codec/encoder_state.h"
+#include "codec_fixtures.h"
+
+namespace varnel {
+namespace {
+
+using test::Bytes;
+
+struct Facts {
+  std::vector<int> farLength, farDistance, nearLength, nearDistance;
+};
+
+// Every distance in turn, nearest first, along its diagonal: the length of the match there
+// (capped at 256 and at the input's end) replaces the best only when longer, so the nearest
+// distance of each best length is kept; short copies count 5 bytes at most and reach 256 back.
+Facts PlainSearch(const Bytes& in) {
+  const int n = static_cast<int>(in.size());
+  Facts f{std::vector<int>(n, 0), std::vector<int>(n, 0), std::vector<int>(n, 0), std::vector<int>(n, 0)};
+  for (int d = 1; d <= std::min(kLongReach, n - 1); ++d) {
+    int run = 0;  // bytes from p on equal to those d back
+    for (int p = n - 1; p >= d; --p) {
+      run = in[p] == in[p - d] ? run + 1 : 0;
+      const int length = std::min({run, kMaxCopy, n - p});
+      if (length < 2) continue;
+      if (length > f.farLength[p]) {
+        f.farLength[p] = length;
+        f.farDistance[p] = d;
+      }
+      if (d <= kShortReach && std::min(length, 5) > f.nearLength[p]) {
+        f.nearLength[p] = std::min(length, 5);
+        f.nearDistance[p] = d;
+      }
+    }
+  }
+  return f;
+}
+
+int CommonLength(const Bytes& in, int from, int p) {
+  int length = 0;
+  while (p + length < static_cast<int>(in.size()) && in[from + length] == in[p + length]) ++length;
+  return length;
+}
+
+void ExpectSameFacts(const Bytes& in, const std::string& name) {
+  static auto state = MakeEncoderState();
+  const int n = static_cast<int>(in.size());
+  ASSERT_TRUE(FindMatches(*state, in.data(), n));
+  const Facts want = PlainSearch(in);
+  int wrong = 0;
+  for (int p = 0; p < n && wrong < 5; ++p) {
+    const MatchFacts& got = state->matches[p];
+    const bool inRun = p + 1 < n && in[p] == in[p + 1];
+    auto reaches = [&](int length, int distance, int reach) {
+      return length == 0 ? distance == 0
+                         : distance >= 1 && distance <= std::min(reach, p) &&
+                               CommonLength(in, p - distance, p) >= length;
+    };
+    const bool same = got.farLength == want.farLength[p] && got.nearLength == want.nearLength[p] &&
+                      (inRun ? reaches(got.farLength, got.farDistance, kLongReach) &&
+                                   reaches(got.nearLength, got.nearDistance, kShortReach)
+                             : got.farDistance == want.farDistance[p] && got.nearDistance == want.nearDistance[p]);
+    if (!same) {
+      ++wrong;
+      ADD_FAILURE() << name << ", " << n << " bytes, position " << p << ": far " << got.farLength << "@"
+                    << got.farDistance << " near " << got.nearLength << "@" << got.nearDistance << ", want far "
+                    << want.farLength[p] << "@" << want.farDistance[p] << " near " << want.nearLength[p] << "@"
+                    << want.nearDistance[p];
+    }
+  }
+}
+
+// Random bytes from a small alphabet: many short matches at every distance.
+Bytes SmallAlphabet(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  const uint32_t letters = 2 + seed % 4;
+  for (auto& v : b) v = static_cast<uint8_t>(rng() % letters);
+  return b;
+}
+
+// Runs of two values with every length left behind each position, up to past a copy's length.
+Bytes MixedRuns(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b;
+  while (b.size() < n) {
+    const int length = rng() % 3 == 0 ? 250 + static_cast<int>(rng() % 20) : 1 + static_cast<int>(rng() % 9);
+    b.insert(b.end(), static_cast<size_t>(length), static_cast<uint8_t>(rng() % 2));
+    for (uint32_t i = 0, k = 1 + rng() % 3; i < k; ++i) b.push_back(static_cast<uint8_t>(2 + rng() % 3));
+  }
+  b.resize(n);
+  return b;
+}
+
+// Blocks of 32 bytes drawn from a few, some with one byte changed: long repeats of blocks.
+Bytes TileBlocks(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<Bytes> blocks;
+  for (int i = 0; i < 4; ++i) blocks.push_back(SmallAlphabet(32, rng()));
+  Bytes b;
+  while (b.size() < n) {
+    Bytes block = blocks[rng() % blocks.size()];
+    if (rng() % 5 == 0) block[rng() % 32] ^= 1;
+    b.insert(b.end(), block.begin(), block.end());
+  }
+  b.resize(n);
+  return b;
+}
+
+// Stretches copied from distances around the window's reach, with a byte changed in each.
+Bytes RepeatsNearTheReach(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b = test::Random(n, seed);
+  const size_t length = 100 + rng() % 300;
+  for (size_t at = kLongReach + 8; at + length <= n; at += length + rng() % 2000) {
+    const size_t distance = kLongReach - 4 + rng() % 9;
+    std::copy(b.begin() + (at - distance), b.begin() + (at - distance + length), b.begin() + at);
+    b[at + rng() % length] ^= 0x10;
+  }
+  return b;
+}
+
+// The same text again and again at one period: every position matches up to the copy's limit.
+Bytes Periodic(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const size_t period = 1 + rng() % 40;
+  Bytes unit = SmallAlphabet(period, seed);
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = unit[i % period];
+  return b;
+}
+
+TEST(MatchFinder, SameFactsAsAPlainSearch) {
+  using Maker = Bytes (*)(size_t, uint32_t);
+  const std::pair<const char*, Maker> families[] = {
+      {"small alphabet", SmallAlphabet}, {"runs", test::Runs},      {"mixed runs", MixedRuns},
+      {"tile blocks", TileBlocks},       {"periodic", Periodic},    {"tiles", test::TileLike},
+      {"map", test::MapLike},            {"random", test::Random},
+  };
+  for (const auto& [name, make] : families) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) ExpectSameFacts(make(300 + 700 * seed, seed), name);
+    ExpectSameFacts(make(kLongReach + 1500, 9), name);
+  }
+  for (uint32_t seed = 1; seed <= 3; ++seed) ExpectSameFacts(RepeatsNearTheReach(3 * kLongReach + 500, seed), "near the reach");
+  for (size_t n : {1u, 2u, 3u, 7u}) ExpectSameFacts(SmallAlphabet(n, 5), "tiny");
+}
+
+// The optimal encoder keeps the greedy stream when that is smaller, and tells from the matches
+// found whether it is.
+TEST(MatchFinder, GreedySizeFromTheMatchesIsTheGreedyStreamsSize) {
+  using Maker = Bytes (*)(size_t, uint32_t);
+  const Maker makers[] = {SmallAlphabet, test::Runs, MixedRuns, TileBlocks, test::TileLike, test::MapLike, test::Random};
+  auto state = MakeEncoderState();
+  auto check = [&](const Bytes& in) {
+    const int n = static_cast<int>(in.size());
+    const int greedy = CompressStructure(*state, in.data(), n, nullptr, 0);
+    ASSERT_TRUE(FindMatches(*state, in.data(), n));
+    EXPECT_EQ(GreedyStreamSize(*state, in.data(), n), greedy) << n << " bytes";
+  };
+  uint32_t seed = 1;
+  for (Maker make : makers)
+    for (size_t n : {2u, 3u, 6u, 40u, 500u, 3000u, 20000u}) check(make(n, seed++));
+  // Ending in a match as long as what is left, found both within 256 and further back: the
+  // oldest one decides between a short and a long copy.
+  for (int length = 2; length <= 6; ++length) {
+    for (int oldest : {100, 300, 9000}) {
+      Bytes in = test::Random(10000, static_cast<uint32_t>(length * 7 + oldest));
+      const Bytes tail(in.end() - length, in.end());
+      std::copy(tail.begin(), tail.end(), in.end() - length - 50);
+      std::copy(tail.begin(), tail.end(), in.end() - length - oldest);
+      check(in);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnel
