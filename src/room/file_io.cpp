@@ -539,15 +539,15 @@ FileStatus FileSet::WriteJournal(const std::string& journal, const std::vector<s
   if (!held) return FileStatus::WriteFailed;
   bool ok = ::flock(held.get(), LOCK_EX) == 0 &&
             WriteAll(held.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()) && ::fsync(held.get()) == 0;
-  for (int attempt = 0; ok && attempt < 2; ++attempt) {
-    if (::link(temp.c_str(), journal.c_str()) == 0) break;
+  bool linked = false;
+  for (int attempt = 0; ok && !linked && attempt < 2; ++attempt) {
+    linked = ::link(temp.c_str(), journal.c_str()) == 0;
     // A journal left by a killed run: finish it first.
-    ok = errno == EEXIST && attempt == 0;
-    if (ok) RecoverFileSets(folder);
+    if (!linked && errno == EEXIST && attempt == 0) RecoverFileSets(folder);
   }
   ::unlink(temp.c_str());
-  if (!ok || !SyncFolderOf(folder)) {
-    ::unlink(journal.c_str());
+  if (!linked || !SyncFolderOf(folder)) {
+    if (linked) ::unlink(journal.c_str());  // never another run's journal
     held.reset();
     return FileStatus::WriteFailed;
   }
