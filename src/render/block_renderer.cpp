@@ -305,14 +305,20 @@ VARNEL_WIDE PairLayer LoadPairLayer(LayerTile a, LayerTile b) {
           kPairOrders.order[(a.word >> 14) * 4 + (b.word >> 14)]};
 }
 
+// The same from offsets: of the tiles in `tiles`, of the tables in kPairOrders and kPairRows.
+VARNEL_WIDE PairLayer LoadPairLayer(const uint8_t* tiles, uint32_t a, uint32_t b, uint32_t orders, uint32_t rows) {
+  return {_mm512_loadu_si512(tiles + a), _mm512_loadu_si512(tiles + b),
+          _mm512_load_si512(&kPairRows.rows[0][0] + rows),
+          reinterpret_cast<const uint8_t(*)[64]>(&kPairOrders.order[0][0][0] + orders)};
+}
+
 // The 128 colours as byte planes, two registers each.
 struct ColourPlanes {
   __m512i b[2], g[2], r[2];
 };
 
-VARNEL_WIDE void CellPairWide(const ColourPlanes& planes, LayerTile topA, LayerTile topB, LayerTile underA,
-                              LayerTile underB, uint32_t* out, int stride) {
-  const PairLayer top = LoadPairLayer(topA, topB), under = LoadPairLayer(underA, underB);
+VARNEL_WIDE void CellPairWide(const ColourPlanes& planes, const PairLayer& top, const PairLayer& under, uint32_t* out,
+                              int stride) {
   const __m512i low4 = _mm512_set1_epi8(kIndexMask), zero = _mm512_setzero_si512();
   for (int h = 0; h < 2; ++h, out += 4 * stride) {
     const __m512i t = _mm512_permutex2var_epi8(top.left, _mm512_load_si512(top.orders[h]), top.right);
@@ -420,32 +426,61 @@ inline const uint8_t* Select(const uint8_t* tile, uintptr_t hidden) {
   return reinterpret_cast<const uint8_t*>(t ^ ((t ^ z) & hidden));
 }
 
-// kHidden: some composition hides a layer (the start-up view shows both everywhere).
-template <bool kHidden>
-VARNEL_WIDE void DrawCellPairs(const BlockSources& src, const LayerMasks (&masks)[4], const CellRow& row, int pairs,
-                               uint32_t* out, int stride) {
-  const ColourPlanes planes{{_mm512_loadu_si512(src.blue[0]), _mm512_loadu_si512(src.blue[4])},
-                            {_mm512_loadu_si512(src.green[0]), _mm512_loadu_si512(src.green[4])},
-                            {_mm512_loadu_si512(src.red[0]), _mm512_loadu_si512(src.red[4])}};
-  auto layers = [&](int j, LayerTile& top, LayerTile& under) {
-    const uint16_t fg = row.fg[j], bg = row.bg[j];
-    const LayerMasks& m = masks[Compositions::PriorityIndex(fg, bg)];
-    const uint16_t swap = (fg ^ bg) & m.topIsBg;
-    top.word = static_cast<uint16_t>(fg ^ swap);
-    under.word = static_cast<uint16_t>(bg ^ swap);
-    top.tile = TileOf(src, top.word);
-    under.tile = TileOf(src, under.word);
-    if constexpr (kHidden) {
-      top.tile = Select(top.tile, m.topHidden);
-      under.tile = Select(under.tile, m.underHidden);
-    }
-  };
-  for (int i = 0; i < pairs; ++i, out += 16) {
-    LayerTile topA, underA, topB, underB;
-    layers(2 * i, topA, underA);
-    layers(2 * i + 1, topB, underB);
-    CellPairWide(planes, topA, topB, underA, underB, out, stride);
+// The shift intrinsics draw the same false warning as the permutes above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Where the pair loop finds each cell's tiles and each pair's tables, worked out for a whole row
+// of cells at once, 32 cells per step: the top and under tiles' offsets in TilePixels, and per
+// pair of cells the offsets of the flip orders and palette rows of both layers in kPairOrders and
+// kPairRows. Only for compositions that hide no layer.
+struct PairPlan {
+  alignas(64) uint16_t topTile[kRoomBlocks * 4], underTile[kRoomBlocks * 4];
+  alignas(64) uint32_t topOrders[kRoomBlocks * 2], underOrders[kRoomBlocks * 2];
+  alignas(64) uint32_t topRows[kRoomBlocks * 2], underRows[kRoomBlocks * 2];
+};
+
+// For two cells' words in a dword (left cell low): byte offsets of their flip orders and palette
+// rows.
+VARNEL_WIDE __m512i OrdersOffset(__m512i words) {
+  const __m512i left = _mm512_and_si512(_mm512_srli_epi32(words, 14), _mm512_set1_epi32(3));
+  return _mm512_or_si512(_mm512_slli_epi32(left, 9), _mm512_slli_epi32(_mm512_srli_epi32(words, 30), 7));
+}
+VARNEL_WIDE __m512i RowsOffset(__m512i words) {
+  const __m512i seven = _mm512_set1_epi32(7);
+  const __m512i left = _mm512_and_si512(_mm512_srli_epi32(words, 10), seven);
+  const __m512i right = _mm512_and_si512(_mm512_srli_epi32(words, 26), seven);
+  return _mm512_or_si512(_mm512_slli_epi32(left, 9), _mm512_slli_epi32(right, 6));
+}
+
+VARNEL_WIDE void PlanPairs(const LayerMasks (&masks)[4], const CellRow& row, int cells, PairPlan& plan) {
+  const __m512i swapOf = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0, 0, 0, static_cast<int16_t>(masks[3].topIsBg),
+                                          static_cast<int16_t>(masks[2].topIsBg),
+                                          static_cast<int16_t>(masks[1].topIsBg),
+                                          static_cast<int16_t>(masks[0].topIsBg));
+  for (int j = 0; j < cells; j += 32) {
+    const __mmask32 in = cells - j >= 32 ? ~__mmask32{0} : (__mmask32{1} << (cells - j)) - 1;
+    const __m512i fg = _mm512_maskz_loadu_epi16(in, row.fg + j), bg = _mm512_maskz_loadu_epi16(in, row.bg + j);
+    // Compositions::PriorityIndex, 32 at a time.
+    const __m512i priority = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(fg, 12), _mm512_set1_epi16(2)),
+                                             _mm512_and_si512(_mm512_srli_epi16(bg, 13), _mm512_set1_epi16(1)));
+    const __m512i swap = _mm512_and_si512(_mm512_xor_si512(fg, bg), _mm512_permutexvar_epi16(priority, swapOf));
+    const __m512i top = _mm512_xor_si512(fg, swap), under = _mm512_xor_si512(bg, swap);
+    const __m512i number = _mm512_set1_epi16(static_cast<int16_t>(kTileNumberMask));
+    _mm512_store_si512(plan.topTile + j, _mm512_slli_epi16(_mm512_and_si512(top, number), 6));
+    _mm512_store_si512(plan.underTile + j, _mm512_slli_epi16(_mm512_and_si512(under, number), 6));
+    _mm512_store_si512(plan.topOrders + j / 2, OrdersOffset(top));
+    _mm512_store_si512(plan.underOrders + j / 2, OrdersOffset(under));
+    _mm512_store_si512(plan.topRows + j / 2, RowsOffset(top));
+    _mm512_store_si512(plan.underRows + j / 2, RowsOffset(under));
   }
+}
+
+VARNEL_WIDE ColourPlanes LoadColourPlanes(const BlockSources& src) {
+  return {{_mm512_loadu_si512(src.blue[0]), _mm512_loadu_si512(src.blue[4])},
+          {_mm512_loadu_si512(src.green[0]), _mm512_loadu_si512(src.green[4])},
+          {_mm512_loadu_si512(src.red[0]), _mm512_loadu_si512(src.red[4])}};
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void DrawCellRowWide(
@@ -456,16 +491,41 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void DrawCellRow
     masks[p] = MasksOf(modes.byPriority[p]);
     hidden = hidden || masks[p].topHidden || masks[p].underHidden;
   }
-  if (hidden) {
-    DrawCellPairs<true>(src, masks, row, cells / 2, out, stride);
+  const ColourPlanes planes = LoadColourPlanes(src);
+  const int pairs = cells / 2;
+  if (!hidden) {
+    PairPlan plan;
+    PlanPairs(masks, row, cells, plan);
+    for (int i = 0; i < pairs; ++i, out += 16)
+      CellPairWide(planes,
+                   LoadPairLayer(src.tilePixels, plan.topTile[2 * i], plan.topTile[2 * i + 1], plan.topOrders[i],
+                                 plan.topRows[i]),
+                   LoadPairLayer(src.tilePixels, plan.underTile[2 * i], plan.underTile[2 * i + 1],
+                                 plan.underOrders[i], plan.underRows[i]),
+                   out, stride);
   } else {
-    DrawCellPairs<false>(src, masks, row, cells / 2, out, stride);
+    auto layers = [&](int j, LayerTile& top, LayerTile& under) {
+      const uint16_t fg = row.fg[j], bg = row.bg[j];
+      const LayerMasks& m = masks[Compositions::PriorityIndex(fg, bg)];
+      const uint16_t swap = (fg ^ bg) & m.topIsBg;
+      top.word = static_cast<uint16_t>(fg ^ swap);
+      under.word = static_cast<uint16_t>(bg ^ swap);
+      top.tile = Select(TileOf(src, top.word), m.topHidden);
+      under.tile = Select(TileOf(src, under.word), m.underHidden);
+    };
+    for (int i = 0; i < pairs; ++i, out += 16) {
+      LayerTile topA, underA, topB, underB;
+      layers(2 * i, topA, underA);
+      layers(2 * i + 1, topB, underB);
+      CellPairWide(planes, LoadPairLayer(topA, topB), LoadPairLayer(underA, underB), out, stride);
+    }
   }
   if (cells & 1) {
     const int j = cells - 1;
-    DrawCellPortable(src, modes.For(row.fg[j], row.bg[j]), row.fg[j], row.bg[j], out + 8 * j, stride);
+    DrawCellPortable(src, modes.For(row.fg[j], row.bg[j]), row.fg[j], row.bg[j], out, stride);
   }
 }
+#pragma GCC diagnostic pop
 #endif
 
 using CellRowFn = void (*)(const BlockSources&, const Compositions&, const CellRow&, int, uint32_t*, int);
