@@ -21,7 +21,8 @@ struct EncoderState {
   // One tree of suffixes per byte pair (its newest position); only pairs present in the current
   // input are meaningful.
   std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> treeLeft, treeRight;  // per input position: older positions sorting below, above
+  // Per input position p: at 2p the older positions sorting below p, at 2p + 1 those above it.
+  std::vector<int32_t> tree;
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<MatchFacts> matches;
 

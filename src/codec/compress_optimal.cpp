@@ -36,8 +36,8 @@ void ChooseTokens(EncoderState& s, int n) {
   uint16_t* choice = s.choice.data();
   const MatchFacts* matches = s.matches.data();
   // The trees are no longer needed once the matches are known.
-  int32_t* level = s.treeLeft.data();
-  int32_t* low = s.treeRight.data();
+  int32_t* level = s.tree.data();
+  int32_t* low = s.tree.data() + n + 1;
   cost[n] = 0;
   level[n] = 0;
   low[0] = n;
