@@ -31,21 +31,37 @@ void ResetPairs(EncoderState& s, const uint8_t* input, int n) {
   for (int i = 0; i + 1 < n; ++i) last[PairAt(input, i)] = -1;
 }
 
-// Links every position to the previous one with the same byte pair. False when the links
-// cannot be created.
+// Links every position whose two bytes differ to the previous one with the same byte pair, and
+// every run of two or more equal bytes to the previous run of the same value. The positions
+// inside a run (those followed by the same byte) are on no pair chain: a match starting in a run
+// is found from the run's last byte (see GreedyMatch). False when the links cannot be created.
 bool LinkPairs(EncoderState& s, const uint8_t* input, int n) {
   try {
     s.pairPrev.resize(static_cast<size_t>(n - 1));
     s.pairNext.resize(static_cast<size_t>(n - 1));
+    s.runEnd.resize(static_cast<size_t>(n - 1));
+    s.runPrev.resize(static_cast<size_t>(n - 1));
   } catch (const std::bad_alloc&) {
     return false;
   }
   int32_t* last = s.pairLast.data();
   int32_t* prev = s.pairPrev.data();
-  for (int i = 0; i + 1 < n; ++i) {
-    int32_t& l = last[PairAt(input, i)];
-    prev[i] = l;
-    l = i;
+  int32_t runLast[256];
+  std::fill(runLast, runLast + 256, -1);
+  for (int i = 0; i + 1 < n;) {
+    if (input[i] != input[i + 1]) {
+      int32_t& l = last[PairAt(input, i)];
+      prev[i] = l;
+      l = i;
+      ++i;
+      continue;
+    }
+    const int start = i, end = start + 1 + MatchLength(input + start, input + start + 1, 0, n - start - 1);
+    std::fill(prev + start, prev + end - 1, start);
+    s.runEnd[start] = end;
+    s.runPrev[start] = runLast[input[start]];
+    runLast[input[start]] = start;
+    i = end - 1;  // the run's last byte starts a pair of two different bytes (or ends the input)
   }
   s.pairNextLinked = false;
   for (auto& k : s.keys) k.linked = false;
@@ -60,6 +76,7 @@ void LinkPairsForward(EncoderState& s, const uint8_t* input, int n) {
   const int32_t* prev = s.pairPrev.data();
   std::fill(next, next + (n - 1), -1);
   for (int i = 0; i + 1 < n; ++i) {
+    if (input[i] == input[i + 1]) continue;
     if (prev[i] >= 0) {
       next[prev[i]] = i;
     } else {
@@ -93,8 +110,9 @@ int KeyBits(int n) {
   return bits;
 }
 
-// Links every position to the previous one with the same next kKeyLengths[level] bytes (or the
-// same hash of them: candidates are compared anyway). False when the links cannot be created.
+// Links every position on a pair chain to the previous one with the same next kKeyLengths[level]
+// bytes (or the same hash of them: candidates are compared anyway). False when the links cannot
+// be created.
 bool LinkKeys(EncoderState& s, int level, const uint8_t* input, int n) {
   EncoderState::KeyChain& k = s.keys[level];
   const int length = kKeyLengths[level], bits = KeyBits(n);
@@ -108,6 +126,7 @@ bool LinkKeys(EncoderState& s, int level, const uint8_t* input, int n) {
   std::fill(last, last + (size_t{1} << bits), -1);
   int32_t* prev = k.prev.data();
   for (int i = 0; i + length <= n; ++i) {
+    if (input[i] == input[i + 1]) continue;
     int32_t& slot = last[KeySlot(input + i, length, bits)];
     prev[i] = slot;
     slot = i;
@@ -116,46 +135,67 @@ bool LinkKeys(EncoderState& s, int level, const uint8_t* input, int n) {
   return true;
 }
 
-// The oldest position in the window whose next `maxLength` bytes equal those at `position`
-// (for two bytes: only within 256). One exists: the newest-first walk has seen it.
-int OldestFullMatch(EncoderState& s, const uint8_t* input, int n, int position, int maxLength) {
-  if (!s.pairNextLinked) LinkPairsForward(s, input, n);
-  int windowStart = position - kLongReach > 0 ? position - kLongReach : 0;
+// One greedy search: the match taken at `position` so far and the rules for the candidates
+// still to weigh. Candidates come from chains of positions `offset` bytes after them (0, or a
+// run's length less one when the search starts in a run).
+struct Search {
+  const uint8_t* input;
+  int n;
+  int position;
+  int windowStart;  // oldest candidate position
+  int maxLength;    // longest match that counts
+  int best = -1;    // the match so far: its position (-1 for none) and length
+  int bestLength = 0;
+};
+
+// The oldest candidate in the window whose next `maxLength` bytes equal those at the search's
+// position, found through the forward pair links `offset` bytes after it (for two bytes: only
+// within 256). One exists: the newest-first walk has seen it.
+int OldestFullMatch(EncoderState& s, const Search& q, int offset) {
+  if (!s.pairNextLinked) LinkPairsForward(s, q.input, q.n);
   const int32_t* next = s.pairNext.data();
-  int32_t& head = s.pairHead[PairAt(input, position)];
+  const int key = q.position + offset;
+  int32_t& head = s.pairHead[PairAt(q.input, key)];
   int node = head;
-  while (node < windowStart) node = next[node];
+  while (node < q.windowStart) node = next[node];
   head = node;  // positions behind the window never come back into it
-  const uint8_t* here = input + position;
-  for (; node >= 0 && node < position; node = next[node]) {
-    if (maxLength == 2 && position - node > kShortReach) continue;
-    const uint8_t* there = input + node;
-    if (there[maxLength - 1] == here[maxLength - 1] && MatchLength(there, here, 2, maxLength) == maxLength)
-      return node;
+  while (node >= 0 && node < q.windowStart + offset) node = next[node];
+  const uint8_t* here = q.input + q.position;
+  const int m = q.maxLength;
+  for (; node >= 0 && node < key; node = next[node]) {
+    if (m == 2 && q.position - node > kShortReach) continue;
+    const uint8_t* there = q.input + node - offset;
+    if (there[m - 1] == here[m - 1] && MatchLength(there, here, 0, m) == m) return node - offset;
   }
   return -1;
 }
 
-// The match the greedy coder takes at `position` (which has a byte pair): its length (0 for
-// none) and distance. Walking from the newest candidate, one counts only when it is longer than
-// the best so far, so equally long older ones lose. False when links cannot be created.
+// Walks the chains for matches longer than the best so far (all of them when `offset` is 0),
+// from the newest candidate: one counts only when it is longer than the best so far, so equally
+// long older ones lose. A candidate at c is found on the chains at c + offset: with an offset
+// only candidates sharing the run of `offset` + 1 bytes at the position, and the pair after it,
+// are on them. False when links cannot be created.
 //
 // Only candidates with more bytes in common than the best so far can still count, so once that
-// is at least a key's length less one, only older positions with the same key can: the walk
-// goes on along the longest such key's chain (keys of 3, 8 and 32 bytes; the pair chain first).
-// A key chain costs about as much to make as walking a quarter of the input's positions: it is
-// made once the walks of this input it would have shortened have cost that much.
-bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int* length, int* distance) {
-  const int windowStart = position - kLongReach > 0 ? position - kLongReach : 0;
-  const int maxLength = position + kMaxCopy > n ? n - position : kMaxCopy;
-  const uint8_t* here = input + position;
-  int best = -1, bestLength = 0;
-  int beat = 1;  // a candidate must be longer than this
+// is at least a key's length less one (past the offset), only older positions with the same key
+// can: the walk goes on along the longest such key's chain (keys of 3, 8, 32 and 128 bytes; the
+// pair chain first). A key chain costs about as much to make as walking a quarter of the input's
+// positions: it is made once the walks of this input it would have shortened have cost that much.
+bool ChainMatch(EncoderState& s, Search& q, int offset) {
+  const uint8_t* const input = q.input;
+  const int n = q.n, key = q.position + offset, maxLength = q.maxLength;
+  const int nodeStart = q.windowStart + offset;
+  const uint8_t* here = input + q.position;
+  // A candidate must be longer than this; with an offset every one on the chains that does not
+  // start a run as long as the position's is shorter than it.
+  int beat = std::max({q.bestLength, offset + 1, 1});
   int level = -1;  // the chain walked: -1 the pairs', else keys[level]
+  // Bytes every candidate on the pair chain is known to share with the position.
+  const int known = offset == 0 ? 2 : 0;
 
   // Weighs the candidate at node; true when nothing can beat it.
   auto consider = [&](int node) {
-    const uint8_t* there = input + node;
+    const uint8_t* there = input + node - offset;
     // Near the end a far two-byte pair can leave beat at maxLength: nothing is longer then,
     // and here[beat] would lie past the input.
     if (beat >= maxLength) return false;
@@ -167,37 +207,27 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
         return false;
     }
     // The pair chain's positions share the first two bytes; a key chain's may only share the hash.
-    int l = MatchLength(there, here, level < 0 ? 2 : 0, maxLength);
+    int l = MatchLength(there, here, level < 0 ? known : 0, maxLength);
     if (l <= beat) return false;
-    if (l == 2 && position - node > kShortReach) {
+    if (l == 2 && q.position - (node - offset) > kShortReach) {
       beat = 2;  // every older pair is too far as well: only longer matches count now
       return false;
     }
-    best = node;
-    bestLength = beat = l;
-    return bestLength == maxLength;
+    q.best = node - offset;
+    q.bestLength = beat = l;
+    return l == maxLength;
   };
 
   const int32_t* chain = s.pairPrev.data();
-  // The walk goes on at chain[from]; every position between `from` and `position` has been
-  // weighed, or cannot do better. `from` shares at least `beat` bytes with here.
-  int from = position;
-  bool done = false;
-  int node = chain[position];
-  if (node == position - 1 && here[0] == here[1]) {
-    // Inside a run: the position just before matches as far as the run goes, and so does every
-    // older position of the run, no further: only positions before the run can do better.
-    done = consider(node);
-    int start = node;
-    while (start > windowStart && input[start - 1] == here[0]) --start;
-    node = chain[start];
-    from = start;
-  }
+  // The walk goes on at chain[from]; every position between `from` and `key` has been weighed,
+  // or cannot do better. `from` shares at least `beat` - offset bytes with key.
+  int from = key;
+  int node = chain[key];
   // Moves on to the longest key chain that holds every candidate still able to do better.
   auto climb = [&]() -> bool {
     for (int k = kKeyLevels - 1; k > level; --k) {
-      const int key = kKeyLengths[k];
-      if (key > beat + 1 || position + key > n) continue;
+      const int length = kKeyLengths[k];
+      if (length > beat - offset + 1 || key + length > n) continue;
       if (!s.keys[k].linked) {
         if (s.wanted[k] <= n / 4) continue;
         if (!LinkKeys(s, k, input, n)) return false;
@@ -206,7 +236,7 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
       // older than the best share it (a newer one would have been the best).
       chain = s.keys[k].prev.data();
       level = k;
-      node = chain[key <= beat ? from : position];
+      node = chain[length <= beat - offset ? from : key];
       return true;
     }
     return true;
@@ -215,20 +245,21 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
   // match was long enough for it.
   auto account = [&](int steps) {
     for (int k = kKeyLevels - 1; k > level; --k) {
-      if (kKeyLengths[k] <= beat + 1) {
+      if (kKeyLengths[k] <= beat - offset + 1) {
         s.wanted[k] += steps;
         return;
       }
     }
   };
-  if (!done && beat >= 2 && !climb()) return false;
+  bool done = false;
   int walked = 0;
-  while (!done && node >= windowStart) {
-    const int before = best;
+  while (node >= nodeStart) {
+    const int before = q.bestLength;
     done = consider(node);
-    if (best != before) {
-      from = best;
-      if (!done && !climb()) return false;
+    if (q.bestLength != before) {
+      if (done) break;
+      from = node;
+      if (!climb()) return false;
       continue;
     }
     node = chain[node];
@@ -238,21 +269,92 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
     }
   }
   account(walked & 63);
+  if (!done) return true;
   // As long as a copy can be: the oldest such match is the one taken. On a key chain that holds
   // every such match the walk just goes on to the window's start; else it takes the pairs from
   // the oldest on.
-  if (done && level >= 0 && kKeyLengths[level] <= maxLength) {
-    for (node = chain[best]; node >= windowStart; node = chain[node]) {
-      const uint8_t* there = input + node;
+  if (level >= 0 && kKeyLengths[level] <= maxLength - offset) {
+    for (node = chain[node]; node >= nodeStart; node = chain[node]) {
+      const uint8_t* there = input + node - offset;
       if (there[maxLength - 1] == here[maxLength - 1] && MatchLength(there, here, 0, maxLength) == maxLength)
-        best = node;
+        q.best = node - offset;
     }
-  } else if (done) {
-    const int oldest = OldestFullMatch(s, input, n, position, maxLength);
-    if (oldest >= 0) best = oldest;
+  } else {
+    const int oldest = OldestFullMatch(s, q, offset);
+    if (oldest >= 0) q.best = oldest;
   }
-  *length = bestLength;
-  *distance = position - best;
+  return true;
+}
+
+// A search at a position where a run of `run` equal bytes starts (run <= maxLength; run ==
+// maxLength when the run is at least that long), among the earlier runs of the same byte value.
+// A candidate c in a run matches for the bytes of that run from c on, or of this one if shorter;
+// only when both are equally long can it go further. So a run shorter than this one gives its
+// whole length at its first position in the window, a longer one `run` bytes at `run` before
+// its end. Taken, newest first: the nearest run at least as long; at full length, the oldest;
+// else the longest shorter run. True when a run at least as long lies in the window (not at full
+// length).
+bool RunMatch(const EncoderState& s, Search& q, int start, int run) {
+  const int* runEnd = s.runEnd.data();
+  const int* runPrev = s.runPrev.data();
+  const bool full = run == q.maxLength;
+  for (int r = runPrev[start]; r >= 0; r = runPrev[r]) {
+    const int end = runEnd[r];
+    if (end - 2 < q.windowStart) break;
+    const int first = std::max(r, q.windowStart), length = end - first;
+    if (length >= run) {
+      if (full) {
+        q.best = first;
+        q.bestLength = run;
+        continue;
+      }
+      if (run > 2 || q.position - (end - 2) <= kShortReach) {
+        q.best = end - run;
+        q.bestLength = run;
+      }
+      return true;
+    }
+    if (length > q.bestLength && (length > 2 || q.position - first <= kShortReach)) {
+      q.best = first;
+      q.bestLength = length;
+    }
+  }
+  return false;
+}
+
+// The match the greedy coder takes at `position` (which has a byte pair): its length (0 for
+// none) and distance. False when links cannot be created.
+//
+// A match starting in a run of one byte value: a candidate longer than the run must start a
+// run exactly as long, followed by the same byte, so it lies on the pair chain of the run's last
+// byte, the run's length less one before the candidate. A candidate as long as the run comes
+// from the run itself (the byte before) or from an earlier run at least as long.
+bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int* length, int* distance) {
+  Search q{input, n, position, std::max(0, position - kLongReach), std::min(kMaxCopy, n - position)};
+  if (q.maxLength == 2) q.windowStart = std::max(q.windowStart, position - kShortReach);  // two bytes reach 256
+  const uint8_t* here = input + position;
+  if (here[0] != here[1]) {
+    if (!ChainMatch(s, q, 0)) return false;
+  } else {
+    const int run = 1 + MatchLength(here, here + 1, 0, q.maxLength - 1);
+    const bool inside = input[position - 1] == here[0];
+    const int start = inside ? s.pairPrev[position - 1] : position;
+    if (run == q.maxLength) {
+      if (inside) {
+        q.best = std::max(start, q.windowStart);
+        q.bestLength = run;
+      }
+      RunMatch(s, q, start, run);
+    } else {
+      if (inside) {
+        q.best = position - 1;
+        q.bestLength = run;
+      }
+      if ((inside || RunMatch(s, q, start, run)) && !ChainMatch(s, q, run - 1)) return false;
+    }
+  }
+  *length = q.bestLength;
+  *distance = position - q.best;
   return true;
 }
 
@@ -291,7 +393,8 @@ int CompressStructure(EncoderState& s, const uint8_t* input, int n, uint8_t* out
     int length = 0;
     int distance = 0;
     // Most positions of data that does not compress have no earlier pair in the window at all.
-    if (position < n - 1 && s.pairPrev[position] >= std::max(0, position - kLongReach) &&
+    if (position < n - 1 &&
+        (input[position] == input[position + 1] || s.pairPrev[position] >= std::max(0, position - kLongReach)) &&
         !GreedyMatch(s, input, n, position, &length, &distance))
       return 0;
     if (length == 0) {

@@ -31,9 +31,14 @@ struct EncoderState {
   // and its oldest position not yet behind the window (meaningful only for the input's pairs).
   std::vector<int32_t> pairLast = std::vector<int32_t>(kPairCount, -1);
   std::vector<int32_t> pairHead = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> pairPrev;  // per input position: the previous one with the same pair, or -1
-  std::vector<int32_t> pairNext;  // and the next one (linked only when needed)
+  // Per input position whose two bytes differ: the previous one with the same pair, or -1; per
+  // position inside a run of one byte value (the same byte after it): the run's first position.
+  std::vector<int32_t> pairPrev;
+  std::vector<int32_t> pairNext;  // and the next one with the same pair (linked only when needed)
   bool pairNextLinked = false;
+  // Greedy, runs of two or more equal bytes, by their first position: where the run ends
+  // (exclusive) and the previous run of the same byte value (-1 for none).
+  std::vector<int32_t> runEnd, runPrev;
   // Greedy, for longer matches: per key length (3, 8, 32 and 128 bytes), each position's previous
   // one with the same next bytes (by a hash into `last`), linked only once searches need them.
   struct KeyChain {

@@ -125,10 +125,11 @@ class Output {
   bool ring_ = false;
 };
 
-// One decoding run. While the stream is well inside the image and the output well inside the
-// block, tokens are decoded straight from memory into the block (literals in batches, copies in
-// 8-byte pieces that may write a little past their end, to be overwritten or cleared); near
-// either end, token by token with every read and write checked.
+// One decoding run. While the stream is well inside the image, tokens are decoded straight from
+// memory into the block (literals in batches, copies in 8-byte pieces that may write a little
+// past their end, to be overwritten or cleared; near the block's end, exactly). The token that
+// runs past the block's end, and every token near the image's end, is decoded with every read and
+// write checked.
 class Decoder : private StreamReader {
  public:
   Decoder(DecoderState& state, std::span<const uint8_t> image, uint64_t offset, uint8_t* out, int64_t capacity)
@@ -145,22 +146,20 @@ class Decoder : private StreamReader {
   }
 
  private:
-  // Room the fast path needs: a batch of 16 literals with a new control word, or any token,
-  // within the image; a copy of 256 plus its last 8-byte piece within the block, or for a batch
-  // of literals its 16 bytes (so a small block is decoded almost to its end on the fast path).
+  // Stream bytes the fast path may read ahead of a token: a batch of 16 literals with a new
+  // control word, or any token.
   static constexpr uint64_t kFastReadMargin = 24;
-  static constexpr int64_t kFastWriteMargin = 256 + 24;
-  static constexpr int64_t kFastLiteralMargin = 16;
 
-  // Decodes while both margins hold, on local copies of the state. False when the stream has
-  // ended (end marker or a failed copy), true when the checked path has to go on.
+  // Decodes while the read margin holds and the tokens fit in the block, on local copies of the
+  // state. False when the stream has ended (end marker or a failed copy), true when the checked
+  // path has to go on.
   bool FastRun() {
     const uint64_t fastEnd = std::min<uint64_t>(size(), kStreamLimit);
-    if (fastEnd < kFastReadMargin || capacity_ < kFastLiteralMargin) return true;
+    if (fastEnd < kFastReadMargin) return true;
     const uint64_t readEnd = fastEnd - kFastReadMargin;
     const uint8_t* const data = data_;
     uint8_t* const block = block_;
-    const int64_t writeEnd = capacity_ - kFastWriteMargin, literalEnd = capacity_ - kFastLiteralMargin;
+    const int64_t capacity = capacity_;
     uint64_t pos = position_;
     uint32_t bits = bits_;
     int left = left_;
@@ -180,18 +179,33 @@ class Decoder : private StreamReader {
       return bit;
     };
 
-    while (pos <= readEnd && count <= literalEnd) {
+    while (pos <= readEnd && count < capacity) {
       uint8_t* out = block + count;
       if (bits & 1) {
-        // The run of literals in the current word.
-        int k = __builtin_ctz(~bits);
+        int k = __builtin_ctz(~bits);  // at most `left`: the bits above the word's are 0
+        if (k == left && count + 16 <= capacity) {
+          // The rest of the word is literals: their bytes, the next word, the last one's byte.
+          std::memcpy(out, data + pos, 16);
+          out[left - 1] = data[pos + static_cast<uint64_t>(left) + 1];
+          bits = Load16(data + pos + static_cast<uint64_t>(left) - 1);
+          pos += static_cast<uint64_t>(left) + 2;
+          count += left;
+          left = 16;
+          continue;
+        }
+        // The run of literals in the current word (as many as the block still holds).
         if (k > left - 1) k = left - 1;
-        std::memcpy(out, data + pos, 16);
+        if (count + 16 <= capacity) {
+          std::memcpy(out, data + pos, 16);
+        } else {
+          if (k > capacity - count) k = static_cast<int>(capacity - count);
+          std::memcpy(out, data + pos, static_cast<size_t>(k));
+        }
         pos += static_cast<uint64_t>(k);
         count += k;
         bits >>= k;
         left -= k;
-        if (left == 1 && (bits & 1)) {
+        if (left == 1 && (bits & 1) && count < capacity) {
           // The 16th flag is a literal too: the next word comes before its byte.
           bits = Load16(data + pos);
           left = 16;
@@ -200,7 +214,9 @@ class Decoder : private StreamReader {
         }
         continue;
       }
-      if (count > writeEnd) break;  // a copy might not fit: the checked path takes it from here
+      const uint64_t tokenPos = pos;
+      const uint32_t tokenBits = bits;
+      const int tokenLeft = left;
       flag();  // the 0 just seen
       uint32_t length, distance;
       if (flag()) {
@@ -228,11 +244,20 @@ class Decoder : private StreamReader {
         more = false;
         break;
       }
+      if (count + length > capacity) {
+        // Runs past the block's end: the checked path takes this token.
+        pos = tokenPos;
+        bits = tokenBits;
+        left = tokenLeft;
+        break;
+      }
       const uint8_t* from = out - distance;
-      if (distance >= 8) {
-        for (uint32_t i = 0; i < length; i += 8) std::memcpy(out + i, from + i, 8);
-      } else if (distance == 1) {
+      if (distance == 1) {
         std::memset(out, *from, length);
+      } else if (distance >= 8 && count + length + 8 <= capacity) {
+        for (uint32_t i = 0; i < length; i += 8) std::memcpy(out + i, from + i, 8);
+      } else if (distance >= length) {
+        std::memcpy(out, from, length);
       } else {
         for (uint32_t i = 0; i < length; ++i) out[i] = from[i];
       }

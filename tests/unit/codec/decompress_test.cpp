@@ -347,7 +347,7 @@ TEST(Decompress, MatchesThePlainDecoderPastTheCapacityAndTheImageEnd) {
     image.resize(image.size() + random() % 64, static_cast<uint8_t>(random()));
     RomImage rom;
     rom.OpenFromBytes(image);
-    for (int capacity : {1, 0x100, 0x1000, 0x8000}) {
+    for (int capacity : {1, 0x11, 0x100, 0x400, 0x1000, 0x8000}) {
       SCOPED_TRACE(capacity);
       ReferenceDecode want = DecodeByTheBook(image, offset, capacity);
       DecoderState state;
@@ -361,6 +361,35 @@ TEST(Decompress, MatchesThePlainDecoderPastTheCapacityAndTheImageEnd) {
   }
   EXPECT_GT(failures, 4);
   EXPECT_GT(toTheLimit, 20);
+}
+
+// Blocks ending at every place within a word of literals and within copies of each kind: the
+// token that reaches the block's end is cut exactly, and the rest is counted.
+TEST(Decompress, EveryBlockEndMatchesThePlainDecoder) {
+  std::mt19937 random(7);
+  Script s;
+  for (int i = 0; i < 40; ++i) s.w.Literal(static_cast<uint8_t>(random()));
+  s.w.ShortCopy(5, 3);
+  s.w.LongCopy(9, 20);
+  for (int i = 0; i < 20; ++i) s.w.Literal(static_cast<uint8_t>(random()));
+  s.w.LongCopy3(40, 1);
+  s.w.LongCopy3(100, 70);
+  for (int i = 0; i < 33; ++i) s.w.Literal(static_cast<uint8_t>(random()));
+  const Bytes stream = s.Finish();
+  Bytes image(0x200, 0);
+  image.insert(image.end(), stream.begin(), stream.end());
+  image.resize(image.size() + 64, 0);
+  RomImage rom;
+  rom.OpenFromBytes(image);
+  for (int capacity = 1; capacity <= 260; ++capacity) {
+    SCOPED_TRACE(capacity);
+    ReferenceDecode want = DecodeByTheBook(image, 0x200, capacity);
+    DecoderState state;
+    DataBlock block(capacity, 0);
+    ASSERT_EQ(DecompressStructure(state, rom, block, 0x200), want.result);
+    ASSERT_EQ(block.bytes, want.bytes);
+    ASSERT_EQ(state.position, want.position);
+  }
 }
 
 TEST(ReadRawStructure, ReadsCapacityBytesWithZerosPastTheEnd) {

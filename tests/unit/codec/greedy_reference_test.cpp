@@ -147,5 +147,32 @@ TEST(CompressGreedy, MatchesThePlainChainSearchOnRepeatedBlocks) {
   }
 }
 
+TEST(CompressGreedy, MatchesThePlainChainSearchOnRuns) {
+  // Runs of a few byte values, short, long and about as long as a copy, between stretches copied
+  // from earlier on: matches that start in a run are searched among the earlier runs, and past
+  // the run from its last byte, where equal runs followed by equal bytes meet.
+  std::mt19937 rng(31);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const size_t n = 2 + rng() % (round < 50 ? 0x1800 : 0x5000);
+    const int alphabet = 1 + static_cast<int>(rng() % 5), shape = static_cast<int>(rng() % 4);
+    Bytes input;
+    while (input.size() < n) {
+      if (rng() % 10 == 0 && input.size() > 8) {
+        const size_t from = input.size() - 1 - rng() % std::min<size_t>(input.size() - 1, 9000);
+        for (size_t i = 0, length = 1 + rng() % 300; i < length; ++i) input.push_back(input[from + i]);
+        continue;
+      }
+      const size_t length = shape == 0   ? 1 + rng() % 6
+                            : shape == 1 ? 1 + rng() % 300
+                            : shape == 2 ? (rng() % 3 == 0 ? 240 + rng() % 40 : 1 + rng() % 4)
+                                         : (rng() % 4 == 0 ? 1 + rng() % 40 : 1);
+      input.insert(input.end(), length, static_cast<uint8_t>(rng() % alphabet));
+    }
+    input.resize(n);
+    ASSERT_EQ(test::Compress(input), ReferenceGreedy(input));
+  }
+}
+
 }  // namespace
 }  // namespace varnel
