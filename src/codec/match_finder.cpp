@@ -28,6 +28,7 @@
 // A search that would walk too many of those chains gives way to every position in the trees.
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "codec/encoder_state.h"
@@ -63,8 +64,8 @@ void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int
   const int limit = std::min(kMaxCopy, n - p);
   const uint8_t* here = input + p;
   const uint32_t pair = PairAt(input, p);
-  int node = root[pair];
-  root[pair] = p;
+  int node = root[pair] - s.treeBase;  // below 0: none in this input
+  root[pair] = p + s.treeBase;
   int32_t* below = &tree[2 * p];      // where the next node found below p goes
   int32_t* above = &tree[2 * p + 1];  // and above it
   int belowLength = 0, aboveLength = 0;  // common prefix with the nearest node on each side
@@ -109,6 +110,17 @@ void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int
   }
 }
 
+// Makes every tree empty for an input of n bytes: roots are stored as positions plus a base, and
+// the new base lies beyond every root stored so far.
+void EmptyTrees(EncoderState& s, int n) {
+  if (s.treeTop > INT32_MAX - n) {
+    std::fill(s.treeRoot.begin(), s.treeRoot.end(), 0);
+    s.treeTop = 1;
+  }
+  s.treeBase = s.treeTop;
+  s.treeTop += n;
+}
+
 void Store(EncoderState& s, int p, const Found& f) {
   s.matches[p] = {static_cast<uint16_t>(f.length), static_cast<uint16_t>(f.distance),
                   static_cast<uint16_t>(f.nearLength), static_cast<uint16_t>(f.nearDistance)};
@@ -116,7 +128,7 @@ void Store(EncoderState& s, int p, const Found& f) {
 
 // Every position in the trees (for p in a run, run[p] as above).
 void SearchEveryPosition(EncoderState& s, const uint16_t* run, const uint8_t* input, int n) {
-  for (int i = 0; i + 1 < n; ++i) s.treeRoot[PairAt(input, i)] = -1;
+  EmptyTrees(s, n);
   for (int p = 0; p < n; ++p) {
     Found f;
     if (p + 1 < n) Walk(s, run, input, n, p, f);
@@ -144,7 +156,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
   int32_t endHead[1 << kEndBits];
   std::fill(endHead, endHead + (1 << kEndBits), -1);
   Tail tails[kMaxCopy + 1];
-  for (int i = 0; i + 1 < n; ++i) s.treeRoot[PairAt(input, i)] = -1;
+  EmptyTrees(s, n);
   int64_t budget = 16 * static_cast<int64_t>(n) + 1024;  // chain steps before giving way
   int runStart = 0, runLast = -1;  // the first and last byte of the last long run
 
@@ -155,8 +167,8 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
       continue;
     }
     const uint8_t c = input[p];
-    const bool inside = p >= 1 && input[p - 1] == c;
     if (run[p] < kLongRun) {
+      const bool inside = p >= 1 && input[p - 1] == c;
       Walk(s, run, input, n, p, f);
       if (inside && run[p] >= 2) f.Offer(run[p], 1);  // the position before may be kept out
       Store(s, p, f);
@@ -168,12 +180,12 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
       }
       continue;
     }
-    if (inside) continue;  // deep inside a run: done at its start
-    runStart = p;
+    runStart = p;  // a long run starts (its deep positions are passed over)
 
     // A long run starts at p: its start and its deep positions.
-    int end = p + kLongRun;
-    while (end < n && input[end] == c) ++end;
+    int end = p;
+    while (run[end] == kMaxCopy) end += kMaxCopy - 1;
+    end += run[end];
     runLast = end - 1;
     // Earlier long runs of c followed by the same byte, by their length (up to that of this run):
     // the most bytes after both runs in common and the distance between their ends.
@@ -209,32 +221,43 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     // Positions from p on, fewer bytes of the run left each: the earlier runs at least as long
     // as what is left match those bytes and then their common part.
     int farCommon = 0, farDistance = 0;
-    for (int q = p; end - q >= kLongRun; ++q) {
+    auto longer = [&](int left) {  // the longest common part of the runs at least `left` long
+      if (left > classes) return;
+      const Tail& t = tails[left];
+      if (t.common > farCommon) {
+        farCommon = t.common;
+        farDistance = t.distance;
+      }
+    };
+    {
+      // Run starts are in the trees; runs that began before the window are represented by the
+      // window's first position (of the short copies, of the long ones).
+      const int limit = std::min(kMaxCopy, n - p);
+      Found g;
+      Walk(s, run, input, n, p, g);
+      for (int reach : {kShortReach, kLongReach}) {
+        const int w = p - reach;
+        if (w >= 0 && input[w] == c && input[w + 1] == c)
+          g.Offer(MatchLength(input + w, input + p, 2, limit), reach);
+      }
+      longer(length);
+      if (length < limit && farCommon > 0) g.Offer(length + std::min(farCommon, limit - length), farDistance);
+      Store(s, p, g);
+    }
+    // Deep inside: distance 1 gives what is left of the run (and 5 bytes for short copies), an
+    // earlier run its common part on top.
+    for (int q = p + 1; end - q >= kLongRun; ++q) {
       const int left = end - q;
       const int limit = std::min(kMaxCopy, n - q);
-      Found g;
-      if (q == p) {
-        // Run starts are in the trees; runs that began before the window are represented by
-        // the window's first position (of the short copies, of the long ones).
-        Walk(s, run, input, n, q, g);
-        for (int reach : {kShortReach, kLongReach}) {
-          const int w = q - reach;
-          if (w >= 0 && input[w] == c && input[w + 1] == c)
-            g.Offer(MatchLength(input + w, input + q, 2, limit), reach);
-        }
-      } else {
-        g.Offer(std::min(left, limit), 1);
+      longer(left);
+      MatchFacts& m = s.matches[q];
+      m = {static_cast<uint16_t>(std::min(left, limit)), 1, 5, 1};
+      if (left < limit && farCommon > 0) {
+        m.farLength = static_cast<uint16_t>(left + std::min(farCommon, limit - left));
+        m.farDistance = static_cast<uint16_t>(farDistance);
       }
-      if (left <= classes) {
-        const Tail& t = tails[left];
-        if (t.common > farCommon) {
-          farCommon = t.common;
-          farDistance = t.distance;
-        }
-      }
-      if (left < limit && farCommon > 0) g.Offer(left + std::min(farCommon, limit - left), farDistance);
-      Store(s, q, g);
     }
+    p = end - kLongRun;  // the deep positions are done
   }
   return true;
 }
