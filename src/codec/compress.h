@@ -52,7 +52,7 @@ struct EncoderState {
 
   // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;
-  std::vector<uint16_t> choice;  // 1 literal, else the copy length; kShortChoice marks a short copy
+  std::vector<uint16_t> choice;  // the token form chosen at p (literal, short, long, three-byte long)
 };
 std::unique_ptr<EncoderState> MakeEncoderState();
 
