@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,21 @@ class FuzzInput {
   size_t pos_ = 0;
 };
 
+// n bytes of `pattern` repeated (or of `otherwise` when the pattern is empty), copied in doubling
+// blocks rather than byte by byte.
+inline Bytes Repeated(const Bytes& pattern, size_t n, uint8_t otherwise = 0) {
+  Bytes out(n, otherwise);
+  if (pattern.empty() || n == 0) return out;
+  size_t have = std::min(pattern.size(), n);
+  std::copy(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(have), out.begin());
+  while (have < n) {
+    size_t more = std::min(have, n - have);
+    std::copy(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(more), out.begin() + static_cast<std::ptrdiff_t>(have));
+    have += more;
+  }
+  return out;
+}
+
 // Writes little-endian fields, the mirror of FuzzInput (for seeds).
 struct SeedBuilder {
   Bytes bytes;
@@ -84,6 +100,14 @@ struct SeedBuilder {
   do {                                                                \
     if (!(cond)) ::varnel::fuzz::Fail(__FILE__, __LINE__, #cond);     \
   } while (0)
+
+// For code that only checks results (reference transcriptions, comparisons): left out of the
+// coverage instrumentation, whose comparison hooks would cost most of its time and guide nothing.
+#if defined(__clang__)
+#define FUZZ_CHECKER_CODE __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_CHECKER_CODE
+#endif
 
 // VARNEL_FUZZ_TRACE=1 makes a target print what it does (for reading a crash input).
 inline bool Trace() {

@@ -63,7 +63,7 @@ void Clear(const fs::path& folder) {
 
 std::string RoomFolder(const fs::path& p) { return p.string() + "/"; }
 
-void CheckLoaded(RoomData& room, const MapDefinition& def) {
+FUZZ_CHECKER_CODE void CheckLoaded(RoomData& room, const MapDefinition& def) {
   FUZZ_CHECK(room.RoomLoaded);
   for (int i = 0; i < kMapFileCount; ++i) {
     const DataBlock* b = Blocks(room, i);
@@ -190,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (kinds[i] & 3) {
       case 0: break;
       case 1: {
-        Bytes content(sizes[i]);
-        for (size_t j = 0; j < content.size(); ++j)
-          content[j] = fill[i].empty() ? static_cast<uint8_t>(j * 7 + i) : fill[i][j % fill[i].size()];
-        fuzz::WriteWholeFile(p.string(), content);
+        Bytes pattern = fill[i];
+        if (pattern.empty())
+          for (int j = 0; j < 256; ++j) pattern.push_back(static_cast<uint8_t>(j * 7 + i));
+        fuzz::WriteWholeFile(p.string(), fuzz::Repeated(pattern, sizes[i]));
         break;
       }
       case 2: fs::create_directory(p, ec); break;

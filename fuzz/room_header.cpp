@@ -39,27 +39,27 @@ struct Reference {
   long work = 0;
   bool valid = true;
 
-  uint8_t Rom(uint64_t at) const { return at < rom.size() ? rom[at] : 0; }
-  void Copy(uint64_t from, int to) {
+  FUZZ_CHECKER_CODE uint8_t Rom(uint64_t at) const { return at < rom.size() ? rom[at] : 0; }
+  FUZZ_CHECKER_CODE void Copy(uint64_t from, int to) {
     if (++work > 200'000) valid = false;
     if (to >= 0 && to < kLimit) header[to] = Rom(from);
   }
-  uint16_t Word(int index) {
+  FUZZ_CHECKER_CODE uint16_t Word(int index) {
     Copy(base + static_cast<uint64_t>(index), index);
     Copy(base + static_cast<uint64_t>(index) + 1, index + 1);
     return static_cast<uint16_t>(Rom(base + static_cast<uint64_t>(index)) |
                                  (Rom(base + static_cast<uint64_t>(index) + 1) << 8));
   }
-  void Warn(const char* p) {
+  FUZZ_CHECKER_CODE void Warn(const char* p) {
     if (firstProblem.empty()) firstProblem = p;
   }
 
-  void RawList(int d, int n) {
+  FUZZ_CHECKER_CODE void RawList(int d, int n) {
     if (d + n >= kLimit) return Warn(kOverflowProblem);
     for (int i = 0; i < n && valid; ++i) Copy(base + static_cast<uint64_t>(d + i), d + i);
     used = std::max(used, d + n);
   }
-  void TerminatedList(uint64_t from, int d, int r, int w) {
+  FUZZ_CHECKER_CODE void TerminatedList(uint64_t from, int d, int r, int w) {
     if (d + r >= kLimit) return Warn(kOverflowProblem);
     while (valid) {
       bool first = Rom(from) == 0xFF;
@@ -78,7 +78,7 @@ struct Reference {
     }
     used = std::max(used, d);
   }
-  void IndirectList(int p, int r, int w) {
+  FUZZ_CHECKER_CODE void IndirectList(int p, int r, int w) {
     if (p + 4 >= kLimit) return Warn(kOverflowProblem);
     while (valid) {
       bool end = Rom(base + static_cast<uint64_t>(p)) == 0xFF && Rom(base + static_cast<uint64_t>(p) + 1) == 0xFF;
@@ -102,7 +102,7 @@ struct Reference {
     used = std::max(used, p);
   }
 
-  void Run() {
+  FUZZ_CHECKER_CODE void Run() {
     uint32_t bank = (base - 0x200u) & 0xFFFF;
     uint16_t map = Word(0);
     if (map < 23 || bank + map > 0xFFFF) Warn(kMapAddressProblem);

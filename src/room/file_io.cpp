@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -290,11 +292,11 @@ FileStatus FileReplacer::Finish() {
   return FileStatus::Ok;
 }
 
-FileStatus FileReplacer::Backup() {
+FileStatus FileReplacer::Backup(const std::string& planned) {
   if (!existed_) return FileStatus::Ok;
   if (Fault(FileStep::Backup, target_)) return FileStatus::WriteFailed;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string backup = JoinPath(folder_, HiddenName(name_, "old"));
+  for (int attempt = 0; attempt < (planned.empty() ? 100 : 1); ++attempt) {
+    std::string backup = planned.empty() ? JoinPath(folder_, HiddenName(name_, "old")) : planned;
     // A second name for the old file (or the old link itself: links are not followed).
     if (::linkat(AT_FDCWD, target_.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) {
       backupPath_ = backup;
@@ -305,17 +307,24 @@ FileStatus FileReplacer::Backup() {
   return FileStatus::WriteFailed;
 }
 
-FileStatus FileReplacer::Install() {
-  if (Fault(FileStep::Install, target_)) return FileStatus::WriteFailed;
+FileStatus FileReplacer::NameTemp(const std::string& planned) {
   if (unnamed_) {
     std::string proc = "/proc/self/fd/" + std::to_string(fd_.get());
-    for (int attempt = 0; attempt < 100 && tempPath_.empty(); ++attempt) {
-      std::string temp = JoinPath(folder_, HiddenName(name_, "tmp"));
+    for (int attempt = 0; attempt < (planned.empty() ? 100 : 1) && tempPath_.empty(); ++attempt) {
+      std::string temp = planned.empty() ? JoinPath(folder_, HiddenName(name_, "tmp")) : planned;
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) tempPath_ = temp;
       else if (errno != EEXIST) return FileStatus::WriteFailed;
     }
     if (tempPath_.empty()) return FileStatus::WriteFailed;
+    unnamed_ = false;
   }
+  return FileStatus::Ok;
+}
+
+FileStatus FileReplacer::Install() {
+  if (Fault(FileStep::Install, target_)) return FileStatus::WriteFailed;
+  FileStatus s = NameTemp();
+  if (s != FileStatus::Ok) return s;
   if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return FileStatus::WriteFailed;
   tempPath_.clear();
   installed_ = true;
@@ -382,7 +391,119 @@ FileStatus ReplaceFile(const std::string& path, const void* data, size_t n, cons
   return file.Commit();
 }
 
+namespace {
+
+constexpr const char* kJournalName = ".varnel-set.journal";
+constexpr const char* kDoneName = ".varnel-set.done";
+constexpr const char* kJournalHeading = "varnel file set 1\n";
+constexpr size_t kJournalMax = 1 << 20;
+
+// A journal field: its length in decimal, a colon, the bytes (any, newlines included), a newline.
+void PutField(std::string& out, const std::string& field) {
+  out += std::to_string(field.size());
+  out += ':';
+  out += field;
+  out += '\n';
+}
+bool GetField(const std::string& in, size_t& pos, std::string& field) {
+  size_t n = 0, i = pos;
+  for (; i < in.size() && i - pos < 6 && in[i] >= '0' && in[i] <= '9'; ++i) n = n * 10 + static_cast<size_t>(in[i] - '0');
+  if (i == pos || i >= in.size() || in[i] != ':' || n > PATH_MAX || in.size() - i - 1 < n + 1 || in[i + 1 + n] != '\n')
+    return false;
+  field = in.substr(i + 1, n);
+  pos = i + 2 + n;
+  return true;
+}
+
+bool SyncFolderOf(const std::string& folder) {
+  UniqueFd dir(NoIntr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  return dir && ::fsync(dir.get()) == 0;
+}
+
+struct JournalEntry {
+  std::string target, backup, temp;  // backup empty: no old file; temp empty: none named
+};
+
+bool ParseJournal(const std::string& text, std::vector<JournalEntry>& entries) {
+  const std::string heading = kJournalHeading;
+  if (text.compare(0, heading.size(), heading) != 0) return false;
+  size_t pos = heading.size();
+  while (pos < text.size()) {
+    JournalEntry e;
+    if (!GetField(text, pos, e.target) || !GetField(text, pos, e.backup) || !GetField(text, pos, e.temp) ||
+        e.target.empty())
+      return false;
+    entries.push_back(std::move(e));
+  }
+  return true;
+}
+
+// Finishes the set whose journal (or ".done") is at `path`; false when it could not be read.
+bool RecoverOne(const std::string& folder, const std::string& path, bool done) {
+  UniqueFd fd(NoIntr([&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+  if (!fd) return errno == ENOENT;
+  struct stat held, now;
+  if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_size > static_cast<off_t>(kJournalMax))
+    return false;
+  // A run still replacing its set holds the lock: wait for it to end, well or not.
+  if (NoIntr([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) return false;
+  if (::fstat(fd.get(), &held) != 0 || held.st_nlink == 0) return true;  // its run finished it
+  if (::lstat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino) return true;
+  std::string text(static_cast<size_t>(held.st_size), '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    ssize_t r = NoIntr([&] { return ::pread(fd.get(), text.data() + got, text.size() - got, static_cast<off_t>(got)); });
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  std::vector<JournalEntry> entries;
+  if (!ParseJournal(text, entries)) return false;
+  bool ok = true;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    struct stat st;
+    if (!done) {
+      if (!e->backup.empty()) {
+        // The old file's second name is there until it has been put back.
+        // (A target not yet replaced is the backup's own file: rename leaves both names then.)
+        if (::lstat(e->backup.c_str(), &st) == 0 &&
+            (::rename(e->backup.c_str(), e->target.c_str()) != 0 ||
+             (::unlink(e->backup.c_str()) != 0 && errno != ENOENT)))
+          ok = false;
+      } else if (::lstat(e->target.c_str(), &st) == 0 && ::unlink(e->target.c_str()) != 0) {
+        ok = false;  // a file the set added
+      }
+    } else if (!e->backup.empty() && ::unlink(e->backup.c_str()) != 0 && errno != ENOENT) {
+      ok = false;
+    }
+    if (!e->temp.empty() && ::unlink(e->temp.c_str()) != 0 && errno != ENOENT) ok = false;
+  }
+  std::vector<std::string> folders{folder};
+  for (const JournalEntry& e : entries) {
+    std::string f, n;
+    SplitPath(e.target, f, n);
+    if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  }
+  for (const std::string& f : folders) ok = SyncFolderOf(f) && ok;
+  // Only a set wholly put back loses its journal: else the next run tries again.
+  if (ok && ::unlink(path.c_str()) == 0) SyncFolderOf(folder);
+  return ok;
+}
+
+}  // namespace
+
+void RecoverFileSets(const std::string& folder) {
+  std::string f = folder.empty() ? "." : folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  RecoverOne(f, JoinPath(f, kJournalName), false);
+  RecoverOne(f, JoinPath(f, kDoneName), true);
+}
+
 FileStatus FileSet::Add(const std::string& path, const void* data, size_t n, const ReplaceOptions& options) {
+  if (files_.empty()) {
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    RecoverFileSets(folder);
+  }
   auto file = std::make_unique<FileReplacer>();
   FileStatus s = file->Begin(path, options);
   if (s == FileStatus::Ok && !file->Write(data, n)) s = FileStatus::WriteFailed;
@@ -396,24 +517,99 @@ FileStatus FileSet::Add(const std::string& path, const void* data, size_t n, con
   return FileStatus::Ok;
 }
 
+// The journal appears under its name complete, fsync'ed and locked (written under a hidden name,
+// locked, then linked to the journal's name), so recovery never reads one half written.
+FileStatus FileSet::WriteJournal(const std::string& journal, const std::vector<std::array<std::string, 2>>& names,
+                                 UniqueFd& held) {
+  std::string text = kJournalHeading;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    PutField(text, files_[i]->target_);
+    PutField(text, names[i][0]);
+    PutField(text, names[i][1]);
+  }
+  std::string folder, name;
+  SplitPath(journal, folder, name);
+  if (Fault(FileStep::Journal, files_[0]->target_)) return FileStatus::WriteFailed;
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && !held; ++attempt) {
+    temp = JoinPath(folder, HiddenName(name.substr(1), "tmp"));
+    held.reset(NoIntr([&] { return ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); }));
+    if (!held && errno != EEXIST) break;
+  }
+  if (!held) return FileStatus::WriteFailed;
+  bool ok = ::flock(held.get(), LOCK_EX) == 0 &&
+            WriteAll(held.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()) && ::fsync(held.get()) == 0;
+  bool linked = false;
+  for (int attempt = 0; ok && !linked && attempt < 2; ++attempt) {
+    linked = ::link(temp.c_str(), journal.c_str()) == 0;
+    // A journal left by a killed run: finish it first.
+    if (!linked && errno == EEXIST && attempt == 0) RecoverFileSets(folder);
+  }
+  ::unlink(temp.c_str());
+  if (!linked || !SyncFolderOf(folder)) {
+    if (linked) ::unlink(journal.c_str());  // never another run's journal
+    held.reset();
+    return FileStatus::WriteFailed;
+  }
+  return FileStatus::Ok;
+}
+
 FileStatus FileSet::Commit() {
+  if (files_.empty()) return FileStatus::Ok;
   FileStatus s = FileStatus::Ok;
-  size_t done = 0;
+  // The journal names the second name of every old file and the temporary name of every new one
+  // before any of them is made.
+  std::vector<std::array<std::string, 2>> names;
+  for (const auto& f : files_) {
+    names.push_back({f->existed_ ? JoinPath(f->folder_, HiddenName(f->name_, "old")) : std::string(),
+                     f->unnamed_ ? JoinPath(f->folder_, HiddenName(f->name_, "tmp")) : f->tempPath_});
+  }
+  const std::string folder = files_[0]->folder_;
+  const std::string journal = JoinPath(folder, kJournalName), done = JoinPath(folder, kDoneName);
+  UniqueFd held;
+  if ((s = WriteJournal(journal, names, held)) != FileStatus::Ok) failedIndex_ = 0;
   for (size_t i = 0; i < files_.size() && s == FileStatus::Ok; ++i) {
-    s = files_[i]->Backup();
-    if (s == FileStatus::Ok) s = files_[i]->Install();
-    if (s == FileStatus::Ok) done = i + 1;
+    s = files_[i]->Backup(names[i][0]);
+    if (s == FileStatus::Ok) s = files_[i]->NameTemp(names[i][1]);
+    if (s != FileStatus::Ok) failedIndex_ = i;
+  }
+  size_t installed = 0;
+  for (size_t i = 0; i < files_.size() && s == FileStatus::Ok; ++i) {
+    s = files_[i]->Install();
+    if (s == FileStatus::Ok) installed = i + 1;
     else failedIndex_ = i;
   }
   // One fsync per folder, after the renames into it.
-  for (size_t i = 0; i < done && s == FileStatus::Ok; ++i) {
+  for (size_t i = 0; i < installed && s == FileStatus::Ok; ++i) {
     bool first = true;
     for (size_t j = 0; j < i; ++j) first = first && files_[j]->folder_ != files_[i]->folder_;
     if (first && (s = files_[i]->SyncFolder()) != FileStatus::Ok) failedIndex_ = i;
   }
+  // The step that makes the set new: the journal becomes ".done".
+  bool completed = false;
+  if (s == FileStatus::Ok) {
+    completed = !Fault(FileStep::Complete, files_.back()->target_) && ::rename(journal.c_str(), done.c_str()) == 0;
+    if (completed && !SyncFolderOf(folder)) {
+      completed = false;
+      ::rename(done.c_str(), journal.c_str());
+    }
+    if (!completed) {
+      s = FileStatus::WriteFailed;
+      failedIndex_ = files_.size() - 1;
+    }
+  }
   if (s != FileStatus::Ok) {
-    for (size_t i = done; i-- > 0;) files_[i]->Restore();
-    files_.clear();
+    bool restored = true;
+    for (size_t i = installed; i-- > 0;) restored = files_[i]->Restore() && restored;
+    // An old file that could not be put back keeps its second name, for the journal's recovery.
+    if (!restored)
+      for (auto& f : files_) f->backupPath_.clear();
+    files_.clear();  // the new files' temporary names and the old files' second names go
+    if (held) {
+      // Without every old file back, the journal stays for the next run to finish.
+      if (restored && SyncFolderOf(folder)) ::unlink(journal.c_str());
+      SyncFolderOf(folder);
+    }
     return s;
   }
   for (auto& f : files_) {
@@ -422,6 +618,7 @@ FileStatus FileSet::Commit() {
     f->lockFd_.reset();
     f->active_ = false;
   }
+  ::unlink(done.c_str());
   files_.clear();
   return FileStatus::Ok;
 }

@@ -25,11 +25,20 @@
 //   - FileSet replaces several files as a unit: every new file is written and fsync'ed first,
 //     then each takes its old one's place in the order given. A failure at any point (including
 //     a rename or the folder's fsync) puts back every old file already replaced, so either all
-//     are new or all are as before. A process killed during those last renames (after all new
-//     data is on disk) can leave some files new and some old.
+//     are new or all are as before.
+//   - Against a process killed during those renames, a set keeps a journal in the folder of its
+//     first file (".varnel-set.journal", written and fsync'ed before the first old file is
+//     replaced): every target, the second name (hard link) that keeps its old file and the new
+//     file's temporary name. Renaming the journal to ".varnel-set.done" is the moment the set
+//     becomes new; the old files' second names and the journal go after it. RecoverFileSets,
+//     run before a set in a folder is read or written, finishes what a killed run left: under a
+//     journal every old file is put back and the new ones removed (the set as before), under a
+//     ".done" only the leftovers are removed (the set new). A run still in progress holds a lock
+//     on its journal, and recovery waits for it.
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -133,7 +142,10 @@ class FileReplacer {
   friend class FileSet;
   // The steps of Commit, split for FileSet.
   FileStatus Finish();                 // flush, fsync the new file
-  FileStatus Backup();                 // a hard link to the old file, to put back on failure
+  // A hard link to the old file, to put back on failure (under `planned` when given).
+  FileStatus Backup(const std::string& planned = {});
+  // Gives an unnamed new file its temporary name (`planned` when given).
+  FileStatus NameTemp(const std::string& planned = {});
   FileStatus Install();                // the new file takes the target's name
   bool Restore();                      // puts the old file (or no file) back after Install
   void DropBackup();
@@ -166,12 +178,21 @@ class FileSet {
   size_t failedIndex() const { return failedIndex_; }
 
  private:
+  // names: per file, the old file's second name and the new file's temporary name.
+  FileStatus WriteJournal(const std::string& journal, const std::vector<std::array<std::string, 2>>& names,
+                          UniqueFd& held);
+
   std::vector<std::unique_ptr<FileReplacer>> files_;
   size_t failedIndex_ = 0;
 };
 
-// Steps of a replacement at which a test can make it fail (or end the process).
-enum class FileStep { Create, Write, SyncFile, Backup, Install, SyncFolder };
+// Puts the files of a set that a killed process left half replaced in `folder` back as they were
+// before it (or, past its last step, removes its leftovers). See the top of this file.
+void RecoverFileSets(const std::string& folder);
+
+// Steps of a replacement at which a test can make it fail (or end the process). Journal and
+// Complete are a set's: writing its journal, and the step that makes the whole set new.
+enum class FileStep { Create, Write, SyncFile, Backup, Install, SyncFolder, Journal, Complete };
 // Called before each step with the target's path; returning true makes the step fail. Tests only.
 void SetFileFaultHook(std::function<bool(FileStep, const std::string&)> hook);
 

@@ -298,6 +298,8 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
   status.SetStatus(0, Format("Loading %s...", path.c_str()));
   def.path = path;
   def.folder = FolderOfPath(path);
+  // A save of this folder's files that was killed part-way is put back as it was before.
+  RecoverFileSets(def.folder);
 
   FileStatus opened;
   std::FILE* f = OpenRegularFileStream(path, &opened);

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -194,6 +195,76 @@ TEST_F(FileIoTest, SetIsReplacedWholeOrNotAtAll) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "in" / "two"));
     EXPECT_EQ(Names(dir_ / "in"), before);
   }
+}
+
+
+// What a run killed during a set's renames leaves, finished by the next one: under a journal the
+// old files come back and the new ones go; under ".done" the set stays new and only the old
+// files' second names go. A journal that cannot be read is left as it is, and a journal whose
+// run is still going (it holds the lock) is waited for.
+TEST_F(FileIoTest, RecoveryFinishesWhatAKilledSetLeft) {
+  auto field = [](const std::string& f) { return std::to_string(f.size()) + ":" + f + "\n"; };
+  auto journal = [&](const std::vector<std::array<std::string, 3>>& entries) {
+    std::string text = "varnel file set 1\n";
+    for (const auto& e : entries) text += field(e[0]) + field(e[1]) + field(e[2]);
+    return text;
+  };
+  const fs::path in = dir_ / "in";
+  // Killed after "one" and "three" took their places, before "two" did.
+  Put(in / "one", "one!");
+  Put(in / ".one.old", "1");
+  Put(in / "three", "three!");
+  Put(in / "linked", "L");
+  fs::create_symlink("linked", in / "two");
+  fs::create_hard_link(in / "two", in / ".two.old");
+  Put(in / ".two.tmp", "two!");
+  Put(in / ".varnel-set.journal", journal({{in_ + "one", in_ + ".one.old", in_ + ".one.tmp"},
+                                           {in_ + "two", in_ + ".two.old", in_ + ".two.tmp"},
+                                           {in_ + "three", "", in_ + ".three.tmp"}}));
+  RecoverFileSets(in.string());
+  EXPECT_EQ(Names(in), (std::set<std::string>{"one", "two", "linked"}));
+  EXPECT_EQ(Get(in / "one"), "1");
+  EXPECT_TRUE(fs::is_symlink(in / "two"));
+
+  // Killed after the set became new, before its leftovers went.
+  Put(in / "one", "one!");
+  Put(in / ".one.old", "1");
+  Put(in / ".varnel-set.done", journal({{in_ + "one", in_ + ".one.old", ""}}));
+  RecoverFileSets(in_);
+  EXPECT_EQ(Names(in), (std::set<std::string>{"one", "two", "linked"}));
+  EXPECT_EQ(Get(in / "one"), "one!");
+
+  // Damaged: nothing is touched.
+  Put(in / ".one.old", "1");
+  Put(in / ".varnel-set.journal", "varnel file set 1\n9:" + in_);
+  RecoverFileSets(in_);
+  EXPECT_EQ(Get(in / "one"), "one!");
+  EXPECT_TRUE(fs::exists(in / ".one.old"));
+  fs::remove(in / ".one.old");
+
+  // Still in progress in another process, which then ends its set itself.
+  Put(in / ".varnel-set.journal", journal({{in_ + "one", "", ""}}));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fd = ::open((in / ".varnel-set.journal").c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+    ::usleep(200 * 1000);
+    ::unlink((in / ".varnel-set.journal").c_str());
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  RecoverFileSets(in_);  // waits for the lock, then finds the journal gone
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Get(in / "one"), "one!") << "a set still in progress is not undone";
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 }  // namespace

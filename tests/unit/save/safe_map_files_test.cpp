@@ -131,15 +131,16 @@ TEST_F(SafeMapFilesTest, FailureAtEveryStepKeepsThePreviousDefinition) {
   EXPECT_GT(steps, 9 * 3);  // every file was failed at several steps
 }
 
-// The save killed at each step in turn (the process ends there, nothing is cleaned up). Until the
-// new files start taking the old ones' places the folder is exactly as before, with no temporary
-// file in it; once the definition is in place the new definition opens; in between (a few
-// renames, after every new byte is on disk) each file is whole, old or new.
-TEST_F(SafeMapFilesTest, KillAtEveryStepLeavesWholeFiles) {
+// The save killed at each step in turn (the process ends there, nothing is cleaned up). The next
+// open finishes what the killed run left: before the step that makes the set new, the folder is
+// exactly as before and the older definition opens; after it, the new one opens and nothing but
+// the new files is left.
+TEST_F(SafeMapFilesTest, KillAtEveryStepLeavesTheOldOrTheNewSet) {
   ASSERT_EQ(SaveAs(older, defPath), 1);
   const Listing before = List(dir.path());
   ASSERT_EQ(SaveAs(newer, outside / "room.vnm"), 1);
   const Listing fresh = List(outside.path());  // the same names with the new bytes
+  int killedWhileInstalling = 0;
   for (int killAt = 0;; ++killAt) {
     SCOPED_TRACE(killAt);
     pid_t child = ::fork();
@@ -148,7 +149,7 @@ TEST_F(SafeMapFilesTest, KillAtEveryStepLeavesWholeFiles) {
       int calls = 0;
       bool installing = false;
       SetFileFaultHook([&](FileStep step, const std::string&) {
-        if (step == FileStep::Backup || step == FileStep::Install) installing = true;
+        if (step == FileStep::Install) installing = true;
         if (calls++ == killAt) ::_exit(installing ? 3 : 2);
         return false;
       });
@@ -161,33 +162,22 @@ TEST_F(SafeMapFilesTest, KillAtEveryStepLeavesWholeFiles) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     int how = WEXITSTATUS(status);
+    ASSERT_NE(how, 1);
     if (how == 0) {  // not killed: the save ran to its end
       EXPECT_TRUE(OpensAs(newer, defPath));
+      EXPECT_EQ(List(dir.path()), fresh);
       break;
     }
-    ASSERT_NE(how, 1);
-    Listing now = List(dir.path());
-    if (how == 2) {
-      EXPECT_EQ(now, before);
-      EXPECT_TRUE(OpensAs(older, defPath));
-    } else {
-      for (const auto& [name, content] : before) {
-        ASSERT_TRUE(now.count(name)) << name;
-        EXPECT_TRUE(now[name] == content || now[name] == fresh.at(name)) << name;
-      }
-      // Besides them only hidden leftovers (the old files kept to put back, a renamed new one).
-      for (const auto& [name, content] : now) {
-        if (!before.count(name)) {
-          EXPECT_EQ(name[0], '.') << name;
-        }
-      }
-      EXPECT_TRUE(OpensAs(older, defPath) || OpensAs(newer, defPath) || now != before);
-    }
+    if (how == 3) ++killedWhileInstalling;
+    // Killed before the set became new (the last hook is the step that makes it so).
+    EXPECT_TRUE(OpensAs(older, defPath));
+    EXPECT_EQ(List(dir.path()), before);
     // Back to the older definition, leftovers removed, for the next step.
     for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
     ASSERT_EQ(SaveAs(older, defPath), 1);
     reporter.boxes.clear();
   }
+  EXPECT_GE(killedWhileInstalling, 9) << "killed between the renames of every file";
 }
 
 // A structure file that is a link to a file outside the folder: the save replaces the link by
