@@ -47,8 +47,13 @@ struct EncoderState {
     std::vector<int32_t> prev;
     bool linked = false;
   };
-  KeyChain keys[4];
+  KeyChain keys[4];  // kKeyLevels
   int64_t wanted[4] = {};  // per key chain: steps of the current input's walks it would have saved
+  // Greedy, for matches starting in a run: the runs' last bytes that a different byte follows, in
+  // order, and the same chains over those positions only (the pair's first, always linked).
+  std::vector<int32_t> runEnds;
+  KeyChain runPairs, runKeys[4];
+  int64_t runWanted[4] = {};
 
   // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;
