@@ -192,6 +192,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     const int length = end - p;
     const int classes = std::min(length, kMaxCopy);
     for (int k = kLongRun; k <= classes; ++k) tails[k] = {0, 0};
+    bool anyTail = false;
     if (end < n) {
       const int most = std::min(kMaxCopy - 2, n - end);
       const uint8_t* here = input + end;
@@ -212,6 +213,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
           if (common > t.common) {
             t.common = common;
             t.distance = distance;
+            anyTail = true;
             if (k == classes) beat = common;
           }
         }
@@ -246,6 +248,12 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     }
     // Deep inside: distance 1 gives what is left of the run (and 5 bytes for short copies), an
     // earlier run its common part on top.
+    if (!anyTail) {
+      for (int q = p + 1; end - q >= kLongRun; ++q)
+        s.matches[q] = {static_cast<uint16_t>(std::min({end - q, kMaxCopy, n - q})), 1, 5, 1};
+      p = end - kLongRun;
+      continue;
+    }
     for (int q = p + 1; end - q >= kLongRun; ++q) {
       const int left = end - q;
       const int limit = std::min(kMaxCopy, n - q);
