@@ -133,17 +133,20 @@ bool LinkKeys(EncoderState::KeyChain& k, int length, const uint8_t* input, int n
   int32_t* last = k.last.data();
   std::fill(last, last + (size_t{1} << bits), -1);
   int32_t* prev = k.prev.data();
-  auto link = [&](int i) {
-    int32_t& slot = last[KeySlot(input + i, length, bits)];
-    prev[i] = slot;
-    slot = i;
-  };
   if (only) {
-    for (int i : *only)
-      if (i + length <= n) link(i);
+    for (int i : *only) {
+      if (i + length > n) break;
+      int32_t& slot = last[KeySlot(input + i, length, bits)];
+      prev[i] = slot;
+      slot = i;
+    }
   } else {
-    for (int i = 0; i + length <= n; ++i)
-      if (input[i] != input[i + 1]) link(i);
+    // Positions inside runs get a link too, never a place in the slot: no walk reaches them.
+    for (int i = 0; i + length <= n; ++i) {
+      int32_t& slot = last[KeySlot(input + i, length, bits)];
+      prev[i] = slot;
+      slot = input[i] != input[i + 1] ? i : slot;
+    }
   }
   k.linked = true;
   return true;
