@@ -18,10 +18,12 @@ struct MatchFacts {
 // Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
-  // One tree of suffixes per byte pair (its newest position); only pairs present in the current
-  // input are meaningful.
+  // One tree of suffixes per byte pair: its newest position plus treeBase. Entries below treeBase
+  // are from earlier inputs, so the table is never cleared; treeTop is one past the largest entry.
   std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> treeLeft, treeRight;  // per input position: older positions sorting below, above
+  int32_t treeBase = 1, treeTop = 1;
+  // Per input position p: at 2p the older positions sorting below p, at 2p + 1 those above it.
+  std::vector<int32_t> tree;
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<MatchFacts> matches;
 
@@ -55,7 +57,7 @@ struct EncoderState {
 
   // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;
-  std::vector<uint16_t> choice;  // 1 literal, else the copy length; kShortChoice marks a short copy
+  std::vector<uint16_t> choice;  // the token form chosen at p (literal, short, long, three-byte long)
 };
 std::unique_ptr<EncoderState> MakeEncoderState();
 
