@@ -119,10 +119,12 @@ int KeyBits(int n) {
   return bits;
 }
 
-// Links every position on a pair chain (or, with `only`, each of those positions) to the previous
-// one with the same next `length` bytes (or the same hash of them: candidates are compared
-// anyway). False when the links cannot be created.
-bool LinkKeys(EncoderState::KeyChain& k, int length, const uint8_t* input, int n, const std::vector<int32_t>* only) {
+// Links every position from `from` on that is on a pair chain (or, with `only`, each of those
+// positions) to the previous one with the same next `length` bytes (or the same hash of them:
+// candidates are compared anyway). A chain made for a search at `from` + 8192 is never walked
+// below `from`. False when the links cannot be created.
+bool LinkKeys(EncoderState::KeyChain& k, int length, const uint8_t* input, int n, const std::vector<int32_t>* only,
+              int from) {
   const int bits = KeyBits(only ? static_cast<int>(only->size()) : n);
   try {
     k.prev.resize(static_cast<size_t>(n));
@@ -133,17 +135,20 @@ bool LinkKeys(EncoderState::KeyChain& k, int length, const uint8_t* input, int n
   int32_t* last = k.last.data();
   std::fill(last, last + (size_t{1} << bits), -1);
   int32_t* prev = k.prev.data();
-  auto link = [&](int i) {
-    int32_t& slot = last[KeySlot(input + i, length, bits)];
-    prev[i] = slot;
-    slot = i;
-  };
   if (only) {
-    for (int i : *only)
-      if (i + length <= n) link(i);
+    for (auto i = std::lower_bound(only->begin(), only->end(), from); i != only->end(); ++i) {
+      if (*i + length > n) break;
+      int32_t& slot = last[KeySlot(input + *i, length, bits)];
+      prev[*i] = slot;
+      slot = *i;
+    }
   } else {
-    for (int i = 0; i + length <= n; ++i)
-      if (input[i] != input[i + 1]) link(i);
+    // Positions inside runs get a link too, never a place in the slot: no walk reaches them.
+    for (int i = from; i + length <= n; ++i) {
+      int32_t& slot = last[KeySlot(input + i, length, bits)];
+      prev[i] = slot;
+      slot = input[i] != input[i + 1] ? i : slot;
+    }
   }
   k.linked = true;
   return true;
@@ -257,7 +262,7 @@ bool ChainMatch(EncoderState& s, Search& q, int shift, const Chains& c) {
       if (length > beat - offset + 1 || key + length > n) continue;
       if (!c.keys[k].linked) {
         if (c.wanted[k] <= c.linkedCount / 4) continue;
-        if (!LinkKeys(c.keys[k], length, input, n, c.only)) return false;
+        if (!LinkKeys(c.keys[k], length, input, n, c.only, std::max(0, key - kLongReach))) return false;
       }
       // With `beat` bytes or more `from` shares the key; with one more than beat only positions
       // older than the best share it (a newer one would have been the best).
@@ -380,7 +385,8 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
         q.bestLength = run;
       }
       if (inside || RunMatch(s, q, start, run)) {
-        if (!s.runPairs.linked && !LinkKeys(s.runPairs, 2, input, n, &s.runEnds)) return false;
+        if (!s.runPairs.linked && !LinkKeys(s.runPairs, 2, input, n, &s.runEnds, std::max(0, position - kLongReach)))
+          return false;
         const Chains runs{s.runPairs.prev.data(), s.runKeys, s.runWanted, &s.runEnds,
                           static_cast<int>(s.runEnds.size())};
         if (!ChainMatch<true>(s, q, run - 1, runs)) return false;
