@@ -10,6 +10,9 @@
 namespace varnel {
 namespace {
 
+static_assert(sizeof(EncoderState::keys) == kKeyLevels * sizeof(EncoderState::KeyChain) &&
+              sizeof(EncoderState::runKeys) == kKeyLevels * sizeof(EncoderState::KeyChain));
+
 int ClampSize(int64_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 inline uint64_t Load8(const uint8_t* p) {
@@ -41,6 +44,8 @@ bool LinkPairs(EncoderState& s, const uint8_t* input, int n) {
     s.pairNext.resize(static_cast<size_t>(n - 1));
     s.runEnd.resize(static_cast<size_t>(n - 1));
     s.runPrev.resize(static_cast<size_t>(n - 1));
+    s.runEnds.clear();
+    s.runEnds.reserve(static_cast<size_t>(n / 2));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -62,10 +67,14 @@ bool LinkPairs(EncoderState& s, const uint8_t* input, int n) {
     s.runPrev[start] = runLast[input[start]];
     runLast[input[start]] = start;
     i = end - 1;  // the run's last byte starts a pair of two different bytes (or ends the input)
+    if (end < n) s.runEnds.push_back(i);
   }
   s.pairNextLinked = false;
   for (auto& k : s.keys) k.linked = false;
   for (int64_t& w : s.wanted) w = 0;
+  s.runPairs.linked = false;
+  for (auto& k : s.runKeys) k.linked = false;
+  for (int64_t& w : s.runWanted) w = 0;
   return true;
 }
 
@@ -91,8 +100,8 @@ inline uint64_t Rotate(uint64_t v, int by) { return (v << by) | (v >> (64 - by))
 // The hash of the key of `length` bytes at p into 2^bits slots.
 inline uint32_t KeySlot(const uint8_t* p, int length, int bits) {
   uint64_t v;
-  if (length == 3) {
-    v = p[0] | (static_cast<uint64_t>(p[1]) << 8) | (static_cast<uint64_t>(p[2]) << 16);
+  if (length <= 3) {
+    v = p[0] | (static_cast<uint64_t>(p[1]) << 8) | (length == 3 ? static_cast<uint64_t>(p[2]) << 16 : 0);
   } else {
     // Keys above 32 bytes hash four 8-byte pieces spread over them: positions sharing the key
     // still share the hash.
@@ -110,12 +119,13 @@ int KeyBits(int n) {
   return bits;
 }
 
-// Links every position on a pair chain to the previous one with the same next kKeyLengths[level]
-// bytes (or the same hash of them: candidates are compared anyway). False when the links cannot
-// be created.
-bool LinkKeys(EncoderState& s, int level, const uint8_t* input, int n) {
-  EncoderState::KeyChain& k = s.keys[level];
-  const int length = kKeyLengths[level], bits = KeyBits(n);
+// Links every position from `from` on that is on a pair chain (or, with `only`, each of those
+// positions) to the previous one with the same next `length` bytes (or the same hash of them:
+// candidates are compared anyway). A chain made for a search at `from` + 8192 is never walked
+// below `from`. False when the links cannot be created.
+bool LinkKeys(EncoderState::KeyChain& k, int length, const uint8_t* input, int n, const std::vector<int32_t>* only,
+              int from) {
+  const int bits = KeyBits(only ? static_cast<int>(only->size()) : n);
   try {
     k.prev.resize(static_cast<size_t>(n));
     k.last.resize(size_t{1} << kKeyBits);
@@ -125,15 +135,33 @@ bool LinkKeys(EncoderState& s, int level, const uint8_t* input, int n) {
   int32_t* last = k.last.data();
   std::fill(last, last + (size_t{1} << bits), -1);
   int32_t* prev = k.prev.data();
-  for (int i = 0; i + length <= n; ++i) {
-    if (input[i] == input[i + 1]) continue;
-    int32_t& slot = last[KeySlot(input + i, length, bits)];
-    prev[i] = slot;
-    slot = i;
+  if (only) {
+    for (auto i = std::lower_bound(only->begin(), only->end(), from); i != only->end(); ++i) {
+      if (*i + length > n) break;
+      int32_t& slot = last[KeySlot(input + *i, length, bits)];
+      prev[*i] = slot;
+      slot = *i;
+    }
+  } else {
+    // Positions inside runs get a link too, never a place in the slot: no walk reaches them.
+    for (int i = from; i + length <= n; ++i) {
+      int32_t& slot = last[KeySlot(input + i, length, bits)];
+      prev[i] = slot;
+      slot = input[i] != input[i + 1] ? i : slot;
+    }
   }
   k.linked = true;
   return true;
 }
+
+// The chains a search walks: by the pair, then by keys of kKeyLengths bytes.
+struct Chains {
+  const int32_t* pairs;
+  EncoderState::KeyChain* keys;
+  int64_t* wanted;           // per key chain: steps of this input's walks it would have saved
+  const std::vector<int32_t>* only;  // the positions linked (null: every one on a pair chain)
+  int linkedCount;           // how many
+};
 
 // One greedy search: the match taken at `position` so far and the rules for the candidates
 // still to weigh. Candidates come from chains of positions `offset` bytes after them (0, or a
@@ -181,44 +209,48 @@ int OldestFullMatch(EncoderState& s, const Search& q, int offset) {
 // can: the walk goes on along the longest such key's chain (keys of 3, 8, 32 and 128 bytes; the
 // pair chain first). A key chain costs about as much to make as walking a quarter of the input's
 // positions: it is made once the walks of this input it would have shortened have cost that much.
-bool ChainMatch(EncoderState& s, Search& q, int offset) {
+template <bool kShifted>
+bool ChainMatch(EncoderState& s, Search& q, int shift, const Chains& c) {
+  const int offset = kShifted ? shift : 0;
   const uint8_t* const input = q.input;
   const int n = q.n, key = q.position + offset, maxLength = q.maxLength;
   const int nodeStart = q.windowStart + offset;
   const uint8_t* here = input + q.position;
   // A candidate must be longer than this; with an offset every one on the chains that does not
   // start a run as long as the position's is shorter than it.
-  int beat = std::max({q.bestLength, offset + 1, 1});
+  int best = q.best, bestLength = q.bestLength;
+  int beat = std::max({bestLength, offset + 1, 1});
   int level = -1;  // the chain walked: -1 the pairs', else keys[level]
   // Bytes every candidate on the pair chain is known to share with the position.
   const int known = offset == 0 ? 2 : 0;
 
-  // Weighs the candidate at node; true when nothing can beat it.
+  // Weighs the candidate at node: 0 when it is not the best, 1 when it is, 2 when nothing can
+  // beat it.
   auto consider = [&](int node) {
     const uint8_t* there = input + node - offset;
     // Near the end a far two-byte pair can leave beat at maxLength: nothing is longer then,
     // and here[beat] would lie past the input.
-    if (beat >= maxLength) return false;
+    if (beat >= maxLength) return 0;
     if (beat >= 2) {
       // Longer than beat needs bytes [0, beat] equal: look at the last of them, then at the
       // eight ending there and the first eight, before comparing in full.
-      if (there[beat] != here[beat]) return false;
+      if (there[beat] != here[beat]) return 0;
       if (beat >= 8 && (Load8(there + beat - 7) != Load8(here + beat - 7) || Load8(there) != Load8(here)))
-        return false;
+        return 0;
     }
     // The pair chain's positions share the first two bytes; a key chain's may only share the hash.
     int l = MatchLength(there, here, level < 0 ? known : 0, maxLength);
-    if (l <= beat) return false;
+    if (l <= beat) return 0;
     if (l == 2 && q.position - (node - offset) > kShortReach) {
       beat = 2;  // every older pair is too far as well: only longer matches count now
-      return false;
+      return 0;
     }
-    q.best = node - offset;
-    q.bestLength = beat = l;
-    return l == maxLength;
+    best = node - offset;
+    bestLength = beat = l;
+    return l == maxLength ? 2 : 1;
   };
 
-  const int32_t* chain = s.pairPrev.data();
+  const int32_t* chain = c.pairs;
   // The walk goes on at chain[from]; every position between `from` and `key` has been weighed,
   // or cannot do better. `from` shares at least `beat` - offset bytes with key.
   int from = key;
@@ -228,13 +260,13 @@ bool ChainMatch(EncoderState& s, Search& q, int offset) {
     for (int k = kKeyLevels - 1; k > level; --k) {
       const int length = kKeyLengths[k];
       if (length > beat - offset + 1 || key + length > n) continue;
-      if (!s.keys[k].linked) {
-        if (s.wanted[k] <= n / 4) continue;
-        if (!LinkKeys(s, k, input, n)) return false;
+      if (!c.keys[k].linked) {
+        if (c.wanted[k] <= c.linkedCount / 4) continue;
+        if (!LinkKeys(c.keys[k], length, input, n, c.only, std::max(0, key - kLongReach))) return false;
       }
       // With `beat` bytes or more `from` shares the key; with one more than beat only positions
       // older than the best share it (a newer one would have been the best).
-      chain = s.keys[k].prev.data();
+      chain = c.keys[k].prev.data();
       level = k;
       node = chain[length <= beat - offset ? from : key];
       return true;
@@ -246,7 +278,7 @@ bool ChainMatch(EncoderState& s, Search& q, int offset) {
   auto account = [&](int steps) {
     for (int k = kKeyLevels - 1; k > level; --k) {
       if (kKeyLengths[k] <= beat - offset + 1) {
-        s.wanted[k] += steps;
+        c.wanted[k] += steps;
         return;
       }
     }
@@ -254,9 +286,9 @@ bool ChainMatch(EncoderState& s, Search& q, int offset) {
   bool done = false;
   int walked = 0;
   while (node >= nodeStart) {
-    const int before = q.bestLength;
-    done = consider(node);
-    if (q.bestLength != before) {
+    const int weighed = consider(node);
+    if (weighed != 0) {
+      done = weighed == 2;
       if (done) break;
       from = node;
       if (!climb()) return false;
@@ -269,11 +301,13 @@ bool ChainMatch(EncoderState& s, Search& q, int offset) {
     }
   }
   account(walked & 63);
+  q.bestLength = bestLength;
+  q.best = best;
   if (!done) return true;
-  // As long as a copy can be: the oldest such match is the one taken. On a key chain that holds
-  // every such match the walk just goes on to the window's start; else it takes the pairs from
-  // the oldest on.
-  if (level >= 0 && kKeyLengths[level] <= maxLength - offset) {
+  // As long as a copy can be: the oldest such match is the one taken. On a chain that holds every
+  // such match (a key chain with a key no longer, or the run ends' pair chain) the walk just goes
+  // on to the window's start; else it takes the pairs from the oldest on.
+  if (level >= 0 ? kKeyLengths[level] <= maxLength - offset : c.only != nullptr) {
     for (node = chain[node]; node >= nodeStart; node = chain[node]) {
       const uint8_t* there = input + node - offset;
       if (there[maxLength - 1] == here[maxLength - 1] && MatchLength(there, here, 0, maxLength) == maxLength)
@@ -334,7 +368,7 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
   if (q.maxLength == 2) q.windowStart = std::max(q.windowStart, position - kShortReach);  // two bytes reach 256
   const uint8_t* here = input + position;
   if (here[0] != here[1]) {
-    if (!ChainMatch(s, q, 0)) return false;
+    if (!ChainMatch<false>(s, q, 0, Chains{s.pairPrev.data(), s.keys, s.wanted, nullptr, n})) return false;
   } else {
     const int run = 1 + MatchLength(here, here + 1, 0, q.maxLength - 1);
     const bool inside = input[position - 1] == here[0];
@@ -350,7 +384,13 @@ bool GreedyMatch(EncoderState& s, const uint8_t* input, int n, int position, int
         q.best = position - 1;
         q.bestLength = run;
       }
-      if ((inside || RunMatch(s, q, start, run)) && !ChainMatch(s, q, run - 1)) return false;
+      if (inside || RunMatch(s, q, start, run)) {
+        if (!s.runPairs.linked && !LinkKeys(s.runPairs, 2, input, n, &s.runEnds, std::max(0, position - kLongReach)))
+          return false;
+        const Chains runs{s.runPairs.prev.data(), s.runKeys, s.runWanted, &s.runEnds,
+                          static_cast<int>(s.runEnds.size())};
+        if (!ChainMatch<true>(s, q, run - 1, runs)) return false;
+      }
     }
   }
   *length = q.bestLength;
@@ -388,15 +428,22 @@ int CompressStructure(EncoderState& s, const uint8_t* input, int n, uint8_t* out
 
   StreamWriter w(output, capacity);
   w.Literal(input[0]);
+  const int32_t* prev = s.pairPrev.data();
   int position = 1;
   while (position < n) {
+    // Most positions of data that does not compress have no earlier pair in the window at all:
+    // they are literals without a search, written in one batch (and so is the last byte).
+    int plain = position;
+    while (plain < n - 1 && input[plain] != input[plain + 1] && prev[plain] < std::max(0, plain - kLongReach)) ++plain;
+    if (plain == n - 1) ++plain;
+    if (plain > position) {
+      w.Literals(input + position, plain - position);
+      position = plain;
+      continue;
+    }
     int length = 0;
     int distance = 0;
-    // Most positions of data that does not compress have no earlier pair in the window at all.
-    if (position < n - 1 &&
-        (input[position] == input[position + 1] || s.pairPrev[position] >= std::max(0, position - kLongReach)) &&
-        !GreedyMatch(s, input, n, position, &length, &distance))
-      return 0;
+    if (!GreedyMatch(s, input, n, position, &length, &distance)) return 0;
     if (length == 0) {
       w.Literal(input[position]);
       ++position;

@@ -18,10 +18,15 @@ struct MatchFacts {
 // Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
-  // One tree of suffixes per byte pair (its newest position); only pairs present in the current
-  // input are meaningful.
+  // The optimal encoder's match finder: per tree of suffixes (2^16, by a hash of three bytes) its
+  // newest position, and per byte pair its newest position, each plus treeBase. Entries below
+  // treeBase are from earlier inputs, so the tables are never cleared; treeTop is one past the
+  // largest entry.
   std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> treeLeft, treeRight;  // per input position: older positions sorting below, above
+  std::vector<int32_t> pairNewest = std::vector<int32_t>(kPairCount);
+  int32_t treeBase = 1, treeTop = 1;
+  // Per input position p: at 2p the older positions sorting below p, at 2p + 1 those above it.
+  std::vector<int32_t> tree;
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<MatchFacts> matches;
 
@@ -45,12 +50,17 @@ struct EncoderState {
     std::vector<int32_t> prev;
     bool linked = false;
   };
-  KeyChain keys[4];
+  KeyChain keys[4];  // kKeyLevels
   int64_t wanted[4] = {};  // per key chain: steps of the current input's walks it would have saved
+  // Greedy, for matches starting in a run: the runs' last bytes that a different byte follows, in
+  // order, and the same chains over those positions only (the pair's first, always linked).
+  std::vector<int32_t> runEnds;
+  KeyChain runPairs, runKeys[4];
+  int64_t runWanted[4] = {};
 
   // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;
-  std::vector<uint16_t> choice;  // 1 literal, else the copy length; kShortChoice marks a short copy
+  std::vector<uint16_t> choice;  // the token form chosen at p (literal, short, long, three-byte long)
 };
 std::unique_ptr<EncoderState> MakeEncoderState();
 

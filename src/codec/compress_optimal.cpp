@@ -21,7 +21,6 @@ constexpr uint32_t kLongBits = 2 + 16;       // 3..9 bytes within 8192
 constexpr uint32_t kLongThreeBits = 2 + 24;  // 10..256 bytes within 8192 (shorter never pays)
 constexpr uint32_t kEndBits = 2 + 24;        // the end marker
 constexpr int kLongMax = 9;
-constexpr uint16_t kShortChoice = 0x8000;
 
 // The cheapest coding of input[p, n) never costs less than that of input[p + 1, n): the token
 // at p, made one byte shorter at the same distance (or one or two literals in place of a copy
@@ -29,49 +28,53 @@ constexpr uint16_t kShortChoice = 0x8000;
 // a token form can take at p the longest costs least, and of the lengths that cost as little the
 // shortest is taken (as a search over every length would, in order). The costs of positions from
 // the top down fall in steps: `level` numbers the steps (0 at n) and `low` holds each step's
-// lowest position known so far, so the shortest length at p with the least cost is
-// max(shortest, low[level[p + longest]] - p).
+// lowest position, so the shortest length at p with the least cost is
+// max(shortest, low[level[p + longest]] - p). (While p is being chosen, low holds the lowest
+// position above p; a step that goes on below p gives the shortest form either way.)
+enum Form : uint16_t { kLiteral, kShort, kLong, kLongThree };
+
 void ChooseTokens(EncoderState& s, int n) {
   uint32_t* cost = s.cost.data();
-  uint16_t* choice = s.choice.data();
+  uint16_t* form = s.choice.data();
   const MatchFacts* matches = s.matches.data();
   // The trees are no longer needed once the matches are known.
-  int32_t* level = s.treeLeft.data();
-  int32_t* low = s.treeRight.data();
+  int32_t* level = s.tree.data();
+  int32_t* low = s.tree.data() + n + 1;
   cost[n] = 0;
   level[n] = 0;
   low[0] = n;
-  auto shortest = [&](int p, int least, int end) { return std::max(least, low[level[end]] - p); };
+  uint32_t next = 0;  // cost[p + 1], kept out of memory: each position waits for the last
+  int step = 0;       // level[p + 1]
   for (int p = n - 1; p >= 1; --p) {
-    uint32_t best = kLiteralBits + cost[p + 1];
-    int chosen = 1;
-    const int near = matches[p].nearLength;
-    if (near >= 2) {
-      const uint32_t c = kShortBits + cost[p + near];
+    const MatchFacts m = matches[p];
+    uint32_t best = kLiteralBits + next;
+    Form chosen = kLiteral;
+    if (m.nearLength >= 2) {
+      const uint32_t c = kShortBits + cost[p + m.nearLength];
       if (c < best) {
         best = c;
-        chosen = kShortChoice | shortest(p, 2, p + near);
+        chosen = kShort;
       }
     }
-    const int far = matches[p].farLength;
+    const int far = m.farLength;
     if (far >= 3) {
-      const int longest = std::min(far, kLongMax);
-      const uint32_t c = kLongBits + cost[p + longest];
+      const uint32_t c = kLongBits + cost[p + std::min(far, kLongMax)];
       if (c < best) {
         best = c;
-        chosen = shortest(p, 3, p + longest);
+        chosen = kLong;
       }
       if (far > kLongMax) {
         const uint32_t c3 = kLongThreeBits + cost[p + far];
         if (c3 < best) {
           best = c3;
-          chosen = shortest(p, kLongMax + 1, p + far);
+          chosen = kLongThree;
         }
       }
     }
     cost[p] = best;
-    choice[p] = static_cast<uint16_t>(chosen);
-    const int step = level[p + 1] + (best != cost[p + 1] ? 1 : 0);
+    form[p] = chosen;
+    step += best != next ? 1 : 0;
+    next = best;
     level[p] = step;
     low[step] = p;
   }
@@ -79,19 +82,30 @@ void ChooseTokens(EncoderState& s, int n) {
 
 // Writes the chosen tokens; returns the stream's size.
 int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
+  const int32_t* level = s.tree.data();
+  const int32_t* low = s.tree.data() + n + 1;
+  auto shortest = [&](int p, int least, int longest) { return std::max(least, low[level[p + longest]] - p); };
   StreamWriter w(output, capacity);
   w.Literal(input[0]);  // nothing precedes the first byte
   for (int p = 1; p < n;) {
-    const uint16_t choice = s.choice[p];
-    const int length = choice & 0x1FF;
-    if (choice == 1) {
-      w.Literal(input[p]);
-    } else if (choice & kShortChoice) {
-      w.ShortCopy(length, s.matches[p].nearDistance);
-    } else if (length <= kLongMax) {
-      w.LongCopy(length, s.matches[p].farDistance);
-    } else {
-      w.LongCopy3(length, s.matches[p].farDistance);
+    const MatchFacts& m = s.matches[p];
+    int length = 1;
+    switch (s.choice[p]) {
+      case kLiteral:
+        w.Literal(input[p]);
+        break;
+      case kShort:
+        length = shortest(p, 2, m.nearLength);
+        w.ShortCopy(length, m.nearDistance);
+        break;
+      case kLong:
+        length = shortest(p, 3, std::min<int>(m.farLength, kLongMax));
+        w.LongCopy(length, m.farDistance);
+        break;
+      default:
+        length = shortest(p, kLongMax + 1, m.farLength);
+        w.LongCopy3(length, m.farDistance);
+        break;
     }
     p += length;
   }

@@ -191,6 +191,14 @@ class Decoder : private StreamReader {
           pos += static_cast<uint64_t>(left) + 2;
           count += left;
           left = 16;
+          // And so for every following word of literals only.
+          while (bits == 0xFFFF && count + 16 <= capacity && pos <= readEnd) {
+            std::memcpy(block + count, data + pos, 16);
+            block[count + 15] = data[pos + 17];
+            bits = Load16(data + pos + 15);
+            pos += 18;
+            count += 16;
+          }
           continue;
         }
         // The run of literals in the current word (as many as the block still holds).
@@ -217,9 +225,14 @@ class Decoder : private StreamReader {
       const uint64_t tokenPos = pos;
       const uint32_t tokenBits = bits;
       const int tokenLeft = left;
-      flag();  // the 0 just seen
       uint32_t length, distance;
-      if (flag()) {
+      if (left > 4 && !(bits & 2)) {
+        // A short copy whose four flags lie within the word: its count from two of them at once.
+        length = 2 + ((bits >> 1) & 2) + ((bits >> 3) & 1);
+        bits >>= 4;
+        left -= 4;
+        distance = 256u - data[pos++];
+      } else if (flag(), flag()) {
         uint8_t b0 = data[pos], b1 = data[pos + 1];
         pos += 2;
         if ((b1 & 7) != 0) {

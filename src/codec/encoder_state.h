@@ -69,6 +69,27 @@ class StreamWriter {
     Flag(true);
     Data(v);
   }
+  // `count` literals at once: as many Literal calls.
+  void Literals(const uint8_t* v, int count) {
+    while (count > 0) {
+      const int bit = __builtin_ctz(mask_), room = 16 - bit;
+      const int k = count < room ? count : room;
+      word_ = static_cast<uint16_t>(word_ | (((1u << k) - 1) << bit));
+      if (k < room) {
+        std::memcpy(group_ + groupLength_, v, static_cast<size_t>(k));
+        groupLength_ += k;
+        mask_ = static_cast<uint16_t>(mask_ << k);
+      } else {
+        // The last flag completes the word: its byte starts the next group.
+        std::memcpy(group_ + groupLength_, v, static_cast<size_t>(k - 1));
+        groupLength_ += k - 1;
+        Flush();
+        group_[groupLength_++] = v[k - 1];
+      }
+      v += k;
+      count -= k;
+    }
+  }
   // Copy of 2..5 bytes from distance 1..256.
   void ShortCopy(int length, int distance) {
     Flag(false);

@@ -1,4 +1,5 @@
-// Longest matches for every position, from one binary tree of suffixes per byte pair.
+// Longest matches for every position: of three bytes or more from binary trees of suffixes, one
+// per hash of the first three bytes; of two from each byte pair's newest position.
 //
 // Each tree orders its positions by the bytes that follow them (compared up to the longest copy)
 // and keeps the newest position at the root, every node newer than the nodes below it. Searching
@@ -8,21 +9,27 @@
 // Nodes more than 8192 back end a walk: everything below them is older still.
 //
 // Runs of one byte make those trees deep: the positions of a run sort by how much of the run is
-// left, so each new one walks past most of an earlier run. Positions inside a run (the byte
-// before is the same) are therefore kept out of the trees, and all of a run is done at its start.
-// Take p with `left` bytes of its run of c to go, then x. An earlier position inside a run of c
-// matches p as far as the shorter of what is left of the two runs; only if that is the same do
-// they go on, as far as the bytes after both runs agree. So:
-//  - Inside the run, distance 1 gives `left`. Longer needs an earlier run of c at least `left`
-//    long and followed by x, from the position as far from its end as p is from p's run end (the
-//    distance is that between the run ends). Runs are chained by the byte pair at their last
-//    byte; one walk along the chain, at the run start, gives for each length of earlier run the
-//    most bytes in common after both runs, and from those the longest match at every position.
-//  - At the run start shorter runs count too: run starts are in the trees, and a run that began
-//    before the window has the window's first position as its best.
+// left, so each new one walks past most of an earlier run. Positions deep inside a long run (the
+// byte before is the same and kLongRun or more are left) are therefore kept out of the trees, and
+// are done at the run's start. Take p with `left` bytes of its run of c to go, then x. An earlier
+// position inside a run of c matches p as far as the shorter of what is left of the two runs;
+// only if that is the same do they go on, as far as the bytes after both runs agree. So:
+//  - A position kept out gives a position with fewer than kLongRun left at most what that has
+//    left, and so does the position of its own run that has as much left as the other, which is
+//    nearer and in the trees (or is the position just before, at distance 1).
+//  - Deep inside a run, distance 1 gives `left`. Longer needs an earlier run of c at least `left`
+//    long (so a long one) and followed by x, from the position as far from its end as p is from
+//    p's run end (the distance is that between the run ends). Long runs are chained by the byte
+//    pair at their last byte; one walk along the chain, at the run start, gives for each length of
+//    earlier run the most bytes in common after both runs, and from those the longest match at
+//    every deep position.
+//  - At the run start shorter runs count too: their positions are in the trees, and a run that
+//    began before the window has the window's first position as its best. Within 256 the trees
+//    hold an earlier run's positions with fewer than kLongRun left, which match at least 5 bytes.
 // A search that would walk too many of those chains gives way to every position in the trees.
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "codec/encoder_state.h"
@@ -48,23 +55,29 @@ struct Found {
   }
 };
 
-// Walks the tree of p's pair, offering every longer match found, and makes p the tree's root (the
-// older nodes split into those sorting below and above it). Two positions starting runs of one
+// The tree of the three bytes at p: one of 2^16, shared by those that hash alike (a tree orders
+// its positions by all of their bytes, so any positions can share one).
+inline uint32_t TreeSlot(const uint8_t* p) {
+  return ((p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)) * 0x9E3779B1u) >> 16;
+}
+
+// Walks the tree of p's first three bytes (p + 3 <= n), offering every match longer than two
+// bytes found, and makes p the tree's root (the older nodes split into those sorting below and
+// above it). Two positions starting runs of one
 // byte match as far as the shorter run when their runs differ: `run` gives that without comparing
 // the bytes.
-void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
-  int32_t* left = s.treeLeft.data();
-  int32_t* right = s.treeRight.data();
+  int32_t* tree = s.tree.data();
   const int limit = std::min(kMaxCopy, n - p);
   const uint8_t* here = input + p;
-  const uint32_t pair = PairAt(input, p);
-  int node = root[pair];
-  root[pair] = p;
-  int32_t* below = &left[p];
-  int32_t* above = &right[p];
+  const uint32_t slot = TreeSlot(here);
+  int node = root[slot] - s.treeBase;  // below 0: none in this input
+  root[slot] = p + s.treeBase;
+  int32_t* below = &tree[2 * p];      // where the next node found below p goes
+  int32_t* above = &tree[2 * p + 1];  // and above it
   int belowLength = 0, aboveLength = 0;  // common prefix with the nearest node on each side
-  int best = 1;
+  int best = 2;
   const int runHere = run[p];
   for (;;) {
     if (node < 0 || p - node > kLongReach) {
@@ -86,23 +99,45 @@ void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int
       }
       if (length == limit) {
         // Equal as far as any copy reaches: p takes the older node's place.
-        *below = left[node];
-        *above = right[node];
+        *below = tree[2 * node];
+        *above = tree[2 * node + 1];
         return;
       }
     }
     if (there[length] < here[length]) {
       *below = node;
-      below = &right[node];
-      node = right[node];
+      below = &tree[2 * node + 1];
+      node = *below;
       belowLength = length;
     } else {
       *above = node;
-      above = &left[node];
-      node = left[node];
+      above = &tree[2 * node];
+      node = *above;
       aboveLength = length;
     }
   }
+}
+
+// Makes every tree and pair empty for an input of n bytes: roots and pairs' newest positions are
+// stored plus a base, and the new base lies beyond every entry stored so far.
+void EmptyTrees(EncoderState& s, int n) {
+  if (s.treeTop > INT32_MAX - n) {
+    std::fill(s.treeRoot.begin(), s.treeRoot.end(), 0);
+    std::fill(s.pairNewest.begin(), s.pairNewest.end(), 0);
+    s.treeTop = 1;
+  }
+  s.treeBase = s.treeTop;
+  s.treeTop += n;
+}
+
+// Every longer match at p (p + 2 <= n) than found so far: the tree's, then two bytes from the
+// nearest position with p's byte pair. Makes p the newest of its pair and its tree's root.
+void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+  int32_t& newest = s.pairNewest[PairAt(input, p)];
+  const int pair = newest - s.treeBase;
+  newest = p + s.treeBase;
+  if (p + 2 < n) WalkTree(s, run, input, n, p, found);
+  if (pair >= 0 && p - pair <= kLongReach) found.Offer(2, p - pair);
 }
 
 void Store(EncoderState& s, int p, const Found& f) {
@@ -112,7 +147,7 @@ void Store(EncoderState& s, int p, const Found& f) {
 
 // Every position in the trees (for p in a run, run[p] as above).
 void SearchEveryPosition(EncoderState& s, const uint16_t* run, const uint8_t* input, int n) {
-  for (int i = 0; i + 1 < n; ++i) s.treeRoot[PairAt(input, i)] = -1;
+  EmptyTrees(s, n);
   for (int p = 0; p < n; ++p) {
     Found f;
     if (p + 1 < n) Walk(s, run, input, n, p, f);
@@ -124,23 +159,25 @@ constexpr int kEndBits = 12;  // run-end chains hash their byte pairs into 2^12 
 
 inline uint32_t EndSlot(uint32_t pair) { return (pair * 0x9E3779B1u) >> (32 - kEndBits); }
 
-// Per length of an earlier run, for the search at a run start: the most bytes after both runs in
-// common and the distance between their ends (of any, and of those within short copies' reach).
+constexpr int kLongRun = 16;  // runs at least this long keep their deep positions out of the trees
+
+// Per length of an earlier long run, for the search at a run start: the most bytes after both
+// runs in common and the distance between their ends.
 struct Tail {
-  int common, distance, nearCommon, nearDistance;
+  int common, distance;
 };
 
-// Positions inside runs kept out of the trees; false when the run-end chains got too long to walk.
-// run: bytes from each position equal to it (at most kMaxCopy); at the last byte of a run, once
-// passed, the length of that run instead. endPrev: per last byte of a run, the previous one whose
-// byte pair hashes alike.
+// Positions deep inside long runs kept out of the trees; false when the run-end chains got too
+// long to walk. run: bytes from each position equal to it (at most kMaxCopy); at the last byte of
+// a long run, once passed, the length of that run instead. endPrev: per last byte of a long run,
+// the previous one whose byte pair hashes alike.
 bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const uint8_t* input, int n) {
   int32_t endHead[1 << kEndBits];
   std::fill(endHead, endHead + (1 << kEndBits), -1);
   Tail tails[kMaxCopy + 1];
-  for (int i = 0; i + 1 < n; ++i) s.treeRoot[PairAt(input, i)] = -1;
+  EmptyTrees(s, n);
   int64_t budget = 16 * static_cast<int64_t>(n) + 1024;  // chain steps before giving way
-  int runStart = 0;
+  int runStart = 0, runLast = -1;  // the first and last byte of the last long run
 
   for (int p = 0; p < n; ++p) {
     Found f;
@@ -149,10 +186,12 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
       continue;
     }
     const uint8_t c = input[p];
-    if (run[p] < 2) {
+    if (run[p] < kLongRun) {
+      const bool inside = p >= 1 && input[p - 1] == c;
       Walk(s, run, input, n, p, f);
+      if (inside && run[p] >= 2) f.Offer(run[p], 1);  // the position before may be kept out
       Store(s, p, f);
-      if (p >= 1 && input[p - 1] == c) {  // the last byte of a run
+      if (p == runLast) {
         const uint32_t slot = EndSlot(PairAt(input, p));
         endPrev[p] = endHead[slot];
         endHead[slot] = p;
@@ -160,20 +199,19 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
       }
       continue;
     }
-    if (p >= 1 && input[p - 1] == c) continue;  // inside a run: done at its start
-    runStart = p;
+    runStart = p;  // a long run starts (its deep positions are passed over)
 
-    // A run starts at p: every position of it but the last.
-    int end = p + 2;
-    while (end < n && input[end] == c) ++end;
-    // Earlier runs of c followed by the same byte, by their length (up to that of this run): the
-    // most bytes after both runs in common and the distance between their ends, of any (far)
-    // and of those within the reach of short copies (near, where 3 is all that counts).
+    // A long run starts at p: its start and its deep positions.
+    int end = p;
+    while (run[end] == kMaxCopy) end += kMaxCopy - 1;
+    end += run[end];
+    runLast = end - 1;
+    // Earlier long runs of c followed by the same byte, by their length (up to that of this run):
+    // the most bytes after both runs in common and the distance between their ends.
     const int length = end - p;
     const int classes = std::min(length, kMaxCopy);
-    for (int k = 2; k <= classes; ++k) {
-      tails[k] = {0, 0, 0, 0};
-    }
+    for (int k = kLongRun; k <= classes; ++k) tails[k] = {0, 0};
+    bool anyTail = false;
     if (end < n) {
       const int most = std::min(kMaxCopy - 2, n - end);
       const uint8_t* here = input + end;
@@ -194,55 +232,59 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
           if (common > t.common) {
             t.common = common;
             t.distance = distance;
+            anyTail = true;
             if (k == classes) beat = common;
           }
         }
-        if (distance <= kShortReach && t.nearCommon < 3) {
-          const int common = MatchLength(there, here, 1, std::min(3, most));
-          if (common > t.nearCommon) {
-            t.nearCommon = common;
-            t.nearDistance = distance;
-          }
-        }
-        if (beat == most && tails[classes].nearCommon >= std::min(3, most)) break;
+        if (beat == most) break;
       }
     }
     // Positions from p on, fewer bytes of the run left each: the earlier runs at least as long
     // as what is left match those bytes and then their common part.
-    int farCommon = 0, farDistance = 0, nearCommon = 0, nearDistance = 0;
-    for (int q = p; q + 1 < end; ++q) {
+    int farCommon = 0, farDistance = 0;
+    auto longer = [&](int left) {  // the longest common part of the runs at least `left` long
+      if (left > classes) return;
+      const Tail& t = tails[left];
+      if (t.common > farCommon) {
+        farCommon = t.common;
+        farDistance = t.distance;
+      }
+    };
+    {
+      // Run starts are in the trees; runs that began before the window are represented by the
+      // window's first position (of the short copies, of the long ones).
+      const int limit = std::min(kMaxCopy, n - p);
+      Found g;
+      Walk(s, run, input, n, p, g);
+      for (int reach : {kShortReach, kLongReach}) {
+        const int w = p - reach;
+        if (w >= 0 && input[w] == c && input[w + 1] == c)
+          g.Offer(MatchLength(input + w, input + p, 2, limit), reach);
+      }
+      longer(length);
+      if (length < limit && farCommon > 0) g.Offer(length + std::min(farCommon, limit - length), farDistance);
+      Store(s, p, g);
+    }
+    // Deep inside: distance 1 gives what is left of the run (and 5 bytes for short copies), an
+    // earlier run its common part on top.
+    if (!anyTail) {
+      for (int q = p + 1; end - q >= kLongRun; ++q)
+        s.matches[q] = {static_cast<uint16_t>(std::min({end - q, kMaxCopy, n - q})), 1, 5, 1};
+      p = end - kLongRun;
+      continue;
+    }
+    for (int q = p + 1; end - q >= kLongRun; ++q) {
       const int left = end - q;
       const int limit = std::min(kMaxCopy, n - q);
-      Found g;
-      if (q == p) {
-        // Run starts are in the trees; runs that began before the window are represented by
-        // the window's first position (of the short copies, of the long ones).
-        Walk(s, run, input, n, q, g);
-        for (int reach : {kShortReach, kLongReach}) {
-          const int w = q - reach;
-          if (w >= 0 && input[w] == c && input[w + 1] == c)
-            g.Offer(MatchLength(input + w, input + q, 2, limit), reach);
-        }
-      } else {
-        g.Offer(std::min(left, limit), 1);
+      longer(left);
+      MatchFacts& m = s.matches[q];
+      m = {static_cast<uint16_t>(std::min(left, limit)), 1, 5, 1};
+      if (left < limit && farCommon > 0) {
+        m.farLength = static_cast<uint16_t>(left + std::min(farCommon, limit - left));
+        m.farDistance = static_cast<uint16_t>(farDistance);
       }
-      if (left <= classes) {
-        const Tail& t = tails[left];
-        if (t.common > farCommon) {
-          farCommon = t.common;
-          farDistance = t.distance;
-        }
-        if (t.nearCommon > nearCommon) {
-          nearCommon = t.nearCommon;
-          nearDistance = t.nearDistance;
-        }
-      }
-      if (left < limit) {
-        if (farCommon > 0) g.Offer(left + std::min(farCommon, limit - left), farDistance);
-        if (nearCommon > 0) g.Offer(left + std::min(nearCommon, limit - left), nearDistance);
-      }
-      Store(s, q, g);
     }
+    p = end - kLongRun;  // the deep positions are done
   }
   return true;
 }
@@ -252,8 +294,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
 bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
   try {
     size_t size = static_cast<size_t>(n) + 1;
-    s.treeLeft.resize(size);
-    s.treeRight.resize(size);
+    s.tree.resize(2 * size);
     s.matches.resize(size);
     // The parse's costs and choices are made only once the matches are known: until then they
     // hold the run-end chains and the run lengths.

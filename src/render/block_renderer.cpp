@@ -236,10 +236,17 @@ bool Avx2Cells() {
   return supported;
 }
 
-// ---- Wide vector cells (AVX-512 with byte permutes): a whole cell's 64 indices in one
-// register, the flips as one byte permute, and colours looked up 16 pixels at a time from the
-// palette row's 16 colours (a dword permute reads only the low 4 bits of each index, which is
-// the index mask). ----
+// ---- Wide vector cells (AVX-512 with byte permutes): two neighbouring cells at a time, four
+// pixel rows of both (64 pixels) per step, so that each row of both is one 64-byte store.
+//   - A two-table byte permute gathers 64 indices of the two tiles, already flipped.
+//   - The layers are composed on indices: index | palette row x 16 of the top layer where its
+//     index is not 0, else of the under layer, so each pixel becomes an index into the 128
+//     colours of RenderColours.
+//   - Three two-table byte permutes look the 64 pixels up in the blue, green and red planes
+//     of all 128 colours, and byte and word unpacks interleave the planes into pixels.
+// Every cell is drawn as a top layer over an under layer, a hidden layer being a tile of zeros
+// (colour 0 of every palette row is black), so the pixel code never branches on the
+// composition or on the tiles. ----
 
 // GCC 12 takes the undefined source of its own permute intrinsics for an uninitialised variable.
 #pragma GCC diagnostic push
@@ -247,79 +254,88 @@ bool Avx2Cells() {
 
 #define VARNEL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"), always_inline)) inline
 
-// Byte i = 8r + c of a drawn cell comes from tile byte 8r' + c', r' and c' flipped as asked;
-// index: flip Y x 2 + flip X (the tile word's top two bits).
-struct FlipOrders {
-  alignas(64) uint8_t order[4][64];
-  constexpr FlipOrders() : order{} {
-    for (int f = 0; f < 4; ++f)
-      for (int i = 0; i < 64; ++i) {
-        const int r = i / 8, c = i % 8;
-        order[f][i] = static_cast<uint8_t>(8 * ((f & 2) ? 7 - r : r) + ((f & 1) ? 7 - c : c));
-      }
+// Byte permutes for the four rows of step h (rows 4h .. 4h + 3) of a pair of cells, by the
+// flips of the left and the right tile word (index: left flips x 4 + right flips, a word's flips
+// being its top two bits); bytes of the left tile are 0-63, of the right one 64-127. The
+// unpacks turn byte 16L + 4q + i of the planes (lane L) into dword 4L + i of pixel vector q, so
+// byte 16L + 4q + i of a step is pixel 4L + i of its row q: of the left cell below 8, else of
+// the right one.
+struct PairOrders {
+  alignas(64) uint8_t order[16][2][64];
+  constexpr PairOrders() : order{} {
+    for (int f = 0; f < 16; ++f)
+      for (int h = 0; h < 2; ++h)
+        for (int b = 0; b < 64; ++b) {
+          const int lane = b / 16, q = (b / 4) & 3, d = 4 * lane + (b & 3);
+          const int right = d >= 8, flips = right ? f & 3 : f >> 2, c = d & 7, r = 4 * h + q;
+          const int row = (flips & 2) ? 7 - r : r, column = (flips & 1) ? 7 - c : c;
+          order[f][h][b] = static_cast<uint8_t>(64 * right + 8 * row + column);
+        }
   }
 };
-constexpr FlipOrders kFlipOrders;
+constexpr PairOrders kPairOrders;
 
-// Pixels 16q .. 16q + 15 of a cell (rows 2q and 2q + 1), one index in the low byte of each dword.
-struct QuarterOrders {
-  alignas(64) uint8_t order[4][64];
-  constexpr QuarterOrders() : order{} {
-    for (int q = 0; q < 4; ++q)
-      for (int i = 0; i < 64; ++i) order[q][i] = static_cast<uint8_t>(16 * q + i / 4);
+// The palette row x 16 of the left cell in bytes 0-31 (its pixels), of the right one in 32-63;
+// index: left row x 8 + right row.
+struct PairRows {
+  alignas(64) uint8_t rows[64][64];
+  constexpr PairRows() : rows{} {
+    for (int i = 0; i < 64; ++i)
+      for (int b = 0; b < 64; ++b) rows[i][b] = static_cast<uint8_t>(16 * (b < 32 ? i >> 3 : i & 7));
   }
 };
-constexpr QuarterOrders kQuarterOrders;
+constexpr PairRows kPairRows;
 
-struct WideCell {
-  __m512i quarter[4];  // dword j of quarter q: the index of pixel 16q + j in its low byte
-  __m512i colours;     // the word's palette row
+// One layer of a cell: its tile word and its tile (zeros where the layer is hidden).
+struct LayerTile {
+  uint16_t word;
+  const uint8_t* tile;
 };
 
-VARNEL_WIDE WideCell LoadWideCell(const BlockSources& src, uint16_t word, const __m512i (&quarters)[4]) {
-  const __m512i tile = _mm512_loadu_si512(TileOf(src, word));
-  const __m512i cell =
-      _mm512_permutexvar_epi8(_mm512_load_si512(kFlipOrders.order[word >> 14]), tile);
-  WideCell w;
-  for (int q = 0; q < 4; ++q) w.quarter[q] = _mm512_permutexvar_epi8(quarters[q], cell);
-  w.colours = _mm512_loadu_si512(src.colours + TilePaletteRow(word) * 16);
-  return w;
+// One layer of a pair of cells.
+struct PairLayer {
+  __m512i left, right;          // the tiles' 64 indices
+  __m512i rows;                 // kPairRows for the two words' palette rows
+  const uint8_t (*orders)[64];  // kPairOrders for the two words' flips
+};
+
+VARNEL_WIDE PairLayer LoadPairLayer(LayerTile a, LayerTile b) {
+  return {_mm512_loadu_si512(a.tile), _mm512_loadu_si512(b.tile),
+          _mm512_load_si512(kPairRows.rows[TilePaletteRow(a.word) * 8 + TilePaletteRow(b.word)]),
+          kPairOrders.order[(a.word >> 14) * 4 + (b.word >> 14)]};
 }
 
-// Sixteen pixels: two rows of eight.
-VARNEL_WIDE void StoreTwoRows(uint32_t* out, int stride, __m512i pixels) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(pixels));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stride), _mm512_extracti64x4_epi64(pixels, 1));
+// The same from offsets: of the tiles in `tiles`, of the tables in kPairOrders and kPairRows.
+VARNEL_WIDE PairLayer LoadPairLayer(const uint8_t* tiles, uint32_t a, uint32_t b, uint32_t orders, uint32_t rows) {
+  return {_mm512_loadu_si512(tiles + a), _mm512_loadu_si512(tiles + b),
+          _mm512_load_si512(&kPairRows.rows[0][0] + rows),
+          reinterpret_cast<const uint8_t(*)[64]>(&kPairOrders.order[0][0][0] + orders)};
 }
 
-VARNEL_WIDE void CellSingleWide(const BlockSources& src, uint16_t word, const __m512i (&quarters)[4], uint32_t* out,
-                                int stride) {
-  const WideCell a = LoadWideCell(src, word, quarters);
-  for (int q = 0; q < 4; ++q)
-    StoreTwoRows(out + 2 * q * stride, stride, _mm512_permutexvar_epi32(a.quarter[q], a.colours));
-}
+// The 128 colours as byte planes, two registers each.
+struct ColourPlanes {
+  __m512i b[2], g[2], r[2];
+};
 
-// top over under: the top's colour where its index is not 0, else the under's.
-VARNEL_WIDE void CellOverWide(const BlockSources& src, uint16_t topWord, uint16_t underWord,
-                              const __m512i (&quarters)[4], uint32_t* out, int stride) {
-  const WideCell top = LoadWideCell(src, topWord, quarters);
-  const __m512i mask = _mm512_set1_epi32(kIndexMask);
-  __mmask16 opaque[4];
-  bool allOpaque = true;
-  for (int q = 0; q < 4; ++q) {
-    opaque[q] = _mm512_test_epi32_mask(top.quarter[q], mask);
-    allOpaque = allOpaque && opaque[q] == 0xFFFF;
-  }
-  if (allOpaque) {
-    for (int q = 0; q < 4; ++q)
-      StoreTwoRows(out + 2 * q * stride, stride, _mm512_permutexvar_epi32(top.quarter[q], top.colours));
-    return;
-  }
-  const WideCell under = LoadWideCell(src, underWord, quarters);
-  for (int q = 0; q < 4; ++q) {
-    const __m512i below = _mm512_permutexvar_epi32(under.quarter[q], under.colours);
-    StoreTwoRows(out + 2 * q * stride, stride,
-                 _mm512_mask_permutexvar_epi32(below, opaque[q], top.quarter[q], top.colours));
+VARNEL_WIDE void CellPairWide(const ColourPlanes& planes, const PairLayer& top, const PairLayer& under, uint32_t* out,
+                              int stride) {
+  const __m512i low4 = _mm512_set1_epi8(kIndexMask), zero = _mm512_setzero_si512();
+  for (int h = 0; h < 2; ++h, out += 4 * stride) {
+    const __m512i t = _mm512_permutex2var_epi8(top.left, _mm512_load_si512(top.orders[h]), top.right);
+    const __m512i u = _mm512_permutex2var_epi8(under.left, _mm512_load_si512(under.orders[h]), under.right);
+    const __mmask64 opaque = _mm512_test_epi8_mask(t, low4);
+    // (index & 15) | row x 16 of each layer, the top one where it is opaque.
+    const __m512i colour = _mm512_mask_blend_epi8(opaque, _mm512_ternarylogic_epi32(u, low4, under.rows, 0xEA),
+                                                  _mm512_ternarylogic_epi32(t, low4, top.rows, 0xEA));
+    const __m512i b = _mm512_permutex2var_epi8(planes.b[0], colour, planes.b[1]);
+    const __m512i g = _mm512_permutex2var_epi8(planes.g[0], colour, planes.g[1]);
+    const __m512i r = _mm512_permutex2var_epi8(planes.r[0], colour, planes.r[1]);
+    const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
+    const __m512i r0Low = _mm512_unpacklo_epi8(r, zero), r0High = _mm512_unpackhi_epi8(r, zero);
+    _mm512_storeu_si512(out, _mm512_unpacklo_epi16(bgLow, r0Low));
+    _mm512_storeu_si512(out + stride, _mm512_unpackhi_epi16(bgLow, r0Low));
+    _mm512_storeu_si512(out + 2 * stride, _mm512_unpacklo_epi16(bgHigh, r0High));
+    _mm512_storeu_si512(out + 3 * stride, _mm512_unpackhi_epi16(bgHigh, r0High));
   }
 }
 
@@ -341,7 +357,8 @@ struct Compositions {
     for (int i = 0; i < 4; ++i)
       byPriority[i] = ChooseComposition(s, (i & 2) ? kTilePriority : 0, (i & 1) ? kTilePriority : 0);
   }
-  Compose For(uint16_t fg, uint16_t bg) const { return byPriority[((fg >> 12) & 2) | ((bg >> 13) & 1)]; }
+  static int PriorityIndex(uint16_t fg, uint16_t bg) { return ((fg >> 12) & 2) | ((bg >> 13) & 1); }
+  Compose For(uint16_t fg, uint16_t bg) const { return byPriority[PriorityIndex(fg, bg)]; }
 };
 
 // The words of one 8-pixel row of cells across `count` blocks: cell column j of the row.
@@ -385,21 +402,127 @@ __attribute__((target("avx2"))) void DrawCellRowVector(const BlockSources& src, 
 #endif
 
 #ifdef VARNEL_VECTOR_CELLS
+// Which word of a cell lies on top: fg ^ ((fg ^ bg) & topIsBg), the other one under; and which
+// layers are hidden (their tile is then the tile of zeros).
+struct LayerMasks {
+  uint16_t topIsBg;
+  uintptr_t topHidden, underHidden;
+};
+
+constexpr LayerMasks MasksOf(Compose c) {
+  constexpr uintptr_t kHidden = ~uintptr_t{0};
+  switch (c) {
+    case Compose::Black: return {0, kHidden, kHidden};
+    case Compose::FgOnly: return {0, 0, kHidden};
+    case Compose::BgOnly: return {0xFFFF, 0, kHidden};
+    case Compose::FgOverBg: return {0, 0, 0};
+    case Compose::BgOverFg: return {0xFFFF, 0, 0};
+  }
+  return {};
+}
+
+inline const uint8_t* Select(const uint8_t* tile, uintptr_t hidden) {
+  const auto t = reinterpret_cast<uintptr_t>(tile), z = reinterpret_cast<uintptr_t>(kZeros);
+  return reinterpret_cast<const uint8_t*>(t ^ ((t ^ z) & hidden));
+}
+
+// The shift intrinsics draw the same false warning as the permutes above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Where the pair loop finds each cell's tiles and each pair's tables, worked out for a whole row
+// of cells at once, 32 cells per step: the top and under tiles' offsets in TilePixels, and per
+// pair of cells the offsets of the flip orders and palette rows of both layers in kPairOrders and
+// kPairRows. Only for compositions that hide no layer.
+struct PairPlan {
+  alignas(64) uint16_t topTile[kRoomBlocks * 4], underTile[kRoomBlocks * 4];
+  alignas(64) uint32_t topOrders[kRoomBlocks * 2], underOrders[kRoomBlocks * 2];
+  alignas(64) uint32_t topRows[kRoomBlocks * 2], underRows[kRoomBlocks * 2];
+};
+
+// For two cells' words in a dword (left cell low): byte offsets of their flip orders and palette
+// rows.
+VARNEL_WIDE __m512i OrdersOffset(__m512i words) {
+  const __m512i left = _mm512_and_si512(_mm512_srli_epi32(words, 14), _mm512_set1_epi32(3));
+  return _mm512_or_si512(_mm512_slli_epi32(left, 9), _mm512_slli_epi32(_mm512_srli_epi32(words, 30), 7));
+}
+VARNEL_WIDE __m512i RowsOffset(__m512i words) {
+  const __m512i seven = _mm512_set1_epi32(7);
+  const __m512i left = _mm512_and_si512(_mm512_srli_epi32(words, 10), seven);
+  const __m512i right = _mm512_and_si512(_mm512_srli_epi32(words, 26), seven);
+  return _mm512_or_si512(_mm512_slli_epi32(left, 9), _mm512_slli_epi32(right, 6));
+}
+
+VARNEL_WIDE void PlanPairs(const LayerMasks (&masks)[4], const CellRow& row, int cells, PairPlan& plan) {
+  const __m512i swapOf = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0, 0, 0, static_cast<int16_t>(masks[3].topIsBg),
+                                          static_cast<int16_t>(masks[2].topIsBg),
+                                          static_cast<int16_t>(masks[1].topIsBg),
+                                          static_cast<int16_t>(masks[0].topIsBg));
+  for (int j = 0; j < cells; j += 32) {
+    const __mmask32 in = cells - j >= 32 ? ~__mmask32{0} : (__mmask32{1} << (cells - j)) - 1;
+    const __m512i fg = _mm512_maskz_loadu_epi16(in, row.fg + j), bg = _mm512_maskz_loadu_epi16(in, row.bg + j);
+    // Compositions::PriorityIndex, 32 at a time.
+    const __m512i priority = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(fg, 12), _mm512_set1_epi16(2)),
+                                             _mm512_and_si512(_mm512_srli_epi16(bg, 13), _mm512_set1_epi16(1)));
+    const __m512i swap = _mm512_and_si512(_mm512_xor_si512(fg, bg), _mm512_permutexvar_epi16(priority, swapOf));
+    const __m512i top = _mm512_xor_si512(fg, swap), under = _mm512_xor_si512(bg, swap);
+    const __m512i number = _mm512_set1_epi16(static_cast<int16_t>(kTileNumberMask));
+    _mm512_store_si512(plan.topTile + j, _mm512_slli_epi16(_mm512_and_si512(top, number), 6));
+    _mm512_store_si512(plan.underTile + j, _mm512_slli_epi16(_mm512_and_si512(under, number), 6));
+    _mm512_store_si512(plan.topOrders + j / 2, OrdersOffset(top));
+    _mm512_store_si512(plan.underOrders + j / 2, OrdersOffset(under));
+    _mm512_store_si512(plan.topRows + j / 2, RowsOffset(top));
+    _mm512_store_si512(plan.underRows + j / 2, RowsOffset(under));
+  }
+}
+
+VARNEL_WIDE ColourPlanes LoadColourPlanes(const BlockSources& src) {
+  return {{_mm512_loadu_si512(src.blue[0]), _mm512_loadu_si512(src.blue[4])},
+          {_mm512_loadu_si512(src.green[0]), _mm512_loadu_si512(src.green[4])},
+          {_mm512_loadu_si512(src.red[0]), _mm512_loadu_si512(src.red[4])}};
+}
+
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void DrawCellRowWide(
     const BlockSources& src, const Compositions& modes, const CellRow& row, int cells, uint32_t* out, int stride) {
-  __m512i quarters[4];
-  for (int q = 0; q < 4; ++q) quarters[q] = _mm512_load_si512(kQuarterOrders.order[q]);
-  for (int j = 0; j < cells; ++j, out += 8) {
-    const uint16_t fg = row.fg[j], bg = row.bg[j];
-    switch (modes.For(fg, bg)) {
-      case Compose::Black: CellBlack(out, stride); break;
-      case Compose::FgOnly: CellSingleWide(src, fg, quarters, out, stride); break;
-      case Compose::BgOnly: CellSingleWide(src, bg, quarters, out, stride); break;
-      case Compose::FgOverBg: CellOverWide(src, fg, bg, quarters, out, stride); break;
-      case Compose::BgOverFg: CellOverWide(src, bg, fg, quarters, out, stride); break;
+  LayerMasks masks[4];
+  bool hidden = false;
+  for (int p = 0; p < 4; ++p) {
+    masks[p] = MasksOf(modes.byPriority[p]);
+    hidden = hidden || masks[p].topHidden || masks[p].underHidden;
+  }
+  const ColourPlanes planes = LoadColourPlanes(src);
+  const int pairs = cells / 2;
+  if (!hidden) {
+    PairPlan plan;
+    PlanPairs(masks, row, cells, plan);
+    for (int i = 0; i < pairs; ++i, out += 16)
+      CellPairWide(planes,
+                   LoadPairLayer(src.tilePixels, plan.topTile[2 * i], plan.topTile[2 * i + 1], plan.topOrders[i],
+                                 plan.topRows[i]),
+                   LoadPairLayer(src.tilePixels, plan.underTile[2 * i], plan.underTile[2 * i + 1],
+                                 plan.underOrders[i], plan.underRows[i]),
+                   out, stride);
+  } else {
+    auto layers = [&](int j, LayerTile& top, LayerTile& under) {
+      const uint16_t fg = row.fg[j], bg = row.bg[j];
+      const LayerMasks& m = masks[Compositions::PriorityIndex(fg, bg)];
+      const uint16_t swap = (fg ^ bg) & m.topIsBg;
+      top.word = static_cast<uint16_t>(fg ^ swap);
+      under.word = static_cast<uint16_t>(bg ^ swap);
+      top.tile = Select(TileOf(src, top.word), m.topHidden);
+      under.tile = Select(TileOf(src, under.word), m.underHidden);
+    };
+    for (int i = 0; i < pairs; ++i, out += 16) {
+      LayerTile topA, underA, topB, underB;
+      layers(2 * i, topA, underA);
+      layers(2 * i + 1, topB, underB);
+      CellPairWide(planes, LoadPairLayer(topA, topB), LoadPairLayer(underA, underB), out, stride);
     }
+  }
+  if (cells & 1) {
+    const int j = cells - 1;
+    DrawCellPortable(src, modes.For(row.fg[j], row.bg[j]), row.fg[j], row.bg[j], out, stride);
   }
 }
 #pragma GCC diagnostic pop

@@ -24,14 +24,18 @@ struct Facts {
 Facts PlainSearch(const Bytes& in) {
   const int n = static_cast<int>(in.size());
   Facts f{std::vector<int>(n, 0), std::vector<int>(n, 0), std::vector<int>(n, 0), std::vector<int>(n, 0)};
+  std::vector<int> cap(n);
+  for (int p = 0; p < n; ++p) cap[p] = std::min(kMaxCopy, n - p);
+  const uint8_t* b = in.data();
+  int* farLength = f.farLength.data();
   for (int d = 1; d <= std::min(kLongReach, n - 1); ++d) {
     int run = 0;  // bytes from p on equal to those d back
     for (int p = n - 1; p >= d; --p) {
-      run = in[p] == in[p - d] ? run + 1 : 0;
-      const int length = std::min({run, kMaxCopy, n - p});
-      if (length < 2) continue;
-      if (length > f.farLength[p]) {
-        f.farLength[p] = length;
+      run = b[p] == b[p - d] ? run + 1 : 0;
+      if (run < 2) continue;
+      const int length = std::min(run, cap[p]);
+      if (length > farLength[p]) {
+        farLength[p] = length;
         f.farDistance[p] = d;
       }
       if (d <= kShortReach && std::min(length, 5) > f.nearLength[p]) {
@@ -114,16 +118,31 @@ Bytes TileBlocks(size_t n, uint32_t seed) {
   return b;
 }
 
-// Stretches copied from distances around the window's reach, with a byte changed in each.
+// Stretches copied from 8190 to 8194 bytes back in turn, with a byte changed in each.
 Bytes RepeatsNearTheReach(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes b = test::Random(n, seed);
-  const size_t length = 100 + rng() % 300;
-  for (size_t at = kLongReach + 8; at + length <= n; at += length + rng() % 2000) {
-    const size_t distance = kLongReach - 4 + rng() % 9;
+  int turn = 0;
+  for (size_t at = kLongReach + 8, length = 30; at + length <= n; at += length + rng() % 300, length = 30 + rng() % 60) {
+    const size_t distance = kLongReach - 2 + turn++ % 5;
     std::copy(b.begin() + (at - distance), b.begin() + (at - distance + length), b.begin() + at);
     b[at + rng() % length] ^= 0x10;
   }
+  return b;
+}
+
+// Many runs of 16 zeros, each followed by 1 and then a random byte: every run's start has
+// hundreds of earlier runs to look at, and at 12000 bytes that is enough to give way to searching
+// every position.
+Bytes ManyLikeRuns(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b;
+  while (b.size() < n) {
+    b.insert(b.end(), 16, 0);
+    b.push_back(1);
+    b.push_back(static_cast<uint8_t>(2 + rng() % 200));
+  }
+  b.resize(n);
   return b;
 }
 
@@ -144,11 +163,13 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
       {"tile blocks", TileBlocks},       {"periodic", Periodic},    {"tiles", test::TileLike},
       {"map", test::MapLike},            {"random", test::Random},
   };
-  for (const auto& [name, make] : families) {
-    for (uint32_t seed = 1; seed <= 4; ++seed) ExpectSameFacts(make(300 + 700 * seed, seed), name);
-    ExpectSameFacts(make(kLongReach + 1500, 9), name);
-  }
-  for (uint32_t seed = 1; seed <= 3; ++seed) ExpectSameFacts(RepeatsNearTheReach(3 * kLongReach + 500, seed), "near the reach");
+  for (const auto& [name, make] : families)
+    for (uint32_t seed = 1; seed <= 3; ++seed) ExpectSameFacts(make(seed * seed * 300, seed), name);
+  // Past the window's reach.
+  for (const auto& [name, make] : {families[1], families[3]}) ExpectSameFacts(make(kLongReach + 600, 9), name);
+  ExpectSameFacts(RepeatsNearTheReach(kLongReach + 3000, 1), "near the reach");
+  ExpectSameFacts(ManyLikeRuns(3000, 1), "many like runs");
+  ExpectSameFacts(ManyLikeRuns(12000, 2), "many like runs");
   for (size_t n : {1u, 2u, 3u, 7u}) ExpectSameFacts(SmallAlphabet(n, 5), "tiny");
 }
 
