@@ -90,19 +90,6 @@ Bytes SmallAlphabet(size_t n, uint32_t seed) {
   return b;
 }
 
-// Runs of two values with every length left behind each position, up to past a copy's length.
-Bytes MixedRuns(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes b;
-  while (b.size() < n) {
-    const int length = rng() % 3 == 0 ? 250 + static_cast<int>(rng() % 20) : 1 + static_cast<int>(rng() % 9);
-    b.insert(b.end(), static_cast<size_t>(length), static_cast<uint8_t>(rng() % 2));
-    for (uint32_t i = 0, k = 1 + rng() % 3; i < k; ++i) b.push_back(static_cast<uint8_t>(2 + rng() % 3));
-  }
-  b.resize(n);
-  return b;
-}
-
 // Blocks of 32 bytes drawn from a few, some with one byte changed: long repeats of blocks.
 Bytes TileBlocks(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -159,7 +146,7 @@ Bytes Periodic(size_t n, uint32_t seed) {
 TEST(MatchFinder, SameFactsAsAPlainSearch) {
   using Maker = Bytes (*)(size_t, uint32_t);
   const std::pair<const char*, Maker> families[] = {
-      {"small alphabet", SmallAlphabet}, {"runs", test::Runs},      {"mixed runs", MixedRuns},
+      {"small alphabet", SmallAlphabet}, {"runs", test::Runs},      {"few runs", test::FewRuns},
       {"tile blocks", TileBlocks},       {"periodic", Periodic},    {"tiles", test::TileLike},
       {"map", test::MapLike},            {"random", test::Random},
   };
@@ -177,7 +164,7 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
 // found whether it is.
 TEST(MatchFinder, GreedySizeFromTheMatchesIsTheGreedyStreamsSize) {
   using Maker = Bytes (*)(size_t, uint32_t);
-  const Maker makers[] = {SmallAlphabet, test::Runs, MixedRuns, TileBlocks, test::TileLike, test::MapLike, test::Random};
+  const Maker makers[] = {SmallAlphabet, test::Runs, test::FewRuns, TileBlocks, test::TileLike, test::MapLike, test::Random};
   auto state = MakeEncoderState();
   auto check = [&](const Bytes& in) {
     const int n = static_cast<int>(in.size());
