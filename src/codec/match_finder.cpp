@@ -133,6 +133,10 @@ void EmptyTrees(EncoderState& s, int n) {
 // Every longer match at p (p + 2 <= n) than found so far: the tree's, then two bytes from the
 // nearest position with p's byte pair. Makes p the newest of its pair and its tree's root.
 void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+  if (p + 3 < n) {  // the next position's tables, while this one walks
+    __builtin_prefetch(&s.pairNewest[PairAt(input, p + 1)]);
+    __builtin_prefetch(&s.treeRoot[TreeSlot(input + p + 1)]);
+  }
   int32_t& newest = s.pairNewest[PairAt(input, p)];
   const int pair = newest - s.treeBase;
   newest = p + s.treeBase;
