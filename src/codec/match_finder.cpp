@@ -63,9 +63,8 @@ inline uint32_t TreeSlot(const uint8_t* p) {
 
 // Walks the tree of p's first three bytes (p + 3 <= n), offering every match longer than two
 // bytes found, and makes p the tree's root (the older nodes split into those sorting below and
-// above it). Two positions starting runs of one
-// byte match as far as the shorter run when their runs differ: `run` gives that without comparing
-// the bytes.
+// above it). Two positions starting runs of one byte match as far as the shorter run when their
+// runs differ: `run` gives that without comparing the bytes.
 void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
   int32_t* tree = s.tree.data();
@@ -88,7 +87,11 @@ void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n,
     const uint8_t* there = input + node;
     int length = std::min(belowLength, aboveLength);
     if (there[length] == here[length]) {
-      if (runHere >= 2 && run[node] != runHere) {
+      // Both start runs of the same byte only if the node's second byte is that byte too (a
+      // tree holds other keys as well, and run[] holds a long run's length at its last byte).
+      if (runHere < 2 || there[1] != here[1]) {
+        length = MatchLength(there, here, length + 1, limit);
+      } else if (run[node] != runHere) {
         length = std::min<int>(run[node], runHere);
       } else {
         length = MatchLength(there, here, std::max(length + 1, runHere), limit);

@@ -156,6 +156,17 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
   for (const auto& [name, make] : {families[1], families[3]}) ExpectSameFacts(make(kLongReach + 600, 9), name);
   ExpectSameFacts(RepeatsNearTheReach(kLongReach + 3000, 1), "near the reach");
   ExpectSameFacts(ManyLikeRuns(3000, 1), "many like runs");
+  {
+    // 00 2E 13 and 00 00 00 share a tree: the last byte of a long run of zeros (00 2E) must not
+    // be taken for the start of a run there.
+    Bytes in = test::Random(600, 3);
+    std::replace(in.begin(), in.end(), uint8_t{0}, uint8_t{7});
+    std::fill(in.begin() + 100, in.begin() + 120, 0);
+    in[120] = 0x2E;
+    in[121] = 0x13;
+    std::fill(in.begin() + 300, in.begin() + 303, 0);
+    ExpectSameFacts(in, "run end in a shared tree");
+  }
   ExpectSameFacts(ManyLikeRuns(12000, 2), "many like runs");
   for (size_t n : {1u, 2u, 3u, 7u}) ExpectSameFacts(SmallAlphabet(n, 5), "tiny");
 }
