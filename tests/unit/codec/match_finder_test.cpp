@@ -157,8 +157,9 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
   ExpectSameFacts(RepeatsNearTheReach(kLongReach + 3000, 1), "near the reach");
   ExpectSameFacts(ManyLikeRuns(3000, 1), "many like runs");
   {
-    // 00 2E 13 and 00 00 00 share a tree: the last byte of a long run of zeros (00 2E) must not
-    // be taken for the start of a run there.
+    // A long run of zeros ending in 00 2E 13, and three zeros later (00 00 00 hashes like
+    // 00 2E 13 in 2^16 slots): the run's last byte, where the finder keeps that run's length,
+    // is no run start.
     Bytes in = test::Random(600, 3);
     std::replace(in.begin(), in.end(), uint8_t{0}, uint8_t{7});
     std::fill(in.begin() + 100, in.begin() + 120, 0);
