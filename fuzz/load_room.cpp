@@ -10,9 +10,12 @@
 //   kind 2  into one of the room's structures: place bits 13-15 pick it, bits 0-12 the offset
 //   kind 3  at file offset place x 64
 // Flags: bit 0 cuts the image to size modulo its size + 1 bytes; bit 1 grows it by size modulo
-// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2, with the size's low
-// three bits 0, saves the loaded room into a copy of the image (a scratch file) and loads it back; bits 3-5 pick the view size, bits
-// 6-7 which overlays are shown.
+// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 saves the loaded room
+// into a copy of the image (a scratch file) and loads it back, for one input in 32 of those that
+// ask, chosen by a hash of the whole input (a save builds the used-bytes map of every room and
+// compresses every structure: a hundred times a load's work, so a corpus that drifts towards
+// saving inputs would otherwise spend nearly all its time there); bits 3-5 pick the view size,
+// bits 6-7 which overlays are shown.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
 // shown, a loaded room has all its buffers at their capacities and a view origin inside the
@@ -227,6 +230,13 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
   RenderArea(room, shown, ctx, 0, 0, shown.ViewWidth, shown.ViewHeight);
 }
 
+// FNV-1a over the input: which inputs save changes with every mutation, not only with the flags.
+uint32_t InputHash(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
 // Moves the buffers of `from` into `to`, emptied (their storage kept).
 void TradeBuffers(RoomData& to, RoomData& from) {
   auto blocks = [](RoomData& r) {
@@ -246,7 +256,13 @@ std::vector<Bytes> MakeSeeds() {
   const Bytes& image = State().base;
   for (uint32_t room : {0u, 1u, 2u, 3u, 4u, 5u, 0x1BFu}) {
     seeds.push_back(fuzz::SeedBuilder().U16(room).U8(0).U24(0).bytes);
-    seeds.push_back(fuzz::SeedBuilder().U16(room).U8(4 | 0x40).U24(0).bytes);  // saved and loaded back
+    // Saved and loaded back: two more bytes (too few for a patch) make the hash pick it.
+    Bytes save = fuzz::SeedBuilder().U16(room).U8(4 | 0x40).U24(0).U16(0).bytes;
+    for (uint32_t pad = 0; InputHash(save.data(), save.size()) % 32 != 0; ++pad) {
+      save[save.size() - 2] = static_cast<uint8_t>(pad);
+      save[save.size() - 1] = static_cast<uint8_t>(pad >> 8);
+    }
+    seeds.push_back(save);
   }
   // One patch of each kind.
   uint32_t header = HeaderAt(image, 1);
@@ -335,8 +351,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == 1) {
     FUZZ_CHECK(room.RoomLoaded);
     CheckLoadedRoom(room, view, flags);
-    // A save writes and reads a whole image file: for one input in eight of those that ask.
-    if ((flags & 4) && (sizeChoice & 7) == 0 && headerBoxes == 0 && imageSize == kImageSize)
+    // A save writes and reads a whole image file: for one input in 32 of those that ask.
+    if ((flags & 4) && InputHash(data, size) % 32 == 0 && headerBoxes == 0 && imageSize == kImageSize)
       SaveAndReload(room, image);
   } else {
     UnloadRoom(room);
