@@ -58,8 +58,9 @@ struct Found {
 // the tree's root (the older nodes split into those sorting below and above it). Two positions
 // starting runs of one byte match as far as the shorter run when their runs differ: `run` gives
 // that without comparing the bytes.
-void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
+  if (p + 2 < n) __builtin_prefetch(&root[PairAt(input, p + 1)]);  // the next walk's, meanwhile
   int32_t* tree = s.tree.data();
   const int limit = std::min(kMaxCopy, n - p);
   const uint8_t* here = input + p;
@@ -123,12 +124,6 @@ void EmptyTrees(EncoderState& s, int n) {
   }
   s.treeBase = s.treeTop;
   s.treeTop += n;
-}
-
-// Every longer match at p (p + 2 <= n) than found so far; makes p its tree's root.
-void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
-  if (p + 2 < n) __builtin_prefetch(&s.treeRoot[PairAt(input, p + 1)]);  // while this one walks
-  WalkTree(s, run, input, n, p, found);
 }
 
 void Store(EncoderState& s, int p, const Found& f) {
@@ -260,7 +255,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     // earlier run its common part on top.
     if (!anyTail) {
       for (int q = p + 1; end - q >= kLongRun; ++q)
-        s.matches[q] = {static_cast<uint16_t>(std::min({end - q, kMaxCopy, n - q})), 1, 5, 1};
+        s.matches[q] = {static_cast<uint16_t>(std::min(end - q, kMaxCopy)), 1, 5, 1};
       p = end - kLongRun;
       continue;
     }
