@@ -254,24 +254,25 @@ bool ChainMatch(EncoderState& s, Search& q, int shift, const Chains& c) {
   // The walk goes on at chain[from]; every position between `from` and `key` has been weighed,
   // or cannot do better. `from` shares at least `beat` - offset bytes with key.
   int from = key;
-  int node = chain[key];
-  // Moves on to the longest key chain that holds every candidate still able to do better.
-  auto climb = [&]() -> bool {
+  // Moves on to the longest key chain that holds every candidate still able to do better, and
+  // returns where the walk goes on: there, or at `next` on the same chain (kNoLinks when links
+  // cannot be created). The walk's node stays out of the lambdas, in a register.
+  constexpr int kNoLinks = -2;
+  auto climb = [&](int next) -> int {
     for (int k = kKeyLevels - 1; k > level; --k) {
       const int length = kKeyLengths[k];
       if (length > beat - offset + 1 || key + length > n) continue;
       if (!c.keys[k].linked) {
         if (c.wanted[k] <= c.linkedCount / 4) continue;
-        if (!LinkKeys(c.keys[k], length, input, n, c.only, std::max(0, key - kLongReach))) return false;
+        if (!LinkKeys(c.keys[k], length, input, n, c.only, std::max(0, key - kLongReach))) return kNoLinks;
       }
       // With `beat` bytes or more `from` shares the key; with one more than beat only positions
       // older than the best share it (a newer one would have been the best).
       chain = c.keys[k].prev.data();
       level = k;
-      node = chain[length <= beat - offset ? from : key];
-      return true;
+      return chain[length <= beat - offset ? from : key];
     }
-    return true;
+    return next;
   };
   // Steps a key chain would have saved count towards making it: those walked while the best
   // match was long enough for it.
@@ -285,19 +286,22 @@ bool ChainMatch(EncoderState& s, Search& q, int shift, const Chains& c) {
   };
   bool done = false;
   int walked = 0;
+  int node = chain[key];
   while (node >= nodeStart) {
     const int weighed = consider(node);
     if (weighed != 0) {
       done = weighed == 2;
       if (done) break;
       from = node;
-      if (!climb()) return false;
+      node = climb(chain[node]);
+      if (node == kNoLinks) return false;
       continue;
     }
     node = chain[node];
     if ((++walked & 63) == 0 && level < kKeyLevels - 1) {
       account(64);
-      if (!climb()) return false;
+      node = climb(node);
+      if (node == kNoLinks) return false;
     }
   }
   account(walked & 63);

@@ -18,12 +18,10 @@ struct MatchFacts {
 // Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
 // the caller owns one and reuses it across a save.
 struct EncoderState {
-  // The optimal encoder's match finder: per tree of suffixes (2^16, by a hash of three bytes) its
-  // newest position, and per byte pair its newest position, each plus treeBase. Entries below
-  // treeBase are from earlier inputs, so the tables are never cleared; treeTop is one past the
-  // largest entry.
+  // The optimal encoder's match finder: one tree of suffixes per byte pair, its newest position
+  // plus treeBase. Entries below treeBase are from earlier inputs, so the table is never cleared;
+  // treeTop is one past the largest entry.
   std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
-  std::vector<int32_t> pairNewest = std::vector<int32_t>(kPairCount);
   int32_t treeBase = 1, treeTop = 1;
   // Per input position p: at 2p the older positions sorting below p, at 2p + 1 those above it.
   std::vector<int32_t> tree;

@@ -80,7 +80,15 @@ void ChooseTokens(EncoderState& s, int n) {
   }
 }
 
-// Writes the chosen tokens; returns the stream's size.
+// Whether `length` bytes from `distance` back repeat those at p (as the decoder copies them, one
+// by one, also where the two overlap).
+bool Repeats(const uint8_t* input, int p, int distance, int length) {
+  return distance >= 1 && distance <= p && std::memcmp(input + p - distance, input + p, static_cast<size_t>(length)) == 0;
+}
+
+// Writes the chosen tokens; returns the stream's size, or -1 should a copy not repeat the bytes it
+// stands for (every copy is compared before it is written: a stream that decodes wrongly would
+// go unnoticed into the image).
 int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
   const int32_t* level = s.tree.data();
   const int32_t* low = s.tree.data() + n + 1;
@@ -96,14 +104,17 @@ int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t*
         break;
       case kShort:
         length = shortest(p, 2, m.nearLength);
+        if (!Repeats(input, p, m.nearDistance, length)) return -1;
         w.ShortCopy(length, m.nearDistance);
         break;
       case kLong:
         length = shortest(p, 3, std::min<int>(m.farLength, kLongMax));
+        if (!Repeats(input, p, m.farDistance, length)) return -1;
         w.LongCopy(length, m.farDistance);
         break;
       default:
         length = shortest(p, kLongMax + 1, m.farLength);
+        if (!Repeats(input, p, m.farDistance, length)) return -1;
         w.LongCopy3(length, m.farDistance);
         break;
     }
@@ -153,6 +164,7 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
   if (!FindMatches(s, input, n)) return 0;
   ChooseTokens(s, n);
   const int64_t size = WriteTokens(s, input, n, output, capacity);
+  if (size < 0) return CompressStructure(s, input, n, output, capacity);
   // The costs count bits, but control words round them up to whole words: by a byte or two the
   // greedy stream can come out smaller. Keep whichever is smaller. No stream takes fewer bytes
   // than its bits fill, and no parse fewer bits than this one: when this stream is no larger

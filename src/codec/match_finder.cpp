@@ -1,5 +1,4 @@
-// Longest matches for every position: of three bytes or more from binary trees of suffixes, one
-// per hash of the first three bytes; of two from each byte pair's newest position.
+// Longest matches for every position, from one binary tree of suffixes per byte pair.
 //
 // Each tree orders its positions by the bytes that follow them (compared up to the longest copy)
 // and keeps the newest position at the root, every node newer than the nodes below it. Searching
@@ -55,29 +54,23 @@ struct Found {
   }
 };
 
-// The tree of the three bytes at p: one of 2^16, shared by those that hash alike (a tree orders
-// its positions by all of their bytes, so any positions can share one).
-inline uint32_t TreeSlot(const uint8_t* p) {
-  return ((p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)) * 0x9E3779B1u) >> 16;
-}
-
-// Walks the tree of p's first three bytes (p + 3 <= n), offering every match longer than two
-// bytes found, and makes p the tree's root (the older nodes split into those sorting below and
-// above it). Two positions starting runs of one
-// byte match as far as the shorter run when their runs differ: `run` gives that without comparing
-// the bytes.
-void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+// Walks the tree of p's byte pair (p + 2 <= n), offering every longer match found, and makes p
+// the tree's root (the older nodes split into those sorting below and above it). Two positions
+// starting runs of one byte match as far as the shorter run when their runs differ: `run` gives
+// that without comparing the bytes.
+void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
+  if (p + 2 < n) __builtin_prefetch(&root[PairAt(input, p + 1)]);  // the next walk's, meanwhile
   int32_t* tree = s.tree.data();
   const int limit = std::min(kMaxCopy, n - p);
   const uint8_t* here = input + p;
-  const uint32_t slot = TreeSlot(here);
+  const uint32_t slot = PairAt(input, p);
   int node = root[slot] - s.treeBase;  // below 0: none in this input
   root[slot] = p + s.treeBase;
   int32_t* below = &tree[2 * p];      // where the next node found below p goes
   int32_t* above = &tree[2 * p + 1];  // and above it
   int belowLength = 0, aboveLength = 0;  // common prefix with the nearest node on each side
-  int best = 2;
+  int best = 1;
   const int runHere = run[p];
   for (;;) {
     if (node < 0 || p - node > kLongReach) {
@@ -88,7 +81,11 @@ void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n,
     const uint8_t* there = input + node;
     int length = std::min(belowLength, aboveLength);
     if (there[length] == here[length]) {
-      if (runHere >= 2 && run[node] != runHere) {
+      // Both start runs of the same byte only if the node's second byte is that byte too (run[]
+      // holds a long run's length at its last byte).
+      if (runHere < 2 || there[1] != here[1]) {
+        length = MatchLength(there, here, length + 1, limit);
+      } else if (run[node] != runHere) {
         length = std::min<int>(run[node], runHere);
       } else {
         length = MatchLength(there, here, std::max(length + 1, runHere), limit);
@@ -118,26 +115,15 @@ void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n,
   }
 }
 
-// Makes every tree and pair empty for an input of n bytes: roots and pairs' newest positions are
-// stored plus a base, and the new base lies beyond every entry stored so far.
+// Makes every tree empty for an input of n bytes: roots are stored as positions plus a base, and
+// the new base lies beyond every root stored so far.
 void EmptyTrees(EncoderState& s, int n) {
   if (s.treeTop > INT32_MAX - n) {
     std::fill(s.treeRoot.begin(), s.treeRoot.end(), 0);
-    std::fill(s.pairNewest.begin(), s.pairNewest.end(), 0);
     s.treeTop = 1;
   }
   s.treeBase = s.treeTop;
   s.treeTop += n;
-}
-
-// Every longer match at p (p + 2 <= n) than found so far: the tree's, then two bytes from the
-// nearest position with p's byte pair. Makes p the newest of its pair and its tree's root.
-void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
-  int32_t& newest = s.pairNewest[PairAt(input, p)];
-  const int pair = newest - s.treeBase;
-  newest = p + s.treeBase;
-  if (p + 2 < n) WalkTree(s, run, input, n, p, found);
-  if (pair >= 0 && p - pair <= kLongReach) found.Offer(2, p - pair);
 }
 
 void Store(EncoderState& s, int p, const Found& f) {
@@ -269,7 +255,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     // earlier run its common part on top.
     if (!anyTail) {
       for (int q = p + 1; end - q >= kLongRun; ++q)
-        s.matches[q] = {static_cast<uint16_t>(std::min({end - q, kMaxCopy, n - q})), 1, 5, 1};
+        s.matches[q] = {static_cast<uint16_t>(std::min(end - q, kMaxCopy)), 1, 5, 1};
       p = end - kLongRun;
       continue;
     }

@@ -93,6 +93,20 @@ inline Bytes TileLike(size_t n, uint32_t seed) {
   return b;
 }
 
+// Runs of a byte or two, many followed by the same bytes: runs of every length left behind each
+// position, some as long as a copy can be.
+inline Bytes FewRuns(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b;
+  while (b.size() < n) {
+    const int length = rng() % 3 == 0 ? 250 + static_cast<int>(rng() % 12) : 1 + static_cast<int>(rng() % 9);
+    b.insert(b.end(), static_cast<size_t>(length), static_cast<uint8_t>(rng() % 2));
+    for (uint32_t i = 0, k = 1 + rng() % 3; i < k; ++i) b.push_back(static_cast<uint8_t>(2 + rng() % 3));
+  }
+  b.resize(n);
+  return b;
+}
+
 // A room map: 16-bit block numbers, screens of repeated ground with some structures.
 inline Bytes MapLike(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);

@@ -41,23 +41,9 @@ int BruteForceBits(const Bytes& in) {
   return 9 + cost[1];
 }
 
-// Runs of a byte or two, many followed by the same bytes: runs of every length left behind each
-// position, some as long as a copy can be.
-Bytes FewRuns(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes b;
-  while (b.size() < n) {
-    const int length = rng() % 3 == 0 ? 250 + static_cast<int>(rng() % 12) : 1 + static_cast<int>(rng() % 9);
-    b.insert(b.end(), static_cast<size_t>(length), static_cast<uint8_t>(rng() % 2));
-    for (uint32_t i = 0, k = 1 + rng() % 3; i < k; ++i) b.push_back(static_cast<uint8_t>(2 + rng() % 3));
-  }
-  b.resize(n);
-  return b;
-}
-
 TEST(CompressOptimal, FindsTheCheapestParse) {
   using Maker = Bytes (*)(size_t, uint32_t);
-  const Maker makers[] = {test::Runs, test::TileLike, test::MapLike, test::Random, FewRuns};
+  const Maker makers[] = {test::Runs, test::TileLike, test::MapLike, test::Random, test::FewRuns};
   uint32_t seed = 100;
   for (Maker make : makers) {
     for (size_t n : {2u, 3u, 40u, 300u, 700u}) {

@@ -90,19 +90,6 @@ Bytes SmallAlphabet(size_t n, uint32_t seed) {
   return b;
 }
 
-// Runs of two values with every length left behind each position, up to past a copy's length.
-Bytes MixedRuns(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes b;
-  while (b.size() < n) {
-    const int length = rng() % 3 == 0 ? 250 + static_cast<int>(rng() % 20) : 1 + static_cast<int>(rng() % 9);
-    b.insert(b.end(), static_cast<size_t>(length), static_cast<uint8_t>(rng() % 2));
-    for (uint32_t i = 0, k = 1 + rng() % 3; i < k; ++i) b.push_back(static_cast<uint8_t>(2 + rng() % 3));
-  }
-  b.resize(n);
-  return b;
-}
-
 // Blocks of 32 bytes drawn from a few, some with one byte changed: long repeats of blocks.
 Bytes TileBlocks(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -159,7 +146,7 @@ Bytes Periodic(size_t n, uint32_t seed) {
 TEST(MatchFinder, SameFactsAsAPlainSearch) {
   using Maker = Bytes (*)(size_t, uint32_t);
   const std::pair<const char*, Maker> families[] = {
-      {"small alphabet", SmallAlphabet}, {"runs", test::Runs},      {"mixed runs", MixedRuns},
+      {"small alphabet", SmallAlphabet}, {"runs", test::Runs},      {"few runs", test::FewRuns},
       {"tile blocks", TileBlocks},       {"periodic", Periodic},    {"tiles", test::TileLike},
       {"map", test::MapLike},            {"random", test::Random},
   };
@@ -169,6 +156,18 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
   for (const auto& [name, make] : {families[1], families[3]}) ExpectSameFacts(make(kLongReach + 600, 9), name);
   ExpectSameFacts(RepeatsNearTheReach(kLongReach + 3000, 1), "near the reach");
   ExpectSameFacts(ManyLikeRuns(3000, 1), "many like runs");
+  {
+    // A long run of zeros ending in 00 2E 13, and three zeros later (00 00 00 hashes like
+    // 00 2E 13 in 2^16 slots): the run's last byte, where the finder keeps that run's length,
+    // is no run start.
+    Bytes in = test::Random(600, 3);
+    std::replace(in.begin(), in.end(), uint8_t{0}, uint8_t{7});
+    std::fill(in.begin() + 100, in.begin() + 120, 0);
+    in[120] = 0x2E;
+    in[121] = 0x13;
+    std::fill(in.begin() + 300, in.begin() + 303, 0);
+    ExpectSameFacts(in, "run end in a shared tree");
+  }
   ExpectSameFacts(ManyLikeRuns(12000, 2), "many like runs");
   for (size_t n : {1u, 2u, 3u, 7u}) ExpectSameFacts(SmallAlphabet(n, 5), "tiny");
 }
@@ -177,7 +176,7 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
 // found whether it is.
 TEST(MatchFinder, GreedySizeFromTheMatchesIsTheGreedyStreamsSize) {
   using Maker = Bytes (*)(size_t, uint32_t);
-  const Maker makers[] = {SmallAlphabet, test::Runs, MixedRuns, TileBlocks, test::TileLike, test::MapLike, test::Random};
+  const Maker makers[] = {SmallAlphabet, test::Runs, test::FewRuns, TileBlocks, test::TileLike, test::MapLike, test::Random};
   auto state = MakeEncoderState();
   auto check = [&](const Bytes& in) {
     const int n = static_cast<int>(in.size());
