@@ -1,5 +1,6 @@
 // decode(encode(x)) == x for inputs of 2..0x8000 bytes, with both encoders; the optimal stream
-// is never larger than the greedy one, and the decoder takes exactly the stream's bytes.
+// is never larger than the greedy one, never falls back to it for a wrong copy, and the decoder
+// takes exactly the stream's bytes.
 //
 // Input: the bytes to compress (a first byte selects a few structured expansions, so that long
 // runs and repeats are reached as well as the fuzzer's own data).
@@ -60,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int g = varnel::CompressStructure(*encoder, in.data(), n, greedy.data(), 0x10000);
   int o = varnel::CompressStructureOptimal(*encoder, in.data(), n, optimal.data(), 0x10000);
   if (g <= 0 || o <= 0 || o > g) std::abort();
+  // The optimal encoder checks its copies and falls back to the greedy stream on a mismatch:
+  // safe for a save, but a fault of its match finder all the same.
+  if (encoder->optimalFallbacks != 0) std::abort();
   greedy.resize(static_cast<size_t>(g));
   optimal.resize(static_cast<size_t>(o));
   Check(in, greedy);

@@ -59,6 +59,9 @@ struct EncoderState {
   // Optimal: bits to code input[p, n) and the token chosen at p.
   std::vector<uint32_t> cost;
   std::vector<uint16_t> choice;  // the token form chosen at p (literal, short, long, three-byte long)
+  // Optimal streams that failed their own copy check and were replaced by the greedy stream: a
+  // fault of the match finder, never expected (the fuzz target and the tests watch it).
+  int64_t optimalFallbacks = 0;
 };
 std::unique_ptr<EncoderState> MakeEncoderState();
 

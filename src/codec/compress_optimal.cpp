@@ -164,7 +164,10 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
   if (!FindMatches(s, input, n)) return 0;
   ChooseTokens(s, n);
   const int64_t size = WriteTokens(s, input, n, output, capacity);
-  if (size < 0) return CompressStructure(s, input, n, output, capacity);
+  if (size < 0) {
+    ++s.optimalFallbacks;
+    return CompressStructure(s, input, n, output, capacity);
+  }
   // The costs count bits, but control words round them up to whole words: by a byte or two the
   // greedy stream can come out smaller. Keep whichever is smaller. No stream takes fewer bytes
   // than its bits fill, and no parse fewer bits than this one: when this stream is no larger

@@ -68,6 +68,7 @@ TEST(OptimalOnSampleRom, NeverLargerSmallerInTotalAndExact) {
       std::vector<uint8_t> back = Decode(stream, 0x10000);
       back.resize(static_cast<size_t>(n));
       EXPECT_EQ(back, input);
+      EXPECT_EQ(state->optimalFallbacks, 0) << "the optimal stream failed its own copy check";
       greedyTotal += greedy;
       optimalTotal += optimal;
     }
