@@ -1,6 +1,7 @@
 #include "room/load_room.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -96,8 +97,9 @@ struct Load {
 
 class LoadRoomTest : public ::testing::Test {
  protected:
+  // The path TestRom::WriteFile gives `name`, removed after the test.
   std::string Path(const char* name) {
-    std::string p = (std::filesystem::temp_directory_path() / name).string();
+    std::string p = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
     paths_.push_back(p);
     return p;
   }

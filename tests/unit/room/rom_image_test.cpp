@@ -122,11 +122,11 @@ TEST(RomImage, HeaderlessImagesKeepTheAddressesOfImagesWithTheHeader) {
   t.PutPointer(RoomTableEntry(5), 0x88000);
   t.Put(0x88000, {0xAB, 0xCD});
   Bytes headerless(t.bytes.begin() + kCopierHeaderSize, t.bytes.end());
-  std::string path = (std::filesystem::temp_directory_path() / "varnel_headerless.sfc").string();
+  std::string path;
   {
     TestRom h(0);
     h.bytes = headerless;
-    h.WriteFile("varnel_headerless.sfc");
+    path = h.WriteFile("varnel_headerless.sfc");
   }
   RomImage rom;
   ASSERT_EQ(rom.OpenImage(path), ImageCheck::Ok);

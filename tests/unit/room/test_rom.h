@@ -1,6 +1,8 @@
 #pragma once
 // Small builders for hand-made ROM images, room headers and compressed streams.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,9 +32,10 @@ struct TestRom {
     uint32_t snes = FileOffsetToSnes(fileOffset);
     Put(entry, {static_cast<uint8_t>(snes), static_cast<uint8_t>(snes >> 8), static_cast<uint8_t>(snes >> 16)});
   }
-  // Writes the image to a file in the test's temporary folder; returns its path.
+  // Writes the image to a file in the temporary folder, its name prefixed with the process id
+  // (test runs side by side must not share it); returns its path.
   std::string WriteFile(const std::string& name) const {
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
       if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // an empty image has no data pointer
