@@ -45,7 +45,28 @@ void ChooseTokens(EncoderState& s, int n) {
   low[0] = n;
   uint32_t next = 0;  // cost[p + 1], kept out of memory: each position waits for the last
   int step = 0;       // level[p + 1]
+  int target = -1;    // where the three-byte copies chosen at p + 1, p + 2, ... end
+  int streak = 0;     // how many of those in a row
   for (int p = n - 1; p >= 1; --p) {
+    if (streak >= kLongMax) {
+      // The nine positions above p all cost cost[target] plus a three-byte copy. Then so does
+      // every position below whose longest copy ends at target too: any other token costs more
+      // than that on top of one of those nine. Inside long runs that is most positions.
+      const uint32_t same = next;
+      int q = p;
+      while (q >= 1 && matches[q].farLength > kLongMax && q + matches[q].farLength == target) {
+        cost[q] = same;
+        form[q] = kLongThree;
+        level[q] = step;
+        --q;
+      }
+      if (q < p) {
+        low[step] = q + 1;
+        p = q + 1;
+        streak = 0;
+        continue;
+      }
+    }
     const MatchFacts m = matches[p];
     uint32_t best = kLiteralBits + next;
     Form chosen = kLiteral;
@@ -73,6 +94,9 @@ void ChooseTokens(EncoderState& s, int n) {
     }
     cost[p] = best;
     form[p] = chosen;
+    const int ends = chosen == kLongThree ? p + far : -2;
+    streak = ends == target && ends >= 0 ? streak + 1 : 1;
+    target = ends;
     step += best != next ? 1 : 0;
     next = best;
     level[p] = step;
