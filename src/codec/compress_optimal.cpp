@@ -52,15 +52,13 @@ void ChooseTokens(EncoderState& s, int n) {
       // The nine positions above p all cost cost[target] plus a three-byte copy. Then so does
       // every position below whose longest copy ends at target too: any other token costs more
       // than that on top of one of those nine. Inside long runs that is most positions.
-      const uint32_t same = next;
+      // (Those nine end at target from at least ten bytes before it, so any such copy is long.)
       int q = p;
-      while (q >= 1 && matches[q].farLength > kLongMax && q + matches[q].farLength == target) {
-        cost[q] = same;
-        form[q] = kLongThree;
-        level[q] = step;
-        --q;
-      }
+      while (q >= 1 && matches[q].farLength == target - q) --q;
       if (q < p) {
+        std::fill(cost + q + 1, cost + p + 1, next);
+        std::fill(form + q + 1, form + p + 1, kLongThree);
+        std::fill(level + q + 1, level + p + 1, step);
         low[step] = q + 1;
         p = q + 1;
         streak = 0;

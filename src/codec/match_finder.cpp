@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "codec/encoder_state.h"
@@ -145,7 +146,10 @@ constexpr int kEndBits = 12;  // run-end chains hash their byte pairs into 2^12 
 
 inline uint32_t EndSlot(uint32_t pair) { return (pair * 0x9E3779B1u) >> (32 - kEndBits); }
 
-constexpr int kLongRun = 16;  // runs at least this long keep their deep positions out of the trees
+// Runs at least this long keep their deep positions out of the trees. Six is the least that keeps
+// the short copies exact (an earlier run's positions in the trees must reach five bytes); every
+// position kept out saves a walk.
+constexpr int kLongRun = 6;
 
 // Per length of an earlier long run, for the search at a run start: the most bytes after both
 // runs in common and the distance between their ends.
@@ -275,6 +279,37 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
   return true;
 }
 
+// run[i]: how many bytes from i on equal input[i], at most kMaxCopy. Eight positions at a time
+// where their bytes all differ from the next (incompressible data) or all equal it (runs).
+void MeasureRuns(const uint8_t* input, int n, uint16_t* run) {
+  int length = 1;  // run[i + 1], in a register: through memory each step would wait for the last
+  run[n - 1] = 1;
+  int i = n - 2;
+  for (; i >= 7; i -= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, input + i - 7, 8);
+    std::memcpy(&b, input + i - 6, 8);
+    const uint64_t differ = a ^ b;  // byte k is 0 where input[i - 7 + k] == input[i - 6 + k]
+    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    if (((differ - kLow) & ~differ & kHigh) == 0) {
+      for (int k = 0; k < 8; ++k) run[i - k] = 1;
+      length = 1;
+    } else if (differ == 0) {
+      for (int k = 0; k < 8; ++k) run[i - k] = static_cast<uint16_t>(std::min(length + 1 + k, kMaxCopy));
+      length = std::min(length + 8, kMaxCopy);
+    } else {
+      for (int k = 0; k < 8; ++k) {
+        length = input[i - k] == input[i - k + 1] ? std::min(length + 1, kMaxCopy) : 1;
+        run[i - k] = static_cast<uint16_t>(length);
+      }
+    }
+  }
+  for (; i >= 0; --i) {
+    length = input[i] == input[i + 1] ? std::min(length + 1, kMaxCopy) : 1;
+    run[i] = static_cast<uint16_t>(length);
+  }
+}
+
 }  // namespace
 
 bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
@@ -291,14 +326,7 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
   }
   if (n <= 0) return true;
   uint16_t* run = s.choice.data();
-  auto measureRuns = [&] {
-    int length = 1;  // in a register: through memory each step would wait for the last one's store
-    run[n - 1] = 1;
-    for (int i = n - 2; i >= 0; --i) {
-      length = input[i] == input[i + 1] ? std::min(length + 1, kMaxCopy) : 1;
-      run[i] = static_cast<uint16_t>(length);
-    }
-  };
+  auto measureRuns = [&] { MeasureRuns(input, n, run); };
   measureRuns();
   if (!SearchAroundRuns(s, run, reinterpret_cast<int32_t*>(s.cost.data()), input, n)) {
     measureRuns();
