@@ -31,11 +31,18 @@ constexpr int kLongMax = 9;
 // lowest position, so the shortest length at p with the least cost is
 // max(shortest, low[level[p + longest]] - p). (While p is being chosen, low holds the lowest
 // position above p; a step that goes on below p gives the shortest form either way.)
-enum Form : uint16_t { kLiteral, kShort, kLong, kLongThree };
+//
+// cost[p] holds the bits times four plus the form chosen, so the least of the forms' values is
+// the least cost and, of equal costs, the first form in this order (as comparing them in turn
+// would choose).
+enum Form : uint32_t { kLiteral, kShort, kLong, kLongThree };
+constexpr uint32_t Bits(uint32_t packed) { return packed >> 2; }
+constexpr Form FormOf(uint32_t packed) { return static_cast<Form>(packed & 3); }
+// The value of taking `form` of `bits` at p when the rest costs `rest` (a packed cost).
+constexpr uint32_t Take(uint32_t rest, uint32_t bits, Form form) { return (rest & ~3u) + (bits << 2) + form; }
 
 void ChooseTokens(EncoderState& s, int n) {
   uint32_t* cost = s.cost.data();
-  uint16_t* form = s.choice.data();
   const MatchFacts* matches = s.matches.data();
   // The trees are no longer needed once the matches are known.
   int32_t* level = s.tree.data();
@@ -57,7 +64,6 @@ void ChooseTokens(EncoderState& s, int n) {
       while (q >= 1 && matches[q].farLength == target - q) --q;
       if (q < p) {
         std::fill(cost + q + 1, cost + p + 1, next);
-        std::fill(form + q + 1, form + p + 1, kLongThree);
         std::fill(level + q + 1, level + p + 1, step);
         low[step] = q + 1;
         p = q + 1;
@@ -65,37 +71,21 @@ void ChooseTokens(EncoderState& s, int n) {
         continue;
       }
     }
+    // Every form is weighed, those that do not fit at p as never cheaper: no branch to mispredict.
     const MatchFacts m = matches[p];
-    uint32_t best = kLiteralBits + next;
-    Form chosen = kLiteral;
-    if (m.nearLength >= 2) {
-      const uint32_t c = kShortBits + cost[p + m.nearLength];
-      if (c < best) {
-        best = c;
-        chosen = kShort;
-      }
-    }
-    const int far = m.farLength;
-    if (far >= 3) {
-      const uint32_t c = kLongBits + cost[p + std::min(far, kLongMax)];
-      if (c < best) {
-        best = c;
-        chosen = kLong;
-      }
-      if (far > kLongMax) {
-        const uint32_t c3 = kLongThreeBits + cost[p + far];
-        if (c3 < best) {
-          best = c3;
-          chosen = kLongThree;
-        }
-      }
-    }
+    const int near = m.nearLength, far = m.farLength;
+    const uint32_t literal = Take(next, kLiteralBits, kLiteral);
+    // (Where a form does not fit its cost is read all the same, from a position at or above p.)
+    const uint32_t shortRest = cost[p + near], longRest = cost[p + std::min(far, kLongMax)], threeRest = cost[p + far];
+    const uint32_t shortCopy = near >= 2 ? Take(shortRest, kShortBits, kShort) : UINT32_MAX;
+    const uint32_t longCopy = far >= 3 ? Take(longRest, kLongBits, kLong) : UINT32_MAX;
+    const uint32_t longThree = far > kLongMax ? Take(threeRest, kLongThreeBits, kLongThree) : UINT32_MAX;
+    const uint32_t best = std::min(std::min(literal, shortCopy), std::min(longCopy, longThree));
     cost[p] = best;
-    form[p] = chosen;
-    const int ends = chosen == kLongThree ? p + far : -2;
+    const int ends = FormOf(best) == kLongThree ? p + far : -2;
     streak = ends == target && ends >= 0 ? streak + 1 : 1;
     target = ends;
-    step += best != next ? 1 : 0;
+    step += Bits(best) != Bits(next) ? 1 : 0;
     next = best;
     level[p] = step;
     low[step] = p;
@@ -120,7 +110,7 @@ int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t*
   for (int p = 1; p < n;) {
     const MatchFacts& m = s.matches[p];
     int length = 1;
-    switch (s.choice[p]) {
+    switch (FormOf(s.cost[p])) {
       case kLiteral:
         w.Literal(input[p]);
         break;
@@ -195,7 +185,7 @@ int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8
   // than its bits fill, and no parse fewer bits than this one: when this stream is no larger
   // than that, the greedy one cannot be smaller. Else the matches found tell the greedy
   // stream's size without running the greedy coder.
-  const int64_t bits = int64_t{kLiteralBits} + s.cost[1] + kEndBits;
+  const int64_t bits = int64_t{kLiteralBits} + Bits(s.cost[1]) + kEndBits;
   if (size * 8 >= bits + 8 && GreedyStreamSize(s, input, n) < size) {
     const int greedy = CompressStructure(s, input, n, output, capacity);
     if (greedy > 0) return greedy;
