@@ -27,6 +27,10 @@ struct EncoderState {
   std::vector<int32_t> tree;
   // Per input position: the longest and nearest match within 8192 bytes and within 256 bytes.
   std::vector<MatchFacts> matches;
+  // Per long run whose deep positions were filled in without a search, the first and the last of
+  // them: at those the longest match reaches the run's end (at most 256 bytes) at distance 1, and
+  // the run ends kLongRun bytes after the last.
+  std::vector<int32_t> deepRuns;
 
   // Greedy: each byte pair's newest position so far while linking (-1 for none; entries of pairs
   // the last input did not have stay -1 between inputs, so a small input resets only its own),

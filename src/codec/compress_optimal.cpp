@@ -54,13 +54,19 @@ void ChooseTokens(EncoderState& s, int n) {
   int step = 0;       // level[p + 1]
   int target = -1;    // where the three-byte copies chosen at p + 1, p + 2, ... end
   int streak = 0;     // how many of those in a row
+  const int32_t* deep = s.deepRuns.data();
+  int run = static_cast<int>(s.deepRuns.size() / 2) - 1;  // the last run starting at or below p
   for (int p = n - 1; p >= 1; --p) {
     if (streak >= kLongMax) {
       // The nine positions above p all cost cost[target] plus a three-byte copy. Then so does
       // every position below whose longest copy ends at target too: any other token costs more
       // than that on top of one of those nine. Inside long runs that is most positions.
       // (Those nine end at target from at least ten bytes before it, so any such copy is long.)
+      // Where the match finder filled a run's deep positions, it tells how far that goes.
+      while (run >= 0 && deep[2 * run] > p) --run;
       int q = p;
+      if (run >= 0 && deep[2 * run + 1] >= p && deep[2 * run + 1] + kLongRun == target)
+        q = std::max(deep[2 * run], target - kMaxCopy) - 1;
       while (q >= 1 && matches[q].farLength == target - q) --q;
       if (q < p) {
         std::fill(cost + q + 1, cost + p + 1, next);

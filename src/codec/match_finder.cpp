@@ -146,10 +146,30 @@ constexpr int kEndBits = 12;  // run-end chains hash their byte pairs into 2^12 
 
 inline uint32_t EndSlot(uint32_t pair) { return (pair * 0x9E3779B1u) >> (32 - kEndBits); }
 
-// Runs at least this long keep their deep positions out of the trees. Six is the least that keeps
-// the short copies exact (an earlier run's positions in the trees must reach five bytes); every
-// position kept out saves a walk.
-constexpr int kLongRun = 6;
+
+// Eight 16-bit lanes: two match records, or eight run lengths, per store.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+
+// matches[q] for q in [from, to], deep inside a run ending at `end` that no earlier run beats:
+// the rest of the run (at most a copy's length) at distance 1, and five bytes at distance 1.
+void FillDeep(MatchFacts* matches, int from, int to, int end) {
+  static_assert(sizeof(MatchFacts) == 8);
+  int q = from;
+  const Lanes longest = {kMaxCopy, 1, 5, 1, kMaxCopy, 1, 5, 1};
+  for (; q + 1 < std::min(to + 1, end - kMaxCopy); q += 2) std::memcpy(matches + q, &longest, 16);
+  if (q < end - kMaxCopy && q <= to) {
+    matches[q] = {kMaxCopy, 1, 5, 1};
+    ++q;
+  }
+  const uint16_t left = static_cast<uint16_t>(end - q);
+  Lanes v = {left, 1, 5, 1, static_cast<uint16_t>(left - 1), 1, 5, 1};
+  const Lanes two = {2, 0, 0, 0, 2, 0, 0, 0};
+  for (; q < to; q += 2) {
+    std::memcpy(matches + q, &v, 16);
+    v -= two;
+  }
+  if (q == to) matches[q] = {static_cast<uint16_t>(end - q), 1, 5, 1};
+}
 
 // Per length of an earlier long run, for the search at a run start: the most bytes after both
 // runs in common and the distance between their ends.
@@ -200,14 +220,15 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     // the most bytes after both runs in common and the distance between their ends.
     const int length = end - p;
     const int classes = std::min(length, kMaxCopy);
-    for (int k = kLongRun; k <= classes; ++k) tails[k] = {0, 0};
     bool anyTail = false;
-    if (end < n) {
+    const int first = end < n ? endHead[EndSlot(PairAt(input, end - 1))] : -1;
+    if (first >= 0 && end - 1 - first <= kLongReach) {
+      for (int k = kLongRun; k <= classes; ++k) tails[k] = {0, 0};
       const int most = std::min(kMaxCopy - 2, n - end);
       const uint8_t* here = input + end;
       int beat = 0;  // the longest common part so far of runs at least as long as this one
       const uint32_t pair = PairAt(input, end - 1);
-      for (int last = endHead[EndSlot(pair)]; last >= 0; last = endPrev[last]) {
+      for (int last = first; last >= 0; last = endPrev[last]) {
         const int distance = end - 1 - last;
         if (distance > kLongReach) break;
         if (--budget < 0) return false;
@@ -251,15 +272,16 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
         if (w >= 0 && input[w] == c && input[w + 1] == c)
           g.Offer(MatchLength(input + w, input + p, 2, limit), reach);
       }
-      longer(length);
+      if (anyTail) longer(length);
       if (length < limit && farCommon > 0) g.Offer(length + std::min(farCommon, limit - length), farDistance);
       Store(s, p, g);
     }
     // Deep inside: distance 1 gives what is left of the run (and 5 bytes for short copies), an
     // earlier run its common part on top.
     if (!anyTail) {
-      for (int q = p + 1; end - q >= kLongRun; ++q)
-        s.matches[q] = {static_cast<uint16_t>(std::min(end - q, kMaxCopy)), 1, 5, 1};
+      FillDeep(s.matches.data(), p + 1, end - kLongRun, end);
+      s.deepRuns.push_back(p + 1);
+      s.deepRuns.push_back(end - kLongRun);
       p = end - kLongRun;
       continue;
     }
@@ -292,8 +314,14 @@ void MeasureRuns(const uint8_t* input, int n, uint16_t* run) {
     const uint64_t differ = a ^ b;  // byte k is 0 where input[i - 7 + k] == input[i - 6 + k]
     constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     if (((differ - kLow) & ~differ & kHigh) == 0) {
-      for (int k = 0; k < 8; ++k) run[i - k] = 1;
+      const Lanes ones = {1, 1, 1, 1, 1, 1, 1, 1};
+      std::memcpy(run + i - 7, &ones, 16);
       length = 1;
+    } else if (differ == 0 && length + 8 <= kMaxCopy) {
+      const Lanes ramp = {8, 7, 6, 5, 4, 3, 2, 1};  // run[i - 7] .. run[i]
+      const Lanes v = ramp + static_cast<uint16_t>(length);
+      std::memcpy(run + i - 7, &v, 16);
+      length += 8;
     } else if (differ == 0) {
       for (int k = 0; k < 8; ++k) run[i - k] = static_cast<uint16_t>(std::min(length + 1 + k, kMaxCopy));
       length = std::min(length + 8, kMaxCopy);
@@ -321,6 +349,8 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
     // hold the run-end chains and the run lengths.
     s.cost.resize(size);
     s.choice.resize(size);
+    s.deepRuns.clear();
+    s.deepRuns.reserve(2 * (size / kLongRun + 1));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -330,6 +360,7 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
   measureRuns();
   if (!SearchAroundRuns(s, run, reinterpret_cast<int32_t*>(s.cost.data()), input, n)) {
     measureRuns();
+    s.deepRuns.clear();
     SearchEveryPosition(s, run, input, n);
   }
   return true;
