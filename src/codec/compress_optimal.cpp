@@ -80,6 +80,18 @@ void ChooseTokens(EncoderState& s, int n) {
     // Every form is weighed, those that do not fit at p as never cheaper: no branch to mispredict.
     const MatchFacts m = matches[p];
     const int near = m.nearLength, far = m.farLength;
+    if (far < 3 && near < 2) {
+      // Only a literal fits (most positions of data that does not compress).
+      const uint32_t best = Take(next, kLiteralBits, kLiteral);
+      cost[p] = best;
+      streak = 1;
+      target = -2;
+      ++step;  // a literal always costs more than what follows it
+      next = best;
+      level[p] = step;
+      low[step] = p;
+      continue;
+    }
     const uint32_t literal = Take(next, kLiteralBits, kLiteral);
     // (Where a form does not fit its cost is read all the same, from a position at or above p.)
     const uint32_t shortRest = cost[p + near], longRest = cost[p + std::min(far, kLongMax)], threeRest = cost[p + far];
@@ -118,7 +130,9 @@ int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t*
     int length = 1;
     switch (FormOf(s.cost[p])) {
       case kLiteral:
-        w.Literal(input[p]);
+        // And the literals after it, in one go.
+        while (p + length < n && FormOf(s.cost[p + length]) == kLiteral) ++length;
+        w.Literals(input + p, length);
         break;
       case kShort:
         length = shortest(p, 2, m.nearLength);
@@ -144,15 +158,50 @@ int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t*
 
 }  // namespace
 
+namespace {
+
+// What a StreamWriter would write, counted: a control word for every 16 flags and the data bytes.
+// The end marker's word is always written: when its flags fill a word, one of padding follows.
+struct StreamSize {
+  int64_t flags = 0, data = 0;
+  void Literals(int count) {
+    flags += count;
+    data += count;
+  }
+  void ShortCopy() {
+    flags += 4;
+    data += 1;
+  }
+  void LongCopy() {
+    flags += 2;
+    data += 2;
+  }
+  void LongCopy3() {
+    flags += 2;
+    data += 3;
+  }
+  int64_t End() {
+    flags += 2;
+    data += 3;
+    return 2 * (flags / 16 + 1) + data;
+  }
+};
+
+bool GreedyTakesLiteral(const MatchFacts& m) { return m.farLength == 0 || (m.farLength == 2 && m.nearLength < 2); }
+
+}  // namespace
+
 int64_t GreedyStreamSize(const EncoderState& s, const uint8_t* input, int n) {
-  StreamWriter w(nullptr, 0);
-  w.Literal(0);
+  StreamSize w;
+  w.Literals(1);
   for (int p = 1; p < n;) {
     const MatchFacts& m = s.matches[p];
     const int length = m.farLength;
-    if (length == 0 || (length == 2 && m.nearLength < 2)) {
-      w.Literal(0);
-      ++p;
+    if (GreedyTakesLiteral(m)) {
+      int count = 1;
+      while (p + count < n && GreedyTakesLiteral(s.matches[p + count])) ++count;
+      w.Literals(count);
+      p += count;
       continue;
     }
     bool nearby = m.nearLength >= length;
@@ -164,16 +213,15 @@ int64_t GreedyStreamSize(const EncoderState& s, const uint8_t* input, int n) {
       nearby = p - oldest <= kShortReach;
     }
     if (length <= 5 && nearby) {
-      w.ShortCopy(length, 1);
+      w.ShortCopy();
     } else if (length <= kLongMax) {
-      w.LongCopy(length, 1);
+      w.LongCopy();
     } else {
-      w.LongCopy3(length, 1);
+      w.LongCopy3();
     }
     p += length;
   }
-  w.End();
-  return w.size();
+  return w.End();
 }
 
 int CompressStructureOptimal(EncoderState& s, const uint8_t* input, int n, uint8_t* output, int capacity) {
