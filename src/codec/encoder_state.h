@@ -13,10 +13,10 @@ inline constexpr int kMaxCopy = 256;      // longest copy of the format
 inline constexpr int kShortReach = 256;   // farthest distance of a short copy
 inline constexpr int kLongReach = 8192;   // farthest distance of a long copy
 // Runs at least this long keep their deep positions (the byte before is the same and at least
-// this many are left) out of the optimal encoder's trees. Six is the least that keeps the short
-// copies exact (an earlier run's positions in the trees must reach five bytes); every position
-// kept out saves a walk.
-inline constexpr int kLongRun = 6;
+// this many are left) out of the optimal encoder's trees. Five is the least: a deep position
+// takes the longest short copy, five bytes, from the position before it. Every position kept out
+// saves a walk.
+inline constexpr int kLongRun = 5;
 // Bytes of the greedy coder's key chains (EncoderState::keys), shortest first.
 inline constexpr int kKeyLevels = 4;
 inline constexpr int kKeyLengths[kKeyLevels] = {3, 8, 32, 128};

@@ -23,8 +23,9 @@
 //    earlier run the most bytes in common after both runs, and from those the longest match at
 //    every deep position.
 //  - At the run start shorter runs count too: their positions are in the trees, and a run that
-//    began before the window has the window's first position as its best. Within 256 the trees
-//    hold an earlier run's positions with fewer than kLongRun left, which match at least 5 bytes.
+//    began before the window has the window's first position as its best. For short copies an
+//    earlier run within 256 matches as far as the shorter run (at least 5 bytes from a long one)
+//    from its first position, which is in the trees (or is the window's first position).
 // A search that would walk too many of those chains gives way to every position in the trees.
 
 #include <algorithm>
