@@ -168,6 +168,7 @@ using Lanes = uint16_t __attribute__((vector_size(16)));
 // the rest of the run (at most a copy's length) at distance 1, and five bytes at distance 1.
 void FillDeep(MatchFacts* matches, int from, int to, int end) {
   static_assert(sizeof(MatchFacts) == 8);
+  static_assert(kLongRun >= 5, "five bytes from the position before need five left");
   int q = from;
   const Lanes longest = {kMaxCopy, 1, 5, 1, kMaxCopy, 1, 5, 1};
   for (; q + 1 < std::min(to + 1, end - kMaxCopy); q += 2) std::memcpy(matches + q, &longest, 16);
