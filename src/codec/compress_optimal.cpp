@@ -77,7 +77,6 @@ void ChooseTokens(EncoderState& s, int n) {
         continue;
       }
     }
-    // Every form is weighed, those that do not fit at p as never cheaper: no branch to mispredict.
     const MatchFacts m = matches[p];
     const int near = m.nearLength, far = m.farLength;
     if (far < 3 && near < 2) {
@@ -92,8 +91,9 @@ void ChooseTokens(EncoderState& s, int n) {
       low[step] = p;
       continue;
     }
+    // Else every form is weighed, those that do not fit at p as never cheaper (their costs are
+    // read all the same, from positions at or above p).
     const uint32_t literal = Take(next, kLiteralBits, kLiteral);
-    // (Where a form does not fit its cost is read all the same, from a position at or above p.)
     const uint32_t shortRest = cost[p + near], longRest = cost[p + std::min(far, kLongMax)], threeRest = cost[p + far];
     const uint32_t shortCopy = near >= 2 ? Take(shortRest, kShortBits, kShort) : UINT32_MAX;
     const uint32_t longCopy = far >= 3 ? Take(longRest, kLongBits, kLong) : UINT32_MAX;
@@ -155,10 +155,6 @@ int64_t WriteTokens(const EncoderState& s, const uint8_t* input, int n, uint8_t*
   w.End();
   return w.size();
 }
-
-}  // namespace
-
-namespace {
 
 // What a StreamWriter would write, counted: a control word for every 16 flags and the data bytes.
 // The end marker's word is always written: when its flags fill a word, one of padding follows.
