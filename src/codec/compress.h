@@ -15,8 +15,9 @@ struct MatchFacts {
   uint16_t farLength, farDistance, nearLength, nearDistance;
 };
 
-// Chains, trees and buffers of the encoders (about 830 KiB plus some 34 bytes per input byte);
-// the caller owns one and reuses it across a save.
+// Chains, trees and buffers of the encoders (768 KiB, up to 1.3 MiB once the greedy coder has
+// made its longer chains, plus up to about 80 bytes per input byte); the caller owns one and
+// reuses it across a save.
 struct EncoderState {
   // The optimal encoder's match finder: one tree of suffixes per byte pair, its newest position
   // plus treeBase. Entries below treeBase are from earlier inputs, so the table is never cleared;
