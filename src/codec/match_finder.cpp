@@ -160,7 +160,6 @@ constexpr int kEndBits = 12;  // run-end chains hash their byte pairs into 2^12 
 
 inline uint32_t EndSlot(uint32_t pair) { return (pair * 0x9E3779B1u) >> (32 - kEndBits); }
 
-
 // Eight 16-bit lanes: two match records, or eight run lengths, per store.
 using Lanes = uint16_t __attribute__((vector_size(16)));
 
