@@ -354,7 +354,9 @@ TEST(Decompress, MatchesThePlainDecoderPastTheCapacityAndTheImageEnd) {
       DataBlock block(capacity, 0);
       ASSERT_EQ(DecompressStructure(state, rom, block, offset), want.result);
       ASSERT_EQ(block.bytes, want.bytes);
-      if (want.result >= 0) ASSERT_EQ(state.position, want.position);
+      if (want.result >= 0) {
+        ASSERT_EQ(state.position, want.position);
+      }
       failures += want.result == DecompressionFailed;
       toTheLimit += want.position >= kStreamLimit;
     }
