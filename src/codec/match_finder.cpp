@@ -56,11 +56,24 @@ struct Found {
   }
 };
 
+// When no position of p's tree is in reach (p + 2 <= n), makes p its only node, as a walk would,
+// and returns true: most positions of data that does not compress, at less than a walk's cost.
+inline bool StartsTree(EncoderState& s, const uint8_t* input, int n, int p) {
+  int32_t& root = s.treeRoot[PairAt(input, p)];
+  const int node = root - s.treeBase;
+  if (node >= 0 && p - node <= kLongReach) return false;
+  if (p + 2 < n) __builtin_prefetch(&s.treeRoot[PairAt(input, p + 1)]);
+  root = p + s.treeBase;
+  s.tree[2 * p] = -1;
+  s.tree[2 * p + 1] = -1;
+  return true;
+}
+
 // Walks the tree of p's byte pair (p + 2 <= n), offering every longer match found, and makes p
 // the tree's root (the older nodes split into those sorting below and above it). Two positions
 // starting runs of one byte match as far as the shorter run when their runs differ: `run` gives
 // that without comparing the bytes.
-void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
   if (p + 2 < n) __builtin_prefetch(&root[PairAt(input, p + 1)]);  // the next walk's, meanwhile
   int32_t* tree = s.tree.data();
@@ -117,17 +130,9 @@ void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int
   }
 }
 
-// When no position of p's tree is in reach (p + 2 <= n), makes p its only node, as a walk would,
-// and returns true: most positions of data that does not compress, at less than a walk's cost.
-inline bool StartsTree(EncoderState& s, const uint8_t* input, int n, int p) {
-  int32_t& root = s.treeRoot[PairAt(input, p)];
-  const int node = root - s.treeBase;
-  if (node >= 0 && p - node <= kLongReach) return false;
-  if (p + 2 < n) __builtin_prefetch(&s.treeRoot[PairAt(input, p + 1)]);
-  root = p + s.treeBase;
-  s.tree[2 * p] = -1;
-  s.tree[2 * p + 1] = -1;
-  return true;
+// The walk for p: none at all when its tree has no node in reach.
+inline void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+  if (!StartsTree(s, input, n, p)) WalkTree(s, run, input, n, p, found);
 }
 
 // Makes every tree empty for an input of n bytes: roots are stored as positions plus a base, and
@@ -212,7 +217,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     const uint8_t c = input[p];
     if (run[p] < kLongRun) {
       const bool inside = p >= 1 && input[p - 1] == c;
-      if (!StartsTree(s, input, n, p)) Walk(s, run, input, n, p, f);
+      Walk(s, run, input, n, p, f);
       if (inside && run[p] >= 2) f.Offer(run[p], 1);  // the position before may be kept out
       Store(s, p, f);
       if (p == runLast) {
