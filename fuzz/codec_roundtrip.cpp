@@ -55,37 +55,6 @@ void Check(const std::vector<uint8_t>& in, const std::vector<uint8_t>& stream) {
   if (state.position != 0x200 + stream.size()) std::abort();
 }
 
-// The least bits of any parse of `in`: per position the longest match within 8192 bytes and
-// within 256 (every shorter length at the same distance is a match too), found along every
-// distance's diagonal, then every length of every token form weighed.
-int LeastBits(const std::vector<uint8_t>& in) {
-  const int n = static_cast<int>(in.size());
-  std::vector<int> far(n, 0), near(n, 0), cost(n + 1, 0);
-  for (int d = 1; d < n; ++d) {
-    int run = 0;
-    for (int p = n - 1; p >= d; --p) {
-      run = in[p] == in[p - d] ? run + 1 : 0;
-      const int length = std::min({run, 256, n - p});
-      far[p] = std::max(far[p], length);
-      if (d <= 256) near[p] = std::max(near[p], std::min(length, 5));
-    }
-  }
-  for (int p = n - 1; p >= 1; --p) {
-    int best = 9 + cost[p + 1];
-    for (int l = 2; l <= near[p]; ++l) best = std::min(best, 12 + cost[p + l]);
-    for (int l = 3; l <= std::min(far[p], 9); ++l) best = std::min(best, 18 + cost[p + l]);
-    for (int l = 10; l <= far[p]; ++l) best = std::min(best, 26 + cost[p + l]);
-    cost[p] = best;
-  }
-  return 9 + cost[1];
-}
-
-int ParseBits(const std::vector<uint8_t>& stream) {
-  int bits = 0;
-  for (const auto& t : varnel::test::ParseTokens(stream)) bits += t.kind == 'L' ? 9 : t.kind == 'S' ? 12 : t.kind == 'C' ? 18 : t.kind == 'T' ? 26 : 0;
-  return bits;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -104,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   optimal.resize(static_cast<size_t>(o));
   Check(in, greedy);
   Check(in, optimal);
-  if (n <= 512 && ParseBits(optimal) != LeastBits(in) && optimal != greedy) std::abort();
+  if (n <= 512 && varnel::test::StreamBits(optimal) != varnel::test::LeastBits(in) && optimal != greedy) std::abort();
   return 0;
 }

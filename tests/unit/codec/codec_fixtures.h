@@ -1,6 +1,7 @@
 #pragma once
 // Inputs and helpers for the codec tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -174,6 +175,39 @@ inline std::vector<Token> ParseTokens(const Bytes& s) {
     }
   }
   return tokens;
+}
+
+// The bits of a stream's tokens (flags plus data bytes; the end marker not counted).
+inline int StreamBits(const Bytes& stream) {
+  int bits = 0;
+  for (const Token& t : ParseTokens(stream)) bits += t.kind == 'L' ? 9 : t.kind == 'S' ? 12 : t.kind == 'C' ? 18 : t.kind == 'T' ? 26 : 0;
+  return bits;
+}
+
+// The least bits of any parse of `in`, as StreamBits counts them (the first literal included):
+// per position the longest match within 8192 bytes and within 256 (every shorter length at the
+// same distance is a match too), found along every distance's diagonal, then every length of
+// every token form weighed.
+inline int LeastBits(const Bytes& in) {
+  const int n = static_cast<int>(in.size());
+  std::vector<int> far(n, 0), near(n, 0), cost(n + 1, 0);
+  for (int d = 1; d < n && d <= 8192; ++d) {
+    int run = 0;
+    for (int p = n - 1; p >= d; --p) {
+      run = in[p] == in[p - d] ? run + 1 : 0;
+      const int length = std::min({run, 256, n - p});
+      far[p] = std::max(far[p], length);
+      if (d <= 256) near[p] = std::max(near[p], std::min(length, 5));
+    }
+  }
+  for (int p = n - 1; p >= 1; --p) {
+    int best = 9 + cost[p + 1];
+    for (int l = 2; l <= near[p]; ++l) best = std::min(best, 12 + cost[p + l]);
+    for (int l = 3; l <= std::min(far[p], 9); ++l) best = std::min(best, 18 + cost[p + l]);
+    for (int l = 10; l <= far[p]; ++l) best = std::min(best, 26 + cost[p + l]);
+    cost[p] = best;
+  }
+  return 9 + cost[1];
 }
 
 }  // namespace varnel::test

@@ -11,36 +11,6 @@ namespace {
 using test::Bytes;
 using test::Compress;
 
-// Token costs in bits: flags plus data bytes.
-int TokenBits(const test::Token& t) {
-  switch (t.kind) {
-    case 'L': return 9;
-    case 'S': return 12;
-    case 'C': return 18;
-    case 'T': return 26;
-    default: return 0;
-  }
-}
-
-// The least bits of any parse, by brute force: every earlier position is tried at every position.
-int BruteForceBits(const Bytes& in) {
-  const int n = static_cast<int>(in.size());
-  std::vector<int> cost(n + 1, 0);
-  for (int p = n - 1; p >= 1; --p) {
-    int best = 9 + cost[p + 1];
-    for (int s = std::max(0, p - 8192); s < p; ++s) {
-      int distance = p - s;
-      for (int length = 1; length <= std::min(256, n - p) && in[s + length - 1] == in[p + length - 1]; ++length) {
-        if (length >= 2 && length <= 5 && distance <= 256) best = std::min(best, 12 + cost[p + length]);
-        if (length >= 3 && length <= 9) best = std::min(best, 18 + cost[p + length]);
-        if (length >= 2) best = std::min(best, 26 + cost[p + length]);
-      }
-    }
-    cost[p] = best;
-  }
-  return 9 + cost[1];
-}
-
 TEST(CompressOptimal, FindsTheCheapestParse) {
   using Maker = Bytes (*)(size_t, uint32_t);
   const Maker makers[] = {test::Runs, test::TileLike, test::MapLike, test::Random, test::FewRuns};
@@ -50,11 +20,8 @@ TEST(CompressOptimal, FindsTheCheapestParse) {
       SCOPED_TRACE(std::to_string(seed) + " " + std::to_string(n));
       Bytes input = make(n, seed++);
       Bytes stream = Compress(input, true);
-      auto tokens = test::ParseTokens(stream);
-      int bits = 0;
-      for (const auto& t : tokens) bits += TokenBits(t);
       // Either the cheapest parse, or the greedy stream when that rounds to fewer bytes.
-      if (bits != BruteForceBits(input)) {
+      if (test::StreamBits(stream) != test::LeastBits(input)) {
         EXPECT_EQ(stream, Compress(input, false));
       }
     }
