@@ -1,7 +1,6 @@
 #include "room/load_room.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -99,7 +98,7 @@ class LoadRoomTest : public ::testing::Test {
  protected:
   // The path TestRom::WriteFile gives `name`, removed after the test.
   std::string Path(const char* name) {
-    std::string p = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
+    std::string p = TestRom::TempPath(name);
     paths_.push_back(p);
     return p;
   }

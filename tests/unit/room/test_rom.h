@@ -32,10 +32,14 @@ struct TestRom {
     uint32_t snes = FileOffsetToSnes(fileOffset);
     Put(entry, {static_cast<uint8_t>(snes), static_cast<uint8_t>(snes >> 8), static_cast<uint8_t>(snes >> 16)});
   }
-  // Writes the image to a file in the temporary folder, its name prefixed with the process id
-  // (test runs side by side must not share it); returns its path.
+  // The path of a file `name` in the temporary folder, its name prefixed with the process id
+  // (test runs side by side must not share it).
+  static std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
+  }
+  // Writes the image to TempPath(name); returns that path.
   std::string WriteFile(const std::string& name) const {
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
+    std::string path = TempPath(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
       if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // an empty image has no data pointer
