@@ -157,9 +157,10 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
   ExpectSameFacts(RepeatsNearTheReach(kLongReach + 3000, 1), "near the reach");
   ExpectSameFacts(ManyLikeRuns(3000, 1), "many like runs");
   {
-    // A long run of zeros ending in 00 2E 13, and three zeros later (00 00 00 hashes like
-    // 00 2E 13 in 2^16 slots): the run's last byte, where the finder keeps that run's length,
-    // is no run start.
+    // A long run of zeros ending in 00 2E 13, and three zeros later: the run's last byte, where
+    // the finder keeps that run's length, is no run start. (With trees keyed by a hash of three
+    // bytes, 00 00 00 and 00 2E 13 shared a tree in 2^16 slots; with trees by byte pair they
+    // cannot, and the case stays should the key change again.)
     Bytes in = test::Random(600, 3);
     std::replace(in.begin(), in.end(), uint8_t{0}, uint8_t{7});
     std::fill(in.begin() + 100, in.begin() + 120, 0);
