@@ -9,20 +9,21 @@ namespace varnel {
 
 inline constexpr int kPairCount = 65536;  // one chain or tree per byte pair: first + 256 * second
 inline constexpr int kKeyBits = 14;       // the greedy coder's key chains hash into at most 2^14 slots
+inline constexpr int kRunTreeBits = 12;   // the optimal encoder's trees of short runs: 2^12 slots
 
 // The optimal encoder's matches at one input position (see FindMatches).
 struct MatchFacts {
   uint16_t farLength, farDistance, nearLength, nearDistance;
 };
 
-// Chains, trees and buffers of the encoders (768 KiB, up to 1.3 MiB once the greedy coder has
+// Chains, trees and buffers of the encoders (784 KiB, up to 1.3 MiB once the greedy coder has
 // made its longer chains, plus up to about 80 bytes per input byte); the caller owns one and
 // reuses it across a save.
 struct EncoderState {
-  // The optimal encoder's match finder: one tree of suffixes per byte pair, its newest position
-  // plus treeBase. Entries below treeBase are from earlier inputs, so the table is never cleared;
-  // treeTop is one past the largest entry.
-  std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount);
+  // The optimal encoder's match finder: one tree of suffixes per byte pair (and per hashed kind
+  // of short run), its newest position plus treeBase. Entries below treeBase are from earlier
+  // inputs, so the table is never cleared; treeTop is one past the largest entry.
+  std::vector<int32_t> treeRoot = std::vector<int32_t>(kPairCount + (1 << kRunTreeBits));
   int32_t treeBase = 1, treeTop = 1;
   // Per input position p: at 2p the older positions sorting below p, at 2p + 1 those above it.
   std::vector<int32_t> tree;

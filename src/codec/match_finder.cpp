@@ -16,14 +16,19 @@
 //  - A position kept out gives a position with fewer than kLongRun left at most what that has
 //    left, and so does the position of its own run that has as much left as the other, which is
 //    nearer and in the trees (or is the position just before, at distance 1).
+//  - A position with two to four bytes of its run left can match more than that only with a
+//    position with as many left and the same byte after the run: those have a tree of their own,
+//    much smaller than the pair's. Every other run gives at most what is left of it, and the newest
+//    run of each length (ShortRuns) is the nearest to give that.
 //  - Deep inside a run, distance 1 gives `left`. Longer needs an earlier run of c at least `left`
 //    long (so a long one) and followed by x, from the position as far from its end as p is from
 //    p's run end (the distance is that between the run ends). Long runs are chained by the byte
 //    pair at their last byte; one walk along the chain, at the run start, gives for each length of
 //    earlier run the most bytes in common after both runs, and from those the longest match at
 //    every deep position.
-//  - At the run start shorter runs count too: their positions are in the trees, and a run that
-//    began before the window has the window's first position as its best. For short copies an
+//  - At the run start shorter runs count too: their positions are in the trees (ShortRuns for two
+//    to four bytes), and a run that began before the window has the window's first position as
+//    its best. For short copies an
 //    earlier run within 256 matches as far as the shorter run (at least 5 bytes from a long one)
 //    from its first position, which is in the trees (or is the window's first position).
 // A search that would walk too many of those chains gives way to every position in the trees.
@@ -56,10 +61,21 @@ struct Found {
   }
 };
 
+// The tree of p (p + 2 <= n), given run[p]: that of its byte pair, except where a run of two to
+// four bytes starts at p: then that of the run's byte, its length and the byte after it (or the
+// input's end), hashed (a tree shared by a few keys is still in order, only larger).
+inline uint32_t TreeSlot(const uint8_t* input, const uint16_t* run, int n, int p) {
+  const int k = run[p];
+  if (k < 2 || k >= kLongRun) return PairAt(input, p);
+  const uint32_t after = p + k < n ? input[p + k] : 256;
+  const uint32_t key = (input[p] * 3u + static_cast<uint32_t>(k - 2)) * 257u + after;
+  return kPairCount + ((key * 0x9E3779B1u) >> (32 - kRunTreeBits));
+}
+
 // When no position of p's tree is in reach (p + 2 <= n), makes p its only node, as a walk would,
 // and returns true: most positions of data that does not compress, at less than a walk's cost.
-inline bool StartsTree(EncoderState& s, const uint8_t* input, int n, int p) {
-  int32_t& root = s.treeRoot[PairAt(input, p)];
+inline bool StartsTree(EncoderState& s, uint32_t slot, const uint8_t* input, int n, int p) {
+  int32_t& root = s.treeRoot[slot];
   const int node = root - s.treeBase;
   if (node >= 0 && p - node <= kLongReach) return false;
   if (p + 2 < n) __builtin_prefetch(&s.treeRoot[PairAt(input, p + 1)]);
@@ -73,13 +89,12 @@ inline bool StartsTree(EncoderState& s, const uint8_t* input, int n, int p) {
 // the tree's root (the older nodes split into those sorting below and above it). Two positions
 // starting runs of one byte match as far as the shorter run when their runs differ: `run` gives
 // that without comparing the bytes.
-void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
+void WalkTree(EncoderState& s, uint32_t slot, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
   if (p + 2 < n) __builtin_prefetch(&root[PairAt(input, p + 1)]);  // the next walk's, meanwhile
   int32_t* tree = s.tree.data();
   const int limit = std::min(kMaxCopy, n - p);
   const uint8_t* here = input + p;
-  const uint32_t slot = PairAt(input, p);
   int node = root[slot] - s.treeBase;  // below 0: none in this input
   root[slot] = p + s.treeBase;
   int32_t* below = &tree[2 * p];      // where the next node found below p goes
@@ -132,7 +147,50 @@ void WalkTree(EncoderState& s, const uint16_t* run, const uint8_t* input, int n,
 
 // The walk for p: none at all when its tree has no node in reach.
 inline void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
-  if (!StartsTree(s, input, n, p)) WalkTree(s, run, input, n, p, found);
+  const uint32_t slot = TreeSlot(input, run, n, p);
+  if (!StartsTree(s, slot, input, n, p)) WalkTree(s, slot, run, input, n, p, found);
+}
+
+// The newest position where each byte's run of two, three or four bytes starts, for the
+// positions whose walk does not meet them (see TreeSlot). A run of k bytes gives any run at least
+// as long k bytes, and is the nearest to: a longer run's position with k bytes left starts a run
+// of k too, and a newer one.
+class ShortRuns {
+ public:
+  ShortRuns() { std::fill(newest_, newest_ + 256 * 3, -(1 << 30)); }
+
+  // For p, at least `longest` bytes of c from p on: the nearest run of each length up to that.
+  void Offer(Found& f, int p, uint8_t c, int longest) const {
+    for (int k = std::min(longest, kLongRun - 1); k >= 2; --k) {
+      const int q = newest_[c * 3 + k - 2];
+      if (p - q <= kLongReach) f.Offer(k, p - q);
+    }
+  }
+  // p, in the trees, starts a run of `length` bytes of c.
+  void Add(int p, uint8_t c, int length) {
+    if (length >= 2 && length < kLongRun) newest_[c * 3 + length - 2] = p;
+  }
+
+ private:
+  int32_t newest_[256 * 3];
+};
+
+// What the walk for p, starting a run of two or more bytes, does not meet: the runs in other
+// trees than p's (see TreeSlot), and the position before p when that is in the run too (deep
+// inside a long run, it is in no tree).
+void OfferRuns(ShortRuns& runs, const uint16_t* run, const uint8_t* input, int p, Found& f) {
+  const int k = run[p];
+  const uint8_t c = input[p];
+  if (p >= 1 && input[p - 1] == c) f.Offer(k, 1);
+  runs.Offer(f, p, c, k);
+  runs.Add(p, c, k);
+}
+
+// The search for p (p + 2 <= n) among the positions before it.
+[[gnu::always_inline]] inline void Search(EncoderState& s, ShortRuns& runs, const uint16_t* run, const uint8_t* input,
+                                          int n, int p, Found& f) {
+  Walk(s, run, input, n, p, f);
+  if (run[p] >= 2) OfferRuns(runs, run, input, p, f);
 }
 
 // Makes every tree empty for an input of n bytes: roots are stored as positions plus a base, and
@@ -154,9 +212,10 @@ void Store(EncoderState& s, int p, const Found& f) {
 // Every position in the trees (for p in a run, run[p] as above).
 void SearchEveryPosition(EncoderState& s, const uint16_t* run, const uint8_t* input, int n) {
   EmptyTrees(s, n);
+  ShortRuns runs;
   for (int p = 0; p < n; ++p) {
     Found f;
-    if (p + 1 < n) Walk(s, run, input, n, p, f);
+    if (p + 1 < n) Search(s, runs, run, input, n, p, f);
     Store(s, p, f);
   }
 }
@@ -206,6 +265,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
   Tail tails[kMaxCopy + 1];
   EmptyTrees(s, n);
   int64_t budget = 16 * static_cast<int64_t>(n) + 1024;  // chain steps before giving way
+  ShortRuns runs;
   int runStart = 0, runLast = -1;  // the first and last byte of the last long run
 
   for (int p = 0; p < n; ++p) {
@@ -216,9 +276,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
     }
     const uint8_t c = input[p];
     if (run[p] < kLongRun) {
-      const bool inside = p >= 1 && input[p - 1] == c;
-      Walk(s, run, input, n, p, f);
-      if (inside && run[p] >= 2) f.Offer(run[p], 1);  // the position before may be kept out
+      Search(s, runs, run, input, n, p, f);
       Store(s, p, f);
       if (p == runLast) {
         const uint32_t slot = EndSlot(PairAt(input, p));
@@ -285,7 +343,7 @@ bool SearchAroundRuns(EncoderState& s, uint16_t* run, int32_t* endPrev, const ui
       // window's first position (of the short copies, of the long ones).
       const int limit = std::min(kMaxCopy, n - p);
       Found g;
-      Walk(s, run, input, n, p, g);
+      Search(s, runs, run, input, n, p, g);
       for (int reach : {kShortReach, kLongReach}) {
         const int w = p - reach;
         if (w >= 0 && input[w] == c && input[w + 1] == c)

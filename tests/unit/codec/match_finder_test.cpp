@@ -133,6 +133,19 @@ Bytes ManyLikeRuns(size_t n, uint32_t seed) {
   return b;
 }
 
+// Runs of two to four of any byte, each followed by any byte: runs of one length and byte
+// followed by different bytes, and more kinds of run than the short runs' trees have slots.
+Bytes ShortRunsOfAnyByte(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b;
+  while (b.size() < n) {
+    b.insert(b.end(), 2 + rng() % 3, static_cast<uint8_t>(rng() % (seed == 9 ? 256 : 8)));
+    b.push_back(static_cast<uint8_t>(rng()));
+  }
+  b.resize(n);
+  return b;
+}
+
 // The same text again and again at one period: every position matches up to the copy's limit.
 Bytes Periodic(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -148,12 +161,13 @@ TEST(MatchFinder, SameFactsAsAPlainSearch) {
   const std::pair<const char*, Maker> families[] = {
       {"small alphabet", SmallAlphabet}, {"runs", test::Runs},      {"few runs", test::FewRuns},
       {"tile blocks", TileBlocks},       {"periodic", Periodic},    {"tiles", test::TileLike},
-      {"map", test::MapLike},            {"random", test::Random},
+      {"map", test::MapLike},            {"random", test::Random},  {"short runs", ShortRunsOfAnyByte},
   };
   for (const auto& [name, make] : families)
     for (uint32_t seed = 1; seed <= 3; ++seed) ExpectSameFacts(make(seed * seed * 300, seed), name);
   // Past the window's reach.
-  for (const auto& [name, make] : {families[1], families[3]}) ExpectSameFacts(make(kLongReach + 600, 9), name);
+  for (const auto& [name, make] : {families[1], families[3], families[8]})
+    ExpectSameFacts(make(kLongReach + 600, 9), name);
   ExpectSameFacts(RepeatsNearTheReach(kLongReach + 3000, 1), "near the reach");
   ExpectSameFacts(ManyLikeRuns(3000, 1), "many like runs");
   {
