@@ -159,9 +159,10 @@ class ShortRuns {
  public:
   ShortRuns() { std::fill(newest_, newest_ + 256 * 3, -(1 << 30)); }
 
-  // For p, at least `longest` bytes of c from p on: the nearest run of each length up to that.
+  // For p, at least `longest` (at most 4) bytes of c from p on: the nearest run of each length
+  // up to that.
   void Offer(Found& f, int p, uint8_t c, int longest) const {
-    for (int k = std::min(longest, kLongRun - 1); k >= 2; --k) {
+    for (int k = longest; k >= 2; --k) {
       const int q = newest_[c * 3 + k - 2];
       if (p - q <= kLongReach) f.Offer(k, p - q);
     }
@@ -182,7 +183,8 @@ void OfferRuns(ShortRuns& runs, const uint16_t* run, const uint8_t* input, int p
   const int k = run[p];
   const uint8_t c = input[p];
   if (p >= 1 && input[p - 1] == c) f.Offer(k, 1);
-  runs.Offer(f, p, c, k);
+  const int most = std::min(k, kLongRun - 1);  // the most the runs can give
+  if (f.length < most || f.nearLength < most) runs.Offer(f, p, c, most);  // else they give nothing new
   runs.Add(p, c, k);
 }
 
