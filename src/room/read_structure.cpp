@@ -1,5 +1,7 @@
 #include "room/read_structure.h"
 
+#include <algorithm>
+
 #include "room/error_codes.h"
 
 namespace varnel {
@@ -11,7 +13,11 @@ int DecompressStructure(DecoderState& state, const RomImage& rom, DataBlock& blo
   // The image may be read only as far as asked: decode over what has been read, and again over
   // more when the decoder got near its end (it looks a few bytes ahead of what it takes).
   constexpr uint64_t kLookAhead = 64;
-  for (uint64_t reach = 0x10000;; reach *= 4) {
+  // The first read covers a stream of literals that fills the block (18 bytes for 16), so that a
+  // large structure is decoded once; up to 256 KiB, so that a large capacity given for a short
+  // stream does not read the whole image.
+  const uint64_t literals = static_cast<uint64_t>(block.capacity) / 16 * 18 + 2 * kLookAhead;
+  for (uint64_t reach = std::clamp<uint64_t>(literals, 0x10000, 0x40000);; reach *= 4) {
     const std::span<const uint8_t> image = rom.Bytes(offset, reach);
     const int produced = DecodeStream(state, image, offset, block.bytes);
     if (state.position + kLookAhead <= offset + reach || offset + reach >= image.size())
