@@ -191,7 +191,19 @@ class Decoder : private StreamReader {
           pos += static_cast<uint64_t>(left) + 2;
           count += left;
           left = 16;
-          // And so for every following word of literals only.
+          // And so for every following word of literals only, four at a time while they last.
+          while (bits == 0xFFFF && count + 64 <= capacity && pos + 54 <= readEnd) {
+            const uint8_t* in = data + pos;
+            if ((Load16(in + 15) & Load16(in + 33) & Load16(in + 51)) != 0xFFFF) break;
+            uint8_t* to = block + count;
+            for (int w = 0; w < 4; ++w) {
+              std::memcpy(to + 16 * w, in + 18 * w, 16);
+              to[16 * w + 15] = in[18 * w + 17];
+            }
+            bits = Load16(in + 69);
+            pos += 72;
+            count += 64;
+          }
           while (bits == 0xFFFF && count + 16 <= capacity && pos <= readEnd) {
             std::memcpy(block + count, data + pos, 16);
             block[count + 15] = data[pos + 17];

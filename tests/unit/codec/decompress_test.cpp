@@ -365,25 +365,28 @@ TEST(Decompress, MatchesThePlainDecoderPastTheCapacityAndTheImageEnd) {
   EXPECT_GT(toTheLimit, 20);
 }
 
-// Blocks ending at every place within a word of literals and within copies of each kind: the
-// token that reaches the block's end is cut exactly, and the rest is counted.
+// Blocks ending at every place within a word of literals, within runs of whole words of them (the
+// fast path takes four at a time) and within copies of each kind: the token that reaches the
+// block's end is cut exactly, and the rest is counted.
 TEST(Decompress, EveryBlockEndMatchesThePlainDecoder) {
   std::mt19937 random(7);
   Script s;
+  for (int i = 0; i < 150; ++i) s.w.Literal(static_cast<uint8_t>(random()));
+  s.w.ShortCopy(2, 1);
   for (int i = 0; i < 40; ++i) s.w.Literal(static_cast<uint8_t>(random()));
   s.w.ShortCopy(5, 3);
   s.w.LongCopy(9, 20);
   for (int i = 0; i < 20; ++i) s.w.Literal(static_cast<uint8_t>(random()));
   s.w.LongCopy3(40, 1);
   s.w.LongCopy3(100, 70);
-  for (int i = 0; i < 33; ++i) s.w.Literal(static_cast<uint8_t>(random()));
+  for (int i = 0; i < 233; ++i) s.w.Literal(static_cast<uint8_t>(random()));
   const Bytes stream = s.Finish();
   Bytes image(0x200, 0);
   image.insert(image.end(), stream.begin(), stream.end());
   image.resize(image.size() + 64, 0);
   RomImage rom;
   rom.OpenFromBytes(image);
-  for (int capacity = 1; capacity <= 260; ++capacity) {
+  for (int capacity = 1; capacity <= 840; ++capacity) {
     SCOPED_TRACE(capacity);
     ReferenceDecode want = DecodeByTheBook(image, 0x200, capacity);
     DecoderState state;
