@@ -28,9 +28,9 @@
 //    every deep position.
 //  - At the run start shorter runs count too: their positions are in the trees (ShortRuns for two
 //    to four bytes), and a run that began before the window has the window's first position as
-//    its best. For short copies an
-//    earlier run within 256 matches as far as the shorter run (at least 5 bytes from a long one)
-//    from its first position, which is in the trees (or is the window's first position).
+//    its best. For short copies an earlier run within 256 matches as far as the shorter run (at
+//    least 5 bytes from a long one) from its first position, which is in the trees (or is the
+//    window's first position).
 // A search that would walk too many of those chains gives way to every position in the trees.
 
 #include <algorithm>
@@ -91,7 +91,7 @@ inline bool StartsTree(EncoderState& s, uint32_t slot, const uint8_t* input, int
 // that without comparing the bytes.
 void WalkTree(EncoderState& s, uint32_t slot, const uint16_t* run, const uint8_t* input, int n, int p, Found& found) {
   int32_t* root = s.treeRoot.data();
-  if (p + 2 < n) __builtin_prefetch(&root[PairAt(input, p + 1)]);  // the next walk's, meanwhile
+  if (p + 2 < n) __builtin_prefetch(&root[PairAt(input, p + 1)]);  // the next walk's (by pair), meanwhile
   int32_t* tree = s.tree.data();
   const int limit = std::min(kMaxCopy, n - p);
   const uint8_t* here = input + p;
@@ -152,9 +152,9 @@ inline void Walk(EncoderState& s, const uint16_t* run, const uint8_t* input, int
 }
 
 // The newest position where each byte's run of two, three or four bytes starts, for the
-// positions whose walk does not meet them (see TreeSlot). A run of k bytes gives any run at least
-// as long k bytes, and is the nearest to: a longer run's position with k bytes left starts a run
-// of k too, and a newer one.
+// positions whose walk does not meet them (see TreeSlot). For a position with at least k bytes of
+// its byte ahead, the newest run of k is the nearest run to give k of them: a longer run's position
+// with k bytes left starts a run of k too, and a newer one.
 class ShortRuns {
  public:
   ShortRuns() { std::fill(newest_, newest_ + 256 * 3, -(1 << 30)); }
