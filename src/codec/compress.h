@@ -62,9 +62,13 @@ struct EncoderState {
   KeyChain runPairs, runKeys[4];
   int64_t runWanted[4] = {};
 
-  // Optimal: bits to code input[p, n) and the token chosen at p.
+  // Optimal: per input position p, the bits to code input[p, n) and the token chosen at p, in one
+  // word (see ChooseTokens); while the matches are found, per long run's last byte the previous
+  // one whose byte pair hashes alike.
   std::vector<uint32_t> cost;
-  std::vector<uint16_t> choice;  // the token form chosen at p (literal, short, long, three-byte long)
+  // Optimal, while the matches are found: per position how many bytes from it equal it (at most
+  // kMaxCopy; see FindMatches).
+  std::vector<uint16_t> runLength;
   // Optimal streams that failed their own copy check and were replaced by the greedy stream: a
   // fault of the match finder, never expected (the fuzz target and the tests watch it).
   int64_t optimalFallbacks = 0;

@@ -424,17 +424,17 @@ bool FindMatches(EncoderState& s, const uint8_t* input, int n) {
     size_t size = static_cast<size_t>(n) + 1;
     s.tree.resize(2 * size);
     s.matches.resize(size);
-    // The parse's costs and choices are made only once the matches are known: until then they
-    // hold the run-end chains and the run lengths.
+    // The parse's costs are made only once the matches are known: until then they hold the
+    // run-end chains.
     s.cost.resize(size);
-    s.choice.resize(size);
+    s.runLength.resize(size);
     s.deepRuns.clear();
     s.deepRuns.reserve(2 * (size / kLongRun + 1));
   } catch (const std::bad_alloc&) {
     return false;
   }
   if (n <= 0) return true;
-  uint16_t* run = s.choice.data();
+  uint16_t* run = s.runLength.data();
   auto measureRuns = [&] { MeasureRuns(input, n, run); };
   measureRuns();
   if (!SearchAroundRuns(s, run, reinterpret_cast<int32_t*>(s.cost.data()), input, n)) {
