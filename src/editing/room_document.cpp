@@ -28,37 +28,47 @@ DataBlock* BlockOf(RoomData& room, DocumentPart part) {
   return nullptr;
 }
 
-const DataBlock* BlockOf(const RoomData& room, DocumentPart part) {
-  return BlockOf(const_cast<RoomData&>(room), part);
-}
-
 DocumentPart PartAt(int i) { return static_cast<DocumentPart>(i); }
 
-std::vector<uint8_t> DefaultRowBytes(const RoomData& room) {
-  std::vector<uint8_t> bytes(kDefaultRowBytes);
-  std::memcpy(bytes.data(), room.PaletteColours.data(), kDefaultRowBytes);
-  return bytes;
-}
-
-bool SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
-// Writes `bytes` at `offset` of the part (a whole buffer when `whole`), keeping inside it.
-void WritePart(RoomData& room, DocumentPart part, uint32_t offset, const std::vector<uint8_t>& bytes, bool whole,
-               int32_t length) {
-  if (DataBlock* block = BlockOf(room, part)) {
-    if (whole) {
-      block->bytes = bytes;
-    } else if (offset <= block->bytes.size() && bytes.size() <= block->bytes.size() - offset && !bytes.empty()) {
-      std::memcpy(block->bytes.data() + offset, bytes.data(), bytes.size());
-    }
-    block->length = length;
-    return;
+// One part of the workspace as a run of bytes with a used length: a structure's buffer, or the
+// colours of palette row 0 (a fixed 64 bytes with no length of their own).
+class PartBytes {
+ public:
+  PartBytes(RoomData& room, DocumentPart part) : block_(BlockOf(room, part)) {
+    if (!block_) row_ = reinterpret_cast<uint8_t*>(room.PaletteColours.data());
   }
-  if (offset <= kDefaultRowBytes && bytes.size() <= kDefaultRowBytes - offset && !bytes.empty())
-    std::memcpy(reinterpret_cast<uint8_t*>(room.PaletteColours.data()) + offset, bytes.data(), bytes.size());
-}
+  PartBytes(const RoomData& room, DocumentPart part) : PartBytes(const_cast<RoomData&>(room), part) {}
+
+  const uint8_t* data() const { return block_ ? block_->bytes.data() : row_; }
+  size_t size() const { return block_ ? block_->bytes.size() : kDefaultRowBytes; }
+  int32_t length() const { return block_ ? block_->length : 0; }
+
+  bool Equals(const std::vector<uint8_t>& bytes, int32_t length) const {
+    return length == this->length() && bytes.size() == size() &&
+           (bytes.empty() || std::memcmp(bytes.data(), data(), bytes.size()) == 0);
+  }
+  std::vector<uint8_t> Copy() const { return {data(), data() + size()}; }
+
+  // Writes `bytes` at `offset` (the whole buffer when `whole`), keeping inside the part; a fixed
+  // part keeps its size.
+  void Write(uint32_t offset, const std::vector<uint8_t>& bytes, bool whole) {
+    if (whole && block_) {
+      block_->bytes = bytes;
+      return;
+    }
+    if (whole) offset = 0;
+    uint8_t* at = block_ ? block_->bytes.data() : row_;
+    if (offset <= size() && bytes.size() <= size() - offset && !bytes.empty())
+      std::memcpy(at + offset, bytes.data(), bytes.size());
+  }
+  void SetLength(int32_t length) {
+    if (block_) block_->length = length;
+  }
+
+ private:
+  DataBlock* block_ = nullptr;
+  uint8_t* row_ = nullptr;
+};
 
 void WriteCopy(std::vector<uint8_t>& copy, uint32_t offset, const std::vector<uint8_t>& bytes, bool whole) {
   if (whole) {
@@ -137,13 +147,9 @@ int RoomDocument::SaveToRom(SaveOptions& options, const std::string& romPath, Re
                             StatusSink& status, std::vector<SavedStructure>* placed) {
   const int result = SaveRoomToRom(room_, options, romPath, reporter, status, placed);
   if (result == 1) {
-    for (int i = 0; i < kSavedPartCount; ++i) {
-      const DataBlock& block = *BlockOf(room_, PartAt(i));
-      saved_[static_cast<size_t>(i)] = {block.bytes, block.length};
-    }
     path_ = romPath;
-    UpdateModified();
-    Notify(DocumentChange::Kind::Saved, {});
+    // What the options left out is still only in the editor.
+    MarkSaved(PartsSavedBy(options));
   }
   return result;
 }
@@ -151,72 +157,89 @@ int RoomDocument::SaveToRom(SaveOptions& options, const std::string& romPath, Re
 int RoomDocument::SaveToMap(MapDefinition& definition, const std::string& definitionPath, Reporter& reporter) {
   if (!definitionPath.empty() && SaveMapDefinition(room_, definition, definitionPath, reporter) <= 0) return 0;
   if (WriteStructureFiles(room_, definition, reporter) <= 0) return 0;
-  for (int i = 0; i < kSavedPartCount; ++i) {
-    const DataBlock& block = *BlockOf(room_, PartAt(i));
-    saved_[static_cast<size_t>(i)] = {block.bytes, block.length};
-  }
   path_ = definition.path;
+  MarkSaved(PartSet::All());
+  return 1;
+}
+
+void RoomDocument::MarkSaved(PartSet parts) {
+  for (int i = 0; i < kSavedPartCount && HasRecord(); ++i) {
+    if (!parts.Has(PartAt(i))) continue;
+    const PartBytes now(room_, PartAt(i));
+    savedBaseline_[static_cast<size_t>(i)] = {now.Copy(), now.length()};
+  }
   UpdateModified();
   Notify(DocumentChange::Kind::Saved, {});
-  return 1;
+}
+
+PartSet PartsSavedBy(const SaveOptions& options) {
+  PartSet parts;
+  if (options.insertRoom) parts = parts | PartSet{DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map};
+  if (options.insertBackground) parts.Add(DocumentPart::Background);
+  if (options.insertMap16) parts = parts | PartSet{DocumentPart::Map16, DocumentPart::MapDir};
+  if (options.insertGfx) parts.Add(DocumentPart::Gfx);
+  if (options.insertPalette) parts.Add(DocumentPart::Palette);
+  return parts;
+}
+
+void CheckUnsavedStructures(SaveOptions& options, PartSet unsaved) {
+  options.insertRoom |= unsaved.Any({DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map});
+  options.insertBackground |= unsaved.Has(DocumentPart::Background);
+  options.insertMap16 |= unsaved.Any({DocumentPart::Map16, DocumentPart::MapDir});
+  options.insertGfx |= unsaved.Has(DocumentPart::Gfx);
+  options.insertPalette |= unsaved.Has(DocumentPart::Palette);
 }
 
 void RoomDocument::Close() {
   depth_ = 0;
   UnloadRoom(room_);
   history_.Clear();
-  record_ = {};
-  saved_ = {};
+  committed_ = {};
+  savedBaseline_ = {};
   recorded_ = false;
-  modified_ = false;
+  unsaved_ = {};
   path_.clear();
   loadedLengths_ = {};
   Notify(DocumentChange::Kind::Closed, PartSet::All());
 }
 
-// ---- the record of the parts ----
+// ---- the baselines ----
 
 void RoomDocument::ResetHistory() {
   depth_ = 0;
   history_.Clear();
   for (int i = 0; i < kDocumentPartCount; ++i) {
-    const DocumentPart part = PartAt(i);
-    PartCopy& copy = record_[static_cast<size_t>(i)];
-    if (const DataBlock* block = BlockOf(room_, part))
-      copy = {block->bytes, block->length};
-    else
-      copy = {DefaultRowBytes(room_), 0};
-    if (i < kSavedPartCount) saved_[static_cast<size_t>(i)] = copy;
+    const PartBytes now(room_, PartAt(i));
+    committed_[static_cast<size_t>(i)] = {now.Copy(), now.length()};
   }
+  savedBaseline_ = committed_;
   recorded_ = room_.RoomLoaded;
-  modified_ = false;
+  unsaved_ = {};
 }
 
 bool RoomDocument::HasRecord() const {
   if (!recorded_ || !room_.RoomLoaded) return false;
   // A workspace that was released or filled behind the document's back no longer fits it.
-  for (int i = 0; i < kSavedPartCount; ++i)
-    if (BlockOf(room_, PartAt(i))->bytes.size() != record_[static_cast<size_t>(i)].bytes.size()) return false;
+  for (int i = 0; i < kDocumentPartCount; ++i)
+    if (PartBytes(room_, PartAt(i)).size() != committed_[static_cast<size_t>(i)].bytes.size()) return false;
   return true;
 }
 
 bool RoomDocument::MatchesHistory() const {
   if (!HasRecord()) return !room_.RoomLoaded;
-  for (int i = 0; i < kSavedPartCount; ++i) {
-    const DataBlock& block = *BlockOf(room_, PartAt(i));
-    const PartCopy& copy = record_[static_cast<size_t>(i)];
-    if (block.length != copy.length || !SameBytes(block.bytes, copy.bytes)) return false;
+  for (int i = 0; i < kDocumentPartCount; ++i) {
+    const PartCopy& copy = committed_[static_cast<size_t>(i)];
+    if (!PartBytes(room_, PartAt(i)).Equals(copy.bytes, copy.length)) return false;
   }
-  return SameBytes(DefaultRowBytes(room_), record_[kSavedPartCount].bytes);
+  return true;
 }
 
 void RoomDocument::UpdateModified() {
-  modified_ = false;
+  unsaved_ = {};
   if (!HasRecord()) return;
-  for (int i = 0; i < kSavedPartCount && !modified_; ++i) {
-    const DataBlock& block = *BlockOf(room_, PartAt(i));
-    const PartCopy& copy = saved_[static_cast<size_t>(i)];
-    modified_ = block.length != copy.length || !SameBytes(block.bytes, copy.bytes);
+  for (int i = 0; i < kSavedPartCount; ++i) {
+    const PartCopy& copy = savedBaseline_[static_cast<size_t>(i)];
+    if (!PartBytes(room_, PartAt(i)).Equals(copy.bytes, copy.length)) unsaved_.Add(PartAt(i));
   }
 }
 
@@ -238,24 +261,21 @@ bool RoomDocument::CommitEdit() {
   EditStep step;
   step.name = editName_;
   for (int i = 0; i < kDocumentPartCount; ++i) {
-    const DocumentPart part = PartAt(i);
-    PartCopy& copy = record_[static_cast<size_t>(i)];
-    const DataBlock* block = BlockOf(room_, part);
-    const std::vector<uint8_t> row = block ? std::vector<uint8_t>() : DefaultRowBytes(room_);
-    const std::vector<uint8_t>& now = block ? block->bytes : row;
-    const int32_t length = block ? block->length : 0;
-    if (length == copy.length && SameBytes(now, copy.bytes)) continue;
+    PartCopy& copy = committed_[static_cast<size_t>(i)];
+    const PartBytes now(room_, PartAt(i));
+    if (now.Equals(copy.bytes, copy.length)) continue;
     PartChange change;
-    change.part = part;
+    change.part = PartAt(i);
     change.lengthBefore = copy.length;
-    change.lengthAfter = length;
-    if (now.size() != copy.bytes.size()) {
+    change.lengthAfter = now.length();
+    std::vector<uint8_t> bytes = now.Copy();
+    if (bytes.size() != copy.bytes.size()) {
       change.wholeBuffer = true;
-      change.spans.push_back({0, copy.bytes, now});
+      change.spans.push_back({0, copy.bytes, bytes});
     } else {
-      change.spans = DiffBytes(copy.bytes, now);
+      change.spans = DiffBytes(copy.bytes, bytes);
     }
-    copy = {now, length};
+    copy = {std::move(bytes), now.length()};
     step.changes.push_back(std::move(change));
   }
   if (step.changes.empty()) return false;
@@ -273,47 +293,47 @@ void RoomDocument::CancelEdit() {
   if (!HasRecord()) return;
   PartSet touched;
   for (int i = 0; i < kDocumentPartCount; ++i) {
-    const DocumentPart part = PartAt(i);
-    const PartCopy& copy = record_[static_cast<size_t>(i)];
-    const DataBlock* block = BlockOf(room_, part);
-    const bool same = block ? block->length == copy.length && SameBytes(block->bytes, copy.bytes)
-                            : SameBytes(DefaultRowBytes(room_), copy.bytes);
-    if (same) continue;
-    WritePart(room_, part, 0, copy.bytes, true, copy.length);
-    touched.Add(part);
+    const PartCopy& copy = committed_[static_cast<size_t>(i)];
+    PartBytes now(room_, PartAt(i));
+    if (now.Equals(copy.bytes, copy.length)) continue;
+    now.Write(0, copy.bytes, true);
+    now.SetLength(copy.length);
+    touched.Add(PartAt(i));
   }
+  if (touched.Empty()) return;
   RebuildDerived(touched);
+  UpdateModified();
+  Notify(DocumentChange::Kind::Cancelled, touched);
 }
 
-bool RoomDocument::Undo() {
+bool RoomDocument::ApplyStep(Direction direction) {
   if (depth_ > 0) {
     depth_ = 1;
     CommitEdit();
   }
-  const EditStep* step = history_.NextUndo();
+  const bool forward = direction == Direction::Forward;
+  const EditStep* step = forward ? history_.NextRedo() : history_.NextUndo();
   if (!step || !HasRecord()) return false;
-  Apply(*step, false);
-  const PartSet parts = step->parts();
-  history_.StepBack();
-  RebuildDerived(parts, step);
-  UpdateModified();
-  Notify(DocumentChange::Kind::Undo, parts, step);
-  return true;
-}
-
-bool RoomDocument::Redo() {
-  if (depth_ > 0) {
-    depth_ = 1;
-    CommitEdit();
+  for (const PartChange& change : step->changes) {
+    PartCopy& copy = committed_[static_cast<size_t>(change.part)];
+    PartBytes now(room_, change.part);
+    const int32_t length = forward ? change.lengthAfter : change.lengthBefore;
+    for (const ByteSpan& span : change.spans) {
+      const std::vector<uint8_t>& bytes = forward ? span.after : span.before;
+      now.Write(span.offset, bytes, change.wholeBuffer);
+      WriteCopy(copy.bytes, span.offset, bytes, change.wholeBuffer);
+    }
+    now.SetLength(length);
+    copy.length = now.length();
   }
-  const EditStep* step = history_.NextRedo();
-  if (!step || !HasRecord()) return false;
-  Apply(*step, true);
   const PartSet parts = step->parts();
-  history_.StepForward();
+  if (forward)
+    history_.StepForward();
+  else
+    history_.StepBack();
   RebuildDerived(parts, step);
   UpdateModified();
-  Notify(DocumentChange::Kind::Redo, parts, step);
+  Notify(forward ? DocumentChange::Kind::Redo : DocumentChange::Kind::Undo, parts, step);
   return true;
 }
 
@@ -325,20 +345,6 @@ std::string RoomDocument::UndoName() const {
 std::string RoomDocument::RedoName() const {
   const EditStep* step = history_.NextRedo();
   return step ? step->name : std::string();
-}
-
-void RoomDocument::Apply(const EditStep& step, bool forward) {
-  for (const PartChange& change : step.changes) {
-    PartCopy& copy = record_[static_cast<size_t>(change.part)];
-    const int32_t length = forward ? change.lengthAfter : change.lengthBefore;
-    for (const ByteSpan& span : change.spans) {
-      const std::vector<uint8_t>& bytes = forward ? span.after : span.before;
-      WritePart(room_, change.part, span.offset, bytes, change.wholeBuffer, length);
-      WriteCopy(copy.bytes, span.offset, bytes, change.wholeBuffer);
-    }
-    if (DataBlock* block = BlockOf(room_, change.part)) block->length = length;
-    copy.length = length;
-  }
 }
 
 void RoomDocument::RebuildDerived(PartSet parts, const EditStep* step) {

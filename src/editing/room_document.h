@@ -4,11 +4,14 @@
 // TilePixels and the colour tables are derived from it, and the selections and the view belong
 // to the windows.
 //
-// Every edit runs between BeginEdit and CommitEdit. The document keeps a copy of its parts as
-// they were after the last step; a commit compares the parts with it, records what differs as
-// one step of the undo history (nothing when nothing changed), rebuilds the derived buffers and
-// tells its listeners which parts changed. Undo and redo put the parts back byte for byte, Map_32
-// numbering and used lengths included.
+// Every part is one run of bytes (a structure's buffer and used length, or the 64 bytes of
+// palette row 0), and every part is handled the same way. Every edit runs between BeginEdit and
+// CommitEdit. The document keeps a copy of its parts as they were after the last step (the
+// committed baseline); a commit compares the parts with it, records what differs as one step of
+// the undo history (nothing when nothing changed), rebuilds the derived buffers and tells its
+// listeners which parts changed. Undo and redo put the parts back byte for byte, Map_32
+// numbering and used lengths included. A second copy, the saved baseline, holds each structure
+// as it was last opened or saved: the document is modified while any structure differs from it.
 //
 // Opening and saving are the document's calls too, so that the editor and the command-line tool
 // open a room the same way (load, then the Map_32 compaction) and save it the same way.
@@ -39,7 +42,12 @@ struct DocumentChange {
     Opened,  // a room was opened: a new history
     Closed,  // the room was released (closed, or a failed load)
     Saved,   // the document was saved: only the modified state and the file changed
+    Cancelled,  // an open edit was put back: the parts are as they were before it
   };
+  // True for the kinds after which the picture of `parts` must be drawn again. A cancelled edit
+  // is not one of them: nothing shows an edit before its commit, so what it put back is what the
+  // windows still show.
+  bool ChangesContent() const { return kind == Kind::Edit || kind == Kind::Undo || kind == Kind::Redo; }
   Kind kind = Kind::Edit;
   PartSet parts;  // what changed (every part for Opened and Closed, none for Saved)
   // The step committed, undone or redone; null for the other kinds and for a step too large to
@@ -50,6 +58,12 @@ struct DocumentChange {
 // The Map cells whose picture a step changed, in increasing order: the cells whose block number
 // changed and the cells that name a Map_32 block whose tiles changed. Only Map and Map_32 count.
 std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step);
+
+// The structures a save into the ROM with these options writes.
+PartSet PartsSavedBy(const SaveOptions& options);
+// Checks the insert box of every structure in `unsaved`, so that a save started with the boxes as
+// a previous save left them does not leave changes out unseen.
+void CheckUnsavedStructures(SaveOptions& options, PartSet unsaved);
 
 class RoomDocument {
  public:
@@ -102,7 +116,8 @@ class RoomDocument {
   // Ends an edit; the outermost records what changed since the last step as one step. True when
   // a step was recorded.
   bool CommitEdit();
-  // Ends every open edit and puts the parts back as they were when the outermost began.
+  // Ends every open edit and puts the parts back as they were when the outermost began; the
+  // listeners hear of the parts put back (Cancelled), when there are any.
   void CancelEdit();
   // Names the open edit afresh, for an edit whose kind shows only at its end (a dialog's Delete).
   void RenameEdit(std::string name) {
@@ -111,16 +126,23 @@ class RoomDocument {
   bool editing() const { return depth_ > 0; }
 
   // Undo and redo end an open edit first (committing it). True when a step was applied.
-  bool Undo();
-  bool Redo();
+  enum class Direction { Back, Forward };
+  bool ApplyStep(Direction direction);
+  bool Undo() { return ApplyStep(Direction::Back); }
+  bool Redo() { return ApplyStep(Direction::Forward); }
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
   // The name of the step an undo or a redo would apply, empty when there is none.
   std::string UndoName() const;
   std::string RedoName() const;
 
-  // True while the saved structures differ from what was last opened or saved.
-  bool modified() const { return modified_; }
+  // True while any saved structure differs from what was last opened or saved.
+  bool modified() const { return !unsaved_.Empty(); }
+  // The structures that differ from what was last opened or saved.
+  PartSet unsavedParts() const { return unsaved_; }
+  // Makes the current state of `parts` (structures; the default row is never saved) the saved
+  // one, as a save that wrote them does; the others keep their saved baseline.
+  void MarkSaved(PartSet parts);
   // True when the workspace equals the document's record of it: every change went through an
   // edit that was committed (tests use it to catch edits that bypass the document).
   bool MatchesHistory() const;
@@ -143,20 +165,19 @@ class RoomDocument {
   using Copies = std::array<PartCopy, kDocumentPartCount>;
 
   bool HasRecord() const;
-  void Apply(const EditStep& step, bool forward);
   void RebuildDerived(PartSet parts, const EditStep* step = nullptr);
   void UpdateModified();
   void Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step = nullptr);
   int AfterOpen(int result, const std::string& path);
 
   RoomData room_;
-  Copies record_;  // the parts after the last step (or the open)
-  Copies saved_;   // the saved parts as last opened or saved
+  Copies committed_;      // the committed baseline: the parts after the last step (or the open)
+  Copies savedBaseline_;  // the structures as last opened or saved (the default row unused)
   bool recorded_ = false;
   EditHistory history_;
   int depth_ = 0;
   std::string editName_;
-  bool modified_ = false;
+  PartSet unsaved_;
   std::string path_;
   LoadedLengths loadedLengths_{};
   std::vector<std::pair<int, Listener>> listeners_;

@@ -366,6 +366,8 @@ bool MainWindow::SaveToRom() {
   shared_.currentFileName.clear();
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
   if (!path) return false;
+  // A structure with changes starts checked, whatever the last save left out.
+  CheckUnsavedStructures(shared_.saveOptions, shared_.document.unsavedParts());
   if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
   shared_.currentFileName = *path;
   const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
@@ -434,8 +436,7 @@ void MainWindow::UpdateUndoItems() {
 void MainWindow::DocumentChanged(const DocumentChange& change) {
   setWindowTitle(TitleText());
   UpdateUndoItems();
-  using Kind = DocumentChange::Kind;
-  if (change.kind == Kind::Edit || change.kind == Kind::Undo || change.kind == Kind::Redo) RedrawChanged(change);
+  if (change.ChangesContent()) RedrawChanged(change);
 }
 
 void MainWindow::RedrawChanged(const DocumentChange& change) {

@@ -26,8 +26,7 @@ Qt::CursorShape CursorOf(PointerShape shape) {
 }  // namespace
 
 void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change) {
-  using Kind = DocumentChange::Kind;
-  if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
+  if (!change.ChangesContent()) return;
   // A paint changes a few blocks: only they are drawn again, as a single paste draws its block.
   const PartSet mapOnly{DocumentPart::Map, DocumentPart::Map32};
   constexpr size_t kMostBlocksDrawnAlone = 64;
@@ -230,8 +229,7 @@ void MapMouse::AddNew(int commandId) {
     s.document.CommitEdit();
     return;
   }
-  CancelNewObject(s.room, kind, index);
-  s.document.CancelEdit();  // nothing is left of the command, and nothing is redrawn
+  s.document.CancelEdit();  // nothing is left of the command
 }
 
 void MapMouse::EndDragHere() {

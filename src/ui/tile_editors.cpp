@@ -30,8 +30,7 @@ int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
 }
 
 void TileEditorsDocumentChanged(const TileEditorWindows& windows, const DocumentChange& change) {
-  using Kind = DocumentChange::Kind;
-  if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
+  if (!change.ChangesContent()) return;
   const PartSet colours{DocumentPart::Gfx, DocumentPart::Palette, DocumentPart::DefaultRow};
   const struct {
     CommandWindow* window;

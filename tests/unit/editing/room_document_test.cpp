@@ -283,6 +283,90 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
   EXPECT_FALSE(doc.modified());
 }
 
+// A save that leaves structures out saves only those it wrote: the rest stay unsaved, and the
+// next save's options start with their boxes checked.
+TEST_F(RoomDocumentTest, ASaveThatLeavesAStructureOutKeepsItUnsaved) {
+  ASSERT_TRUE(Edit("Paste 16x16 tile", [&](RoomData& d) {
+    Paste(d, 3, 3, 0, (d.map32.ReadWord(Map32EntryOffset(d.map.ReadWord(MapEntryOffset(3, 3)), 0)) + 1) & 0x3FF);
+    d.background.WriteWord(0x10, 0xBEEF);
+  }));
+  EXPECT_TRUE(doc.unsavedParts().Has(DocumentPart::Map32) || doc.unsavedParts().Has(DocumentPart::Map));
+  EXPECT_TRUE(doc.unsavedParts().Has(DocumentPart::Background));
+  TempFolder folder;
+  fs::copy_file(SampleRom(), folder.path / "copy.smc");
+  SaveOptions options;
+  options.insertRoom = false;
+  options.keepBackup = false;
+  int saved = 0;
+  doc.AddListener([&](const DocumentChange& c) { saved += c.kind == DocumentChange::Kind::Saved; });
+  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(doc.modified());
+  EXPECT_FALSE(doc.unsavedParts().Has(DocumentPart::Background));
+  EXPECT_FALSE(doc.unsavedParts().Any(PartsSavedBy(options)));
+  // The room's box comes back checked; the others are left as they were.
+  options.insertGfx = false;
+  CheckUnsavedStructures(options, doc.unsavedParts());
+  EXPECT_TRUE(options.insertRoom);
+  EXPECT_FALSE(options.insertGfx);
+  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  EXPECT_FALSE(doc.modified());
+  // Each box names its structures.
+  const struct {
+    bool SaveOptions::*box;
+    PartSet parts;
+  } boxes[] = {{&SaveOptions::insertRoom, {DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map}},
+               {&SaveOptions::insertBackground, {DocumentPart::Background}},
+               {&SaveOptions::insertMap16, {DocumentPart::Map16, DocumentPart::MapDir}},
+               {&SaveOptions::insertGfx, {DocumentPart::Gfx}},
+               {&SaveOptions::insertPalette, {DocumentPart::Palette}}};
+  for (const auto& b : boxes) {
+    SaveOptions none;
+    none.insertRoom = none.insertBackground = none.insertMap16 = none.insertGfx = none.insertPalette = false;
+    SaveOptions one = none;
+    one.*(b.box) = true;
+    EXPECT_EQ(PartsSavedBy(one), b.parts);
+    CheckUnsavedStructures(none, b.parts);
+    EXPECT_EQ(PartsSavedBy(none), b.parts);
+  }
+}
+
+// A cancelled edit puts the derived pixels and colours back with the bytes, and says so.
+TEST_F(RoomDocumentTest, ACancelledEditRebuildsPixelsAndColours) {
+  RoomData& r = doc.room();
+  r.CurrentPaletteRow = 2;
+  LoadRowColours(r);
+  const std::vector<uint8_t> pixels = r.TilePixels;
+  const auto colours = r.PaletteColours;
+  const auto render = r.RenderColours;
+  const auto row = r.RowColours;
+  std::vector<DocumentChange> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
+  doc.BeginEdit("Paste 8x8 tile");
+  r.gfx.WriteByte(5 * 32, 0xFF);
+  r.palette.WriteWord(16 * 2 + 4, 0x001F);
+  RefreshTilePixels(r, 0, kTileCount);
+  PaletteToColours(r);
+  r.PaletteColours[3] = 0x123456;  // the default row
+  BuildRenderColours(r);
+  LoadRowColours(r);
+  ASSERT_NE(r.TilePixels, pixels);
+  doc.CancelEdit();
+  EXPECT_EQ(r.TilePixels, pixels);
+  EXPECT_EQ(r.PaletteColours, colours);
+  EXPECT_EQ(r.RenderColours, render);
+  EXPECT_EQ(r.RowColours, row);
+  EXPECT_TRUE(doc.MatchesHistory());
+  EXPECT_FALSE(doc.modified());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].kind, DocumentChange::Kind::Cancelled);
+  EXPECT_EQ(heard[0].parts, (PartSet{DocumentPart::Gfx, DocumentPart::Palette, DocumentPart::DefaultRow}));
+  // Nothing to put back: nothing to hear.
+  doc.BeginEdit("nothing");
+  doc.CancelEdit();
+  EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(RoomDocumentTest, OpeningAnotherRoomStartsANewHistoryAndAFailedOpenReleasesTheRoom) {
   ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0, 1); }));
   std::vector<DocumentChange::Kind> heard;
