@@ -31,7 +31,7 @@
 
 #include "demo/demo_rom.h"
 #include "editing/compact_map32.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "fuzz_support.h"
 #include "render/renderer.h"
 #include "room/error_codes.h"

@@ -1,6 +1,6 @@
 #include "editing/add_object.h"
 
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/object_editors.h"
 #include "objects/object_lists.h"
 #include "objects/object_records.h"

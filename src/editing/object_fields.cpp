@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "objects/edit_rules.h"
 #include "objects/object_records.h"
 #include "room/text_format.h"

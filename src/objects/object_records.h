@@ -20,14 +20,14 @@ inline constexpr int kMaxPointPosition = kRoomPixels - 16;        // 2032: a 16 
 // Entrance list, field 7: counted, no terminator; runs up to the start of the exit list.
 struct EntranceRecord {
   static constexpr int kField = kFieldEntrances;
-  static constexpr int kSize = 16;
+  static constexpr int kSize = ListSpecOf(kField).recordSize;  // 16
   static constexpr int kScreenStartX = 0;      // 16 bits: screen's top-left corner, 0..1792
   static constexpr int kScreenStartY = 2;      // 16 bits: 0..1824
   static constexpr int kCharacterStartX = 4;   // 16 bits: top-left of the 16 x 16 start square, 0..2032
   static constexpr int kCharacterStartY = 6;   // 16 bits: 0..2032
-  static constexpr int kScrollMinX = 8;        // 16 bits: range of the screen's top-left corner
+  static constexpr int kScrollMinX = kEntranceScrollMinX;  // 16 bits (8): range of the screen's top-left corner
   static constexpr int kScrollMaxX = 10;       // 16 bits: minimum X..1792
-  static constexpr int kScrollMinY = 12;       // 16 bits: 0..1824
+  static constexpr int kScrollMinY = kEntranceScrollMinY;  // 16 bits (12): 0..1824
   static constexpr int kScrollMaxY = 14;       // 16 bits: minimum Y..1824
 
   uint16_t screenStartX = 0, screenStartY = 0;
@@ -50,7 +50,7 @@ inline constexpr int AreaSide(uint8_t units) { return (units + 1) * 16; }
 // Screen exit list, field 9: terminated by FF FF.
 struct ExitRecord {
   static constexpr int kField = kFieldExits;
-  static constexpr int kSize = 10;
+  static constexpr int kSize = ListSpecOf(kField).recordSize;  // 10
   static constexpr int kX = 0;                    // 16 bits, multiple of 16
   static constexpr int kY = 2;                    // 16 bits
   static constexpr int kWidth = 4;                // 8 bits: 16-pixel units minus one, 0..127
@@ -73,7 +73,7 @@ struct ExitRecord {
 // Event area list ("Monster area" to the loader), field 19: terminated by FF FF.
 struct EventRecord {
   static constexpr int kField = kFieldEvents;
-  static constexpr int kSize = 10;
+  static constexpr int kSize = ListSpecOf(kField).recordSize;  // 10
   static constexpr int kX = 0;        // 16 bits
   static constexpr int kY = 2;        // 16 bits
   static constexpr int kWidth = 4;    // 8 bits: 16-pixel units minus one
@@ -94,7 +94,7 @@ struct EventRecord {
 // Treasure chest list, field 21: terminated by FF FF.
 struct ChestRecord {
   static constexpr int kField = kFieldChests;
-  static constexpr int kSize = 12;
+  static constexpr int kSize = ListSpecOf(kField).recordSize;  // 12
   static constexpr int kVisibility = 0;  // 16 bits: kChestVisible or kChestHidden
   static constexpr int kUniqueId = 2;    // 16 bits, stored as entered
   static constexpr int kX = 4;           // 16 bits, 0..2032

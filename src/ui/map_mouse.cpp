@@ -5,7 +5,7 @@
 #include "editing/add_object.h"
 #include "editing/map_paint.h"
 #include "editing/object_editors.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/step_names.h"
 #include "render/tile_usage.h"
 #include "room/text_format.h"

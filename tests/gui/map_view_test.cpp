@@ -14,7 +14,7 @@
 #include "demo/demo_rom.h"
 #include "editing/map_brush.h"
 #include "editing/map_paint.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/select16x16.h"
 #include "ui/tile_palette.h"
 #include <QDockWidget>

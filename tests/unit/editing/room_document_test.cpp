@@ -11,7 +11,7 @@
 #include "demo/demo_rom.h"
 #include "editing/add_object.h"
 #include "editing/map_paint.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/object_drag.h"
 #include "editing/object_fields.h"
 #include "editing/palette_rules.h"
