@@ -99,9 +99,9 @@ AreaEdit AreaEditOf(DragMode mode) {
 
 std::vector<MoveRefresh> AreaStep(RoomData& room, int field, int index, AreaEdit edit, const GrabOffset& grab, int mx,
                                   int my) {
-  int record = ListRecord(room, field, ExitRecord::kSize, index);
+  int record = ListRecord(room, field, ListSpecOf(field).recordSize, index);
   if (record < 0) return {};
-  Rect old = ExitRecord::Read(room, record).Box();
+  Rect old = AreaRecord::Read(room, record).Box();
   Rect proposed = old;
   switch (edit) {
     case AreaEdit::Move:
@@ -114,7 +114,7 @@ std::vector<MoveRefresh> AreaStep(RoomData& room, int field, int index, AreaEdit
     case AreaEdit::Height: proposed.bottom = my; break;
   }
   if (!SetAreaRect(room, record, proposed.left, proposed.top, proposed.right, proposed.bottom)) return {};
-  Rect now = ExitRecord::Read(room, record).Box();
+  Rect now = AreaRecord::Read(room, record).Box();
   if (edit == AreaEdit::Height) return {{false, now, old}};
   return {{false, WidenRight(now), WidenRight(old)}};
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/object_fields.h"
 #include "geometry/geometry.h"
 #include "objects/object_kinds.h"
 #include "room/room_data.h"
@@ -35,7 +36,6 @@ struct DialogLayout {
   std::vector<DialogControl> controls;  // in tab order
 };
 
-using FieldTexts = std::map<int, std::string>;
 
 struct ObjectEditor {
   ObjectKind kind;
