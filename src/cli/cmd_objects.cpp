@@ -114,9 +114,7 @@ void RunObjectsImport(const ImportArgs& args) {
   ViewState view;
   if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
   ObjectsProblem problem;
-  document->BeginEdit("Import Objects");
-  const bool replaced = ReplaceRoomObjects(document->room(), *objects, &problem);
-  document->CommitEdit();
+  const bool replaced = ImportRoomObjects(*document, *objects, &problem);
   if (!replaced) {
     std::string where = problem.list + (problem.record >= 0 ? "[" + std::to_string(problem.record) + "]" : "");
     PrintError(command, (args.file == "-" ? std::string("standard input") : args.file) + ": " + where + ": " + problem.what);

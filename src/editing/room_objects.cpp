@@ -248,4 +248,9 @@ bool ReplaceRoomObjects(RoomData& room, const RoomObjects& objects, ObjectsProbl
   return true;
 }
 
+bool ImportRoomObjects(RoomDocument& document, const RoomObjects& objects, ObjectsProblem* problem) {
+  DocumentEdit edit(&document, kStepImportObjects);
+  return ReplaceRoomObjects(document.room(), objects, problem);
+}
+
 }  // namespace varnel

@@ -1,5 +1,6 @@
 #include "ui/tile_editors.h"
 
+#include "editing/map_commands.h"
 #include "editing/step_names.h"
 #include "ui/palette_dialog.h"
 #include "ui/tile_editor_window.h"
@@ -24,9 +25,10 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
 
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
   // OK is one step, committed once the dialog has closed; every window redraws from it.
-  DocumentEdit edit(&hooks.shared().document, kStepPalette);
-  PaletteDialog dialog(owner, hooks.shared().room);
-  return dialog.exec() == QDialog::Accepted ? 1 : 2;
+  return EditWithDialog(hooks.shared().document, kStepPalette, [owner](RoomData& room) {
+    PaletteDialog dialog(owner, room);
+    return dialog.exec() == QDialog::Accepted ? 1 : 2;
+  });
 }
 
 void TileEditorsDocumentChanged(const TileEditorWindows& windows, const DocumentChange& change) {
