@@ -83,7 +83,8 @@ bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, int x, int
   }
   if (Map16TileAt(room, at.tx, at.ty) != before) {
     const RoomPoint corner = ViewToRoom(view, {paste.viewBlock.left, paste.viewBlock.top});
-    out.blocks.push_back({corner.x, corner.y, corner.x + paste.viewBlock.Width(), corner.y + paste.viewBlock.Height()});
+    document.NotifySegment(
+        {{corner.x, corner.y, corner.x + paste.viewBlock.Width(), corner.y + paste.viewBlock.Height()}});
   }
   out.status = paste.status;
   return true;
@@ -100,7 +101,7 @@ void MapStrokeCommand::Move(RoomDocument& document, ViewState& view, int x, int 
     tiles.erase(tiles.begin());  // painted by the step before
     at_ = at;
     document.RenameEdit(kStepPaintMapTiles);
-    Show(PaintTiles(room, tiles, tile), out);
+    Show(document, PaintTiles(room, tiles, tile), out);
     return;
   }
   // The fill's rectangle, framed.
@@ -127,7 +128,7 @@ void MapStrokeCommand::End(RoomDocument& document, ViewState& view, bool apply, 
     if (frame.Area()) out.frames.push_back({true, frame, frame});  // the frame goes
     if (apply && room.RoomLoaded) {
       const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);
-      Show(FillTiles(room, at_, fillTo_, tile), out);
+      Show(document, FillTiles(room, at_, fillTo_, tile), out);
       out.status = Format("Fill 16x16 tile %X.", static_cast<unsigned>(tile));
     }
   }
@@ -135,8 +136,8 @@ void MapStrokeCommand::End(RoomDocument& document, ViewState& view, bool apply, 
   document.CommitEdit();
 }
 
-void MapStrokeCommand::Show(const PaintResult& result, StrokeView& out) {
-  out.blocks.insert(out.blocks.end(), result.changedBlocks.begin(), result.changedBlocks.end());
+void MapStrokeCommand::Show(RoomDocument& document, const PaintResult& result, StrokeView& out) {
+  document.NotifySegment(result.changedBlocks);
   if (result.tableFull && !stopped_) {
     stopped_ = true;
     out.tableFull = true;

@@ -49,9 +49,9 @@ class ObjectDragCommand {
   bool open_ = false;
 };
 
-// What a stroke's event changed, for the window layer to show.
+// What a stroke's event asks the window layer to show besides the painted blocks, which the
+// document's Segment notices carry as they are painted.
 struct StrokeView {
-  std::vector<Rect> blocks;            // room pixels: blocks whose picture changed
   std::vector<MoveRefresh> frames;     // the fill's frame, old and new (frame-only refreshes)
   std::string status;                  // for status part 1, empty for none
   bool tableFull = false;              // the Map_32 table filled up: shown once per stroke
@@ -70,7 +70,7 @@ class MapStrokeCommand {
   bool open() const { return kind_ != Kind::None; }
 
  private:
-  void Show(const PaintResult& result, StrokeView& out);
+  void Show(RoomDocument& document, const PaintResult& result, StrokeView& out);
 
   enum class Kind { None, Brush, Fill } kind_ = Kind::None;
   RoomTile at_;          // the brush's last tile, or the fill's first corner

@@ -12,6 +12,7 @@ namespace varnel {
 namespace {
 
 constexpr size_t kDefaultRowBytes = 16 * sizeof(uint32_t);  // palette row 0: 16 colours
+constexpr PartSet kMapParts{DocumentPart::Map, DocumentPart::Map32};  // what the map's blocks show
 
 DataBlock* BlockOf(RoomData& room, DocumentPart part) {
   switch (part) {
@@ -29,6 +30,14 @@ DataBlock* BlockOf(RoomData& room, DocumentPart part) {
 }
 
 DocumentPart PartAt(int i) { return static_cast<DocumentPart>(i); }
+
+// Row x 64 + column of the block at the top-left corner of a rectangle (room pixels), kept in
+// range.
+int BlockNumber(const Rect& block) {
+  const int bx = std::clamp(block.left / kBlockPixels, 0, kRoomBlocks - 1);
+  const int by = std::clamp(block.top / kBlockPixels, 0, kRoomBlocks - 1);
+  return by * kRoomBlocks + bx;
+}
 
 // One part of the workspace as a run of bytes with a used length: a structure's buffer, or the
 // colours of palette row 0 (a fixed 64 bytes with no length of their own).
@@ -102,6 +111,12 @@ std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step) {
   return out;
 }
 
+std::vector<Rect> ChangedMapBlocks(const RoomData& room, const EditStep& step) {
+  std::vector<Rect> blocks;
+  for (int cell : ChangedMapCells(room, step)) blocks.push_back(MapCellBox(cell));
+  return blocks;
+}
+
 // ---- opening, saving, closing ----
 
 int RoomDocument::OpenFromRom(ViewState& view, const std::string& romPath, uint32_t roomNumber, Reporter& reporter,
@@ -139,7 +154,7 @@ int RoomDocument::AfterOpen(int result, const std::string& path) {
   CompactMap32(room_);
   path_ = path;
   ResetHistory();
-  Notify(DocumentChange::Kind::Opened, PartSet::All());
+  Notify({DocumentChange::Kind::Opened, PartSet::All()});
   return 1;
 }
 
@@ -169,7 +184,7 @@ void RoomDocument::MarkSaved(PartSet parts) {
     savedBaseline_[static_cast<size_t>(i)] = {now.Copy(), now.length()};
   }
   UpdateModified();
-  Notify(DocumentChange::Kind::Saved, {});
+  Notify({DocumentChange::Kind::Saved, {}});
 }
 
 PartSet PartsSavedBy(const SaveOptions& options) {
@@ -200,7 +215,7 @@ void RoomDocument::Close() {
   unsaved_ = {};
   path_.clear();
   loadedLengths_ = {};
-  Notify(DocumentChange::Kind::Closed, PartSet::All());
+  Notify({DocumentChange::Kind::Closed, PartSet::All()});
 }
 
 // ---- the baselines ----
@@ -248,11 +263,22 @@ void RoomDocument::UpdateModified() {
 void RoomDocument::BeginEdit(std::string name) {
   if (depth_++ > 0) return;
   editName_ = std::move(name);
+  segmentsShown_ = false;
   // A workspace filled without an open (tests, tools) starts its history here.
   if (room_.RoomLoaded && !HasRecord()) {
     ResetHistory();
     depth_ = 1;
   }
+}
+
+void RoomDocument::NotifySegment(std::vector<Rect> blocks) {
+  if (depth_ == 0 || blocks.empty()) return;
+  if (!segmentsShown_) shownBlocks_.assign(kRoomBlocks * kRoomBlocks, false);
+  segmentsShown_ = true;
+  for (const Rect& block : blocks) shownBlocks_[static_cast<size_t>(BlockNumber(block))] = true;
+  DocumentChange change{DocumentChange::Kind::Segment, kMapParts};
+  change.mapBlocks = std::move(blocks);
+  Notify(std::move(change));
 }
 
 bool RoomDocument::CommitEdit() {
@@ -283,7 +309,13 @@ bool RoomDocument::CommitEdit() {
   RebuildDerived(parts, &step);
   const EditStep* kept = history_.Push(std::move(step));
   UpdateModified();
-  Notify(DocumentChange::Kind::Edit, parts, kept);
+  DocumentChange change{DocumentChange::Kind::Edit, parts, kept};
+  change.shownWhileOpen = segmentsShown_;
+  if (kept && (parts | kMapParts) == kMapParts) {
+    for (const Rect& block : ChangedMapBlocks(room_, *kept))
+      if (!segmentsShown_ || !shownBlocks_[static_cast<size_t>(BlockNumber(block))]) change.mapBlocks.push_back(block);
+  }
+  Notify(std::move(change));
   return true;
 }
 
@@ -303,7 +335,9 @@ void RoomDocument::CancelEdit() {
   if (touched.Empty()) return;
   RebuildDerived(touched);
   UpdateModified();
-  Notify(DocumentChange::Kind::Cancelled, touched);
+  DocumentChange change{DocumentChange::Kind::Cancelled, touched};
+  change.shownWhileOpen = segmentsShown_;
+  Notify(std::move(change));
 }
 
 bool RoomDocument::ApplyStep(Direction direction) {
@@ -333,7 +367,9 @@ bool RoomDocument::ApplyStep(Direction direction) {
     history_.StepBack();
   RebuildDerived(parts, step);
   UpdateModified();
-  Notify(forward ? DocumentChange::Kind::Redo : DocumentChange::Kind::Undo, parts, step);
+  DocumentChange change{forward ? DocumentChange::Kind::Redo : DocumentChange::Kind::Undo, parts, step};
+  if ((parts | kMapParts) == kMapParts) change.mapBlocks = ChangedMapBlocks(room_, *step);
+  Notify(std::move(change));
   return true;
 }
 
@@ -383,8 +419,7 @@ void RoomDocument::RemoveListener(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void RoomDocument::Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step) {
-  const DocumentChange change{kind, parts, step};
+void RoomDocument::Notify(DocumentChange change) {
   // A listener may remove itself (or another) while it is told.
   const auto listeners = listeners_;
   for (const auto& entry : listeners) entry.second(change);

@@ -43,21 +43,32 @@ struct DocumentChange {
     Closed,  // the room was released (closed, or a failed load)
     Saved,   // the document was saved: only the modified state and the file changed
     Cancelled,  // an open edit was put back: the parts are as they were before it
+    Segment,    // an open edit showed what it changed so far (a paint stroke as it goes)
   };
   // True for the kinds after which the picture of `parts` must be drawn again. A cancelled edit
-  // is not one of them: nothing shows an edit before its commit, so what it put back is what the
-  // windows still show.
-  bool ChangesContent() const { return kind == Kind::Edit || kind == Kind::Undo || kind == Kind::Redo; }
+  // counts only when it had shown segments: else the windows still show what it put back.
+  bool ChangesContent() const {
+    return kind == Kind::Edit || kind == Kind::Undo || kind == Kind::Redo || kind == Kind::Segment ||
+           (kind == Kind::Cancelled && shownWhileOpen);
+  }
   Kind kind = Kind::Edit;
   PartSet parts;  // what changed (every part for Opened and Closed, none for Saved)
   // The step committed, undone or redone; null for the other kinds and for a step too large to
   // keep. Valid only while the listener runs.
   const EditStep* step = nullptr;
+  // Room pixels: the map blocks whose picture changed, when only Map and Map_32 changed and the
+  // document could tell which (a segment, or a kept step); empty otherwise.
+  std::vector<Rect> mapBlocks;
+  // Edit and Cancelled: the edit showed segments while it was open. An edit's mapBlocks then
+  // leave out the blocks the segments showed (empty: the screen is up to date).
+  bool shownWhileOpen = false;
 };
 
 // The Map cells whose picture a step changed, in increasing order: the cells whose block number
 // changed and the cells that name a Map_32 block whose tiles changed. Only Map and Map_32 count.
 std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step);
+// Their block squares, room pixels.
+std::vector<Rect> ChangedMapBlocks(const RoomData& room, const EditStep& step);
 
 // The structures a save into the ROM with these options writes.
 PartSet PartsSavedBy(const SaveOptions& options);
@@ -119,6 +130,9 @@ class RoomDocument {
   // Ends every open edit and puts the parts back as they were when the outermost began; the
   // listeners hear of the parts put back (Cancelled), when there are any.
   void CancelEdit();
+  // Tells the listeners, while the edit is open, that the map blocks `blocks` (room pixels) were
+  // painted, so that the picture follows a stroke as it goes. Nothing outside an edit.
+  void NotifySegment(std::vector<Rect> blocks);
   // Names the open edit afresh, for an edit whose kind shows only at its end (a dialog's Delete).
   void RenameEdit(std::string name) {
     if (depth_ > 0) editName_ = std::move(name);
@@ -167,7 +181,7 @@ class RoomDocument {
   bool HasRecord() const;
   void RebuildDerived(PartSet parts, const EditStep* step = nullptr);
   void UpdateModified();
-  void Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step = nullptr);
+  void Notify(DocumentChange change);
   int AfterOpen(int result, const std::string& path);
 
   RoomData room_;
@@ -177,6 +191,8 @@ class RoomDocument {
   EditHistory history_;
   int depth_ = 0;
   std::string editName_;
+  bool segmentsShown_ = false;  // the open edit notified segments
+  std::vector<bool> shownBlocks_;  // by block row x 64 + column: the blocks those segments named
   PartSet unsaved_;
   std::string path_;
   LoadedLengths loadedLengths_{};

@@ -27,28 +27,25 @@ Qt::CursorShape CursorOf(PointerShape shape) {
 
 void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change) {
   if (!change.ChangesContent()) return;
-  // A paint changes a few blocks: only they are drawn again, as a single paste draws its block.
+  // A paint changes a few blocks: only they are drawn again. An edit whose segments were shown
+  // as it went has only what they did not show left to draw.
   const PartSet mapOnly{DocumentPart::Map, DocumentPart::Map32};
   constexpr size_t kMostBlocksDrawnAlone = 64;
-  EditorShared& s = hooks.shared();
-  if (change.step && (change.parts | mapOnly) == mapOnly && hooks.hasPicture()) {
-    const std::vector<int> cells = ChangedMapCells(s.room, *change.step);
-    if (cells.size() <= kMostBlocksDrawnAlone) {
-      const ViewState& v = s.view;
-      for (int cell : cells) {
-        // Cell index = ((by / 8) x 8 + bx / 8) x 64 + (by mod 8) x 8 + (bx mod 8).
-        const int screen = cell / 64, within = cell % 64;
-        const int bx = (screen % 8) * 8 + within % 8, by = (screen / 8) * 8 + within / 8;
-        const int left = (bx - v.ScrollX) * 32, top = (by - v.ScrollY) * 32;  // view pixels
-        // Blocks outside the picture (a client area larger than the picture) are not shown.
-        const Rect shown{std::max(left, 0), std::max(top, 0), std::min(left + 32, v.ViewWidth),
-                         std::min(top + 32, v.ViewHeight)};
-        if (shown.left >= shown.right || shown.top >= shown.bottom) continue;
-        RenderArea(s.room, v, hooks.renderContext(), shown.left, shown.top, shown.right, shown.bottom);
-        hooks.PresentRect(shown);
-      }
-      return;
+  const bool map = (change.parts | mapOnly) == mapOnly;
+  if (map && change.kind == DocumentChange::Kind::Edit && change.shownWhileOpen && change.mapBlocks.empty()) return;
+  if (map && !change.mapBlocks.empty() && change.mapBlocks.size() <= kMostBlocksDrawnAlone) {
+    if (!hooks.hasPicture()) return;
+    EditorShared& s = hooks.shared();
+    for (const Rect& block : change.mapBlocks) {
+      const Rect r = RoomToView(s.view, block);
+      // Blocks outside the picture (a client area larger than the picture) are not shown.
+      const Rect shown{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, s.view.ViewWidth),
+                       std::min(r.bottom, s.view.ViewHeight)};
+      if (shown.Area() == 0) continue;
+      RenderArea(s.room, s.view, hooks.renderContext(), shown.left, shown.top, shown.right, shown.bottom);
+      hooks.PresentRect(shown);
     }
+    return;
   }
   hooks.RedrawAll();
 }
@@ -142,9 +139,7 @@ void MapMouse::EndStroke(bool apply) {
 }
 
 void MapMouse::Show(const StrokeView& shown) {
-  EditorShared& s = hooks_.shared();
   for (const MoveRefresh& frame : shown.frames) Refresh(frame);
-  for (const Rect& block : shown.blocks) RenderAndPresent(RoomToView(s.view, block));
   if (shown.tableFull) hooks_.reporter().ShowBox(kMap32FullCaption, kMap32FullText, BoxIcon::Hand);
   if (!shown.status.empty()) hooks_.status().PostStatus(1, shown.status);
 }
@@ -176,17 +171,6 @@ void MapMouse::Refresh(const MoveRefresh& r) {
   EditorShared& s = hooks_.shared();
   RefreshAfterMove(s.room, s.view, hooks_.renderContext(), r.frameOnly, r.newRect, r.oldRect,
                    [this](const Rect& viewRect) { hooks_.PresentRect(viewRect); });
-}
-
-void MapMouse::RenderAndPresent(const Rect& viewRect) {
-  if (!hooks_.hasPicture()) return;
-  EditorShared& s = hooks_.shared();
-  // A block outside the picture (client area larger than the picture, or scrolled off) is not shown.
-  Rect r{std::max(viewRect.left, 0), std::max(viewRect.top, 0), std::min(viewRect.right, s.view.ViewWidth),
-         std::min(viewRect.bottom, s.view.ViewHeight)};
-  if (r.Area() == 0) return;
-  RenderArea(s.room, s.view, hooks_.renderContext(), r.left, r.top, r.right, r.bottom);
-  hooks_.PresentRect(r);
 }
 
 void MapMouse::SelectionChanged() {

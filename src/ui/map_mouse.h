@@ -45,9 +45,9 @@ class MapMouse {
   void Refresh(const MoveRefresh& refresh);
   // Ends a stroke or fill, committing its one step; a fill is carried out only when `apply` is set.
   void EndStroke(bool apply);
-  // Shows what a stroke's event changed: frames, blocks, the full-table box, the status text.
+  // Shows what a stroke's event asks for: frames, the full-table box, the status text (the
+  // painted blocks come with the document's notices).
   void Show(const StrokeView& shown);
-  void RenderAndPresent(const Rect& viewRect);
   void SelectionChanged();
   // The object dialog as the commands run it: a drag in progress ends first.
   RecordDialog DialogRunner();
