@@ -10,7 +10,9 @@
 
 #include "demo/demo_rom.h"
 #include "editing/add_object.h"
+#include "editing/map_commands.h"
 #include "editing/map_paint.h"
+#include "editing/step_names.h"
 #include "objects/object_kinds.h"
 #include "editing/object_drag.h"
 #include "editing/object_fields.h"
@@ -365,6 +367,71 @@ TEST_F(RoomDocumentTest, ACancelledEditRebuildsPixelsAndColours) {
   doc.BeginEdit("nothing");
   doc.CancelEdit();
   EXPECT_EQ(heard.size(), 1u);
+}
+
+// A stroke is one step; each paint is a Segment notice naming its blocks while the edit is open,
+// and the commit names only what the segments did not show.
+TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
+  RoomData& r = doc.room();
+  view.ScrollX = view.ScrollY = 0;
+  const uint32_t cell = r.map.ReadWord(MapEntryOffset(2, 2));
+  Select16x16Tile(r, (r.map32.ReadWord(Map32EntryOffset(cell, 0)) + 1) & 0x3FF);
+  std::vector<DocumentChange> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
+  MapStrokeCommand stroke;
+  StrokeView shown;
+  ASSERT_TRUE(stroke.Press(doc, view, 2 * 32 + 3, 2 * 32 + 3, false, reporter, shown));
+  EXPECT_TRUE(doc.editing());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].kind, DocumentChange::Kind::Segment);
+  EXPECT_EQ(heard[0].mapBlocks, (std::vector<Rect>{{64, 64, 96, 96}}));
+  EXPECT_EQ(shown.status.rfind("Paste 16x16 tile", 0), 0u);
+  stroke.Move(doc, view, 5 * 32 + 3, 2 * 32 + 3, shown);  // three blocks to the right
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].kind, DocumentChange::Kind::Segment);
+  EXPECT_FALSE(heard[1].mapBlocks.empty());
+  stroke.End(doc, view, true, shown);
+  EXPECT_FALSE(doc.editing());
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[2].kind, DocumentChange::Kind::Edit);
+  EXPECT_TRUE(heard[2].shownWhileOpen);
+  EXPECT_TRUE(heard[2].mapBlocks.empty());  // all on the screen already
+  EXPECT_EQ(doc.UndoName(), kStepPaintMapTiles);
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+  // Undo names the blocks to draw again.
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(heard.back().kind, DocumentChange::Kind::Undo);
+  EXPECT_FALSE(heard.back().mapBlocks.empty());
+  EXPECT_EQ(MapCellBox(static_cast<int>(MapEntryOffset(2, 2) / 2)), (Rect{64, 64, 96, 96}));
+}
+
+// The object commands: a dialog's Delete renames the step, a dialog that changes nothing records
+// nothing, and an Add New that is not confirmed leaves nothing at all.
+TEST_F(RoomDocumentTest, ObjectCommandsAreOneStepEach) {
+  const int exits = ObjectCount(doc.room(), ObjectKind::Exit);
+  ASSERT_GT(exits, 0);
+  EXPECT_EQ(EditObject(doc, ObjectKind::Exit, 0, [](RoomData&, ObjectKind, int) { return 2; }), 2);
+  EXPECT_FALSE(doc.CanUndo());
+  EditObject(doc, ObjectKind::Exit, 0, [](RoomData& r, ObjectKind k, int i) { return DeleteObject(r, k, i) ? 1 : 2; });
+  EXPECT_EQ(doc.UndoName(), ObjectStepName(ObjectStep::Delete, ObjectKind::Exit));
+  EXPECT_EQ(ObjectCount(doc.room(), ObjectKind::Exit), exits - 1);
+  const State before = Snapshot(doc.room());
+  std::vector<DocumentChange::Kind> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c.kind); });
+  int dialogs = 0;
+  EXPECT_EQ(AddNewObjectWithDialog(doc, view, ObjectKind::Chest, [&](RoomData& r, ObjectKind k, int i) {
+              ++dialogs;
+              EXPECT_EQ(i, ObjectCount(r, k) - 1);  // the dialog sees the new record
+              return 2;
+            }),
+            -1);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+  EXPECT_EQ(heard, (std::vector<DocumentChange::Kind>{DocumentChange::Kind::Cancelled}));
+  const int chests = ObjectCount(doc.room(), ObjectKind::Chest);
+  EXPECT_EQ(AddNewObjectWithDialog(doc, view, ObjectKind::Chest, [](RoomData&, ObjectKind, int) { return 1; }), chests);
+  EXPECT_EQ(doc.UndoName(), ObjectStepName(ObjectStep::Add, ObjectKind::Chest));
 }
 
 TEST_F(RoomDocumentTest, OpeningAnotherRoomStartsANewHistoryAndAFailedOpenReleasesTheRoom) {
