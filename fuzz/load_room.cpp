@@ -171,9 +171,8 @@ void SaveAndReload(const RoomData& room, const Bytes& image) {
 
   RoomData back;
   back.source.roomNumber = room.source.roomNumber;
-  ViewState view;
   RecordingReporter report;
-  FUZZ_CHECK(LoadRoomFromRom(back, view, s.savePath, report, status) == 1);
+  FUZZ_CHECK(LoadRoomFromRom(back, s.savePath, report, status) == 1);
   FUZZ_CHECK(!report.headerProblemReported);
   FUZZ_CHECK(back.source.headerAddress == newHeader);
   FUZZ_CHECK(SameBytes(back.gfx, room.gfx, 0x6000));
@@ -336,7 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ViewState view;
   RecordingReporter reporter;
   NullStatus status;
-  int result = LoadRoomFromImage(room, view, rom, reporter, status);
+  int result = LoadRoomFromImage(room, rom, reporter, status);
 
   FUZZ_CHECK(result == 0 || result == 1);
   int headerBoxes = 0;

@@ -13,7 +13,7 @@
 #include "objects/object_kinds.h"
 #include "render/render_target.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 

@@ -124,7 +124,7 @@ int RoomDocument::OpenFromRom(ViewState& view, const std::string& romPath, uint3
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   room_.source.roomNumber = roomNumber;
-  return AfterOpen(LoadRoomFromRom(room_, view, romPath, reporter, status), romPath);
+  return AfterOpen(LoadRoomFromRom(room_, romPath, reporter, status), romPath, view);
 }
 
 int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std::string& path, uint32_t roomNumber,
@@ -132,21 +132,22 @@ int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std:
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   room_.source.roomNumber = roomNumber;
-  return AfterOpen(LoadRoomFromImage(room_, view, rom, reporter, status, cache), path);
+  return AfterOpen(LoadRoomFromImage(room_, rom, reporter, status, cache), path, view);
 }
 
 int RoomDocument::OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path,
                               Reporter& reporter, StatusSink& status) {
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
-  return AfterOpen(OpenMapDefinition(room_, view, definition, path, reporter, status), path);
+  return AfterOpen(OpenMapDefinition(room_, definition, path, reporter, status), path, view);
 }
 
-int RoomDocument::AfterOpen(int result, const std::string& path) {
+int RoomDocument::AfterOpen(int result, const std::string& path, ViewState& view) {
   if (result == 0) {
     Close();
     return 0;
   }
+  PositionViewOnFirstEntrance(room_, view);
   loadedLengths_ = {room_.gfx.length,        room_.map16.length,  room_.map32.length, room_.map.length,
                     room_.background.length, room_.mapDir.length, room_.palette.length};
   // Block 0 the empty block and the blocks in use together at the start, before anything

@@ -30,7 +30,7 @@
 #include "room/structure_cache.h"
 #include "room/room_data.h"
 #include "room/save_rom.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 
@@ -182,7 +182,7 @@ class RoomDocument {
   void RebuildDerived(PartSet parts, const EditStep* step = nullptr);
   void UpdateModified();
   void Notify(DocumentChange change);
-  int AfterOpen(int result, const std::string& path);
+  int AfterOpen(int result, const std::string& path, ViewState& view);
 
   RoomData room_;
   Copies committed_;      // the committed baseline: the parts after the last step (or the open)

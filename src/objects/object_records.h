@@ -26,9 +26,9 @@ struct EntranceRecord {
   static constexpr int kScreenStartY = 2;      // 16 bits: 0..1824
   static constexpr int kCharacterStartX = 4;   // 16 bits: top-left of the 16 x 16 start square, 0..2032
   static constexpr int kCharacterStartY = 6;   // 16 bits: 0..2032
-  static constexpr int kScrollMinX = kEntranceScrollMinX;  // 16 bits (8): range of the screen's top-left corner
+  static constexpr int kScrollMinX = 8;        // 16 bits: range of the screen's top-left corner
   static constexpr int kScrollMaxX = 10;       // 16 bits: minimum X..1792
-  static constexpr int kScrollMinY = kEntranceScrollMinY;  // 16 bits (12): 0..1824
+  static constexpr int kScrollMinY = 12;       // 16 bits: 0..1824
   static constexpr int kScrollMaxY = 14;       // 16 bits: minimum Y..1824
 
   uint16_t screenStartX = 0, screenStartY = 0;

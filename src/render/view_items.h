@@ -18,7 +18,7 @@
 #include "objects/object_kinds.h"
 #include "render/renderer.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 

@@ -76,11 +76,6 @@ constexpr const ListSpec& ListSpecOf(int field) {
 }
 inline constexpr int kEntranceRecordSize = ListSpecOf(kFieldEntrances).recordSize;
 
-// The two fields of an entrance record the loader reads to place the view; the whole record,
-// with these, is objects/object_records.h's EntranceRecord.
-inline constexpr int kEntranceScrollMinX = 8;   // 16 bits: scroll limit minimum X, room pixels
-inline constexpr int kEntranceScrollMinY = 12;  // 16 bits: scroll limit minimum Y
-
 
 
 // Fills room.header and the RoomSource fields mapAddress, map32Address, map16Number, gfxNumber,
