@@ -349,6 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(failureShown == (result == 0));
   if (result == 1) {
     FUZZ_CHECK(room.RoomLoaded);
+    PositionViewOnFirstEntrance(room, view);  // as the document's open places it
     CheckLoadedRoom(room, view, flags);
     // A save writes and reads a whole image file: for one input in 32 of those that ask.
     if ((flags & 4) && InputHash(data, size) % 32 == 0 && headerBoxes == 0 && imageSize == kImageSize)

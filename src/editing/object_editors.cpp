@@ -51,7 +51,7 @@ void NewChest(RoomData& room, int record, int, RoomPoint o) {
 }
 
 const std::vector<ObjectEditor> kEditors = {
-    {ObjectKind::Entrance, CMD_ADD_CHARACTER_START, "&Character Start", "&Character Start", &NewEntrance,
+    {ObjectKind::Entrance, CMD_ADD_CHARACTER_START, "&Character Start", "&Character Start", "Character Start", &NewEntrance,
      {"CHARACTER_START_DIALOG",
       "Character Start Attributes",
       248, 106, 166, 82,
@@ -64,7 +64,7 @@ const std::vector<ObjectEditor> kEditors = {
        {kControlScrollWidth, "Scroll Width", 164, 132, 39, 48, 13},
        {kControlScrollHeight, "Scroll Height", 165, 132, 56, 48, 13}}},
      &LoadEntranceTexts, &ApplyEntranceTexts},
-    {ObjectKind::Exit, CMD_ADD_EXIT, "Screen &Exit Area", "&Screen Exit Area", &NewArea,
+    {ObjectKind::Exit, CMD_ADD_EXIT, "Screen &Exit Area", "&Screen Exit Area", "Exit Area", &NewArea,
      {"EXIT_DIALOG",
       "Exit Attributes",
       239, 105, 190, 82,
@@ -76,7 +76,7 @@ const std::vector<ObjectEditor> kEditors = {
        {kControlExitEntrance, "To Entrance #", 189, 108, 22, 48, 13},
        {kControlExitDirection, "Direction", 117, 108, 39, 48, 14}}},
      &LoadExitTexts, &ApplyExitTexts},
-    {ObjectKind::Chest, CMD_ADD_CHEST, "&Treasure Chests", "&Treasure Chests", &NewChest,
+    {ObjectKind::Chest, CMD_ADD_CHEST, "&Treasure Chests", "&Treasure Chests", "Treasure Chest", &NewChest,
      {"CHEST_DIALOG",
       "Edit Treasure Chest",
       240, 89, 203, 64,
@@ -87,7 +87,7 @@ const std::vector<ObjectEditor> kEditors = {
        {kControlChestText, "Text Pointer (hex)", 201, 108, 22, 48, 13},
        {kControlChestText2, "Text Pointer 2 (hex)", 202, 108, 39, 48, 14}}},
      &LoadChestTexts, &ApplyChestTexts},
-    {ObjectKind::Event, CMD_ADD_EVENT, "E&vent Area", "E&vent Area", &NewArea,
+    {ObjectKind::Event, CMD_ADD_EVENT, "E&vent Area", "E&vent Area", "Event Area", &NewArea,
      {"EVENT_DIALOG",
       "Edit Event Properties",
       226, 91, 117, 64,
@@ -104,10 +104,10 @@ const std::vector<ObjectEditor> kEditors = {
 
 const std::vector<ObjectEditor>& ObjectEditors() { return kEditors; }
 
-const ObjectEditor& EditorOf(ObjectKind kind) {
+const ObjectEditor* EditorOf(ObjectKind kind) {
   for (const ObjectEditor& e : kEditors)
-    if (e.kind == kind) return e;
-  return kEditors.front();
+    if (e.kind == kind) return &e;
+  return nullptr;
 }
 
 const ObjectEditor* EditorOfAddCommand(int command) {

@@ -42,6 +42,7 @@ struct ViewItem {
   DragMode move = DragMode::None, width = DragMode::None, height = DragMode::None;
   bool scrollGroup = false;  // consecutive entrances with the same box move together
   bool opensDialog = false;  // a right click opens the dialog of `list`
+  const char* dragName = nullptr;  // what a drag moves or resizes, for its step: "Move Exit Area"
 
   bool Get(const ViewSettings& s) const { return setting(const_cast<ViewSettings&>(s)); }
 };
