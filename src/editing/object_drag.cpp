@@ -150,8 +150,8 @@ std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, Scrol
 
 }  // namespace
 
-int RoomPixelX(const ViewState& view, int x) { return ViewToRoom(view, {x & 0xFFFF, 0}).x; }
-int RoomPixelY(const ViewState& view, int y) { return ViewToRoom(view, {0, y & 0xFFFF}).y; }
+int RoomPixelX(const ViewState& view, int x) { return ViewToRoom(view, ClientPoint(x, 0)).x; }
+int RoomPixelY(const ViewState& view, int y) { return ViewToRoom(view, ClientPoint(0, y)).y; }
 
 bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y) {
   if (!room.RoomLoaded || !room.header.present()) return false;

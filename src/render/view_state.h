@@ -68,6 +68,10 @@ struct ViewState {
   TileUsage tileUsage;
 };
 
+// A client position of the map view as the mouse rules take it: each coordinate as an unsigned
+// 16-bit value (a position left of or above the view is far right or below), in view pixels.
+inline ViewPoint ClientPoint(int x, int y) { return {x & 0xFFFF, y & 0xFFFF}; }
+
 // The one pair of conversions between view pixels and room pixels.
 inline RoomPoint ViewToRoom(const ViewState& view, ViewPoint p) {
   return {p.x + kBlockPixels * view.ScrollX, p.y + kBlockPixels * view.ScrollY};
