@@ -13,7 +13,7 @@ namespace varnel {
 int EditObject(RoomDocument& document, ObjectKind kind, int index, const RecordDialog& dialog) {
   const int records = ObjectCount(document.room(), kind);
   document.BeginEdit(ObjectStepName(ObjectStep::Edit, kind));
-  const int result = dialog(document.room(), kind, index);
+  const int result = dialog(document.edited(), kind, index);
   if (ObjectCount(document.room(), kind) < records) document.RenameEdit(ObjectStepName(ObjectStep::Delete, kind));
   document.CommitEdit();
   return result;
@@ -21,8 +21,8 @@ int EditObject(RoomDocument& document, ObjectKind kind, int index, const RecordD
 
 int AddNewObjectWithDialog(RoomDocument& document, const ViewState& view, ObjectKind kind, const RecordDialog& dialog) {
   document.BeginEdit(ObjectStepName(ObjectStep::Add, kind));
-  const int index = AddNewObject(document.room(), view, kind);
-  if (index >= 0 && dialog(document.room(), kind, index) == 1) {
+  const int index = AddNewObject(document.edited(), view, kind);
+  if (index >= 0 && dialog(document.edited(), kind, index) == 1) {
     document.CommitEdit();
     return index;
   }
@@ -33,7 +33,7 @@ int AddNewObjectWithDialog(RoomDocument& document, const ViewState& view, Object
 
 int EditWithDialog(RoomDocument& document, const std::string& name, const std::function<int(RoomData&)>& dialog) {
   DocumentEdit edit(&document, name);
-  return dialog(document.room());
+  return dialog(document.edited());
 }
 
 // ---- dragging objects ----
@@ -48,7 +48,7 @@ bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, Dra
 std::vector<MoveRefresh> ObjectDragCommand::Move(RoomDocument& document, const ViewState& view, const DragState& drag,
                                                  int x, int y) {
   if (!open_) return {};
-  return DragStep(document.room(), view, drag, x, y);
+  return DragStep(document.edited(), view, drag, x, y);
 }
 
 void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {
@@ -62,12 +62,12 @@ void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {
 
 bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, int x, int y, bool fill, Reporter& reporter,
                              StrokeView& out) {
-  RoomData& room = document.room();
   RoomTile at;
-  if (open() || !room.selection.tile16x16Selected || !RoomTileAt(view, x, y, at)) return false;
+  if (open() || !document.room().selection.tile16x16Selected || !RoomTileAt(view, x, y, at)) return false;
   at_ = fillTo_ = at;
   stopped_ = false;
   document.BeginEdit(fill ? kStepFillMapTiles : kStepPasteMapTile);
+  RoomData& room = document.edited();
   if (fill) {
     kind_ = Kind::Fill;
     Move(document, view, x, y, out);  // frames the first tile
@@ -91,9 +91,9 @@ bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, int x, int
 }
 
 void MapStrokeCommand::Move(RoomDocument& document, ViewState& view, int x, int y, StrokeView& out) {
-  RoomData& room = document.room();
   RoomTile at;
   if (!open() || !RoomTileAt(view, x, y, at)) return;
+  RoomData& room = document.edited();
   const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);
   if (kind_ == Kind::Brush) {
     if (at == at_ || stopped_) return;
@@ -120,7 +120,7 @@ void MapStrokeCommand::End(RoomDocument& document, ViewState& view, bool apply, 
   if (!open()) return;
   const Kind kind = kind_;
   kind_ = Kind::None;
-  RoomData& room = document.room();
+  RoomData& room = document.edited();
   if (kind == Kind::Fill) {
     FillPreview& f = view.fillPreview;
     const Rect frame{f.left, f.top, f.right, f.bottom};

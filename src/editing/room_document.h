@@ -17,6 +17,7 @@
 // open a room the same way (load, then the Map_32 compaction) and save it the same way.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -89,6 +90,12 @@ class RoomDocument {
 
   RoomData& room() { return room_; }
   const RoomData& room() const { return room_; }
+  // The room for an open edit to change: the commands of editing/ take it here, and a debug
+  // build stops when no edit is open.
+  RoomData& edited() {
+    assert(depth_ > 0 && "the room changes only inside an open edit");
+    return room_;
+  }
 
   // ---- opening, saving, closing ----
 

@@ -250,7 +250,7 @@ bool ReplaceRoomObjects(RoomData& room, const RoomObjects& objects, ObjectsProbl
 
 bool ImportRoomObjects(RoomDocument& document, const RoomObjects& objects, ObjectsProblem* problem) {
   DocumentEdit edit(&document, kStepImportObjects);
-  return ReplaceRoomObjects(document.room(), objects, problem);
+  return ReplaceRoomObjects(document.edited(), objects, problem);
 }
 
 }  // namespace varnel
