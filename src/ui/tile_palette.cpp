@@ -1,9 +1,12 @@
 #include "ui/tile_palette.h"
 
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -45,6 +48,29 @@ void TilePalette::SetZoom(int zoom) {
   zoom_ = std::clamp(zoom, 1, 4);
   setFixedSize(sizeHint());
   update();
+  if (afterZoom_) afterZoom_();
+}
+
+QString TilePalette::TipOf(int tile) const {
+  return QString::asprintf("16x16 tile %X: %d cells", static_cast<unsigned>(tile), CountMap16Use(shared_.room, tile).cells);
+}
+
+bool TilePalette::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int tile = shared_.room.RoomLoaded ? TileAt(help->pos()) : -1;
+    if (tile < 0) {
+      QToolTip::hideText();
+      event->ignore();
+      return true;
+    }
+    // The tip stays while the pointer is over the same tile.
+    const int side = 16 * zoom_;
+    const QRect cell((tile % kTilesPerRow) * side, (tile / kTilesPerRow) * side, side, side);
+    QToolTip::showText(help->globalPos(), TipOf(tile), this, cell);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 int TilePalette::TileAt(QPoint p) const {
@@ -96,13 +122,29 @@ void TilePalette::wheelEvent(QWheelEvent* event) {
   SetZoom(zoom_ + (event->angleDelta().y() > 0 ? 1 : -1));
 }
 
+int TilePaletteDockWidth(const TilePalette* palette) {
+  const auto* scroll = qobject_cast<const QScrollArea*>(palette->parentWidget() ? palette->parentWidget()->parentWidget()
+                                                                                 : nullptr);
+  if (!scroll) return palette->width();
+  const int bar = scroll->verticalScrollBar()->sizeHint().width();
+  return palette->width() + bar + 2 * scroll->frameWidth();
+}
+
 QDockWidget* MakeTilePaletteDock(TilePalette* palette, QWidget* parent) {
   auto* dock = new QDockWidget("Tile Palette", parent);
   dock->setObjectName("TilePaletteDock");
   auto* scroll = new QScrollArea(dock);
+  scroll->setObjectName("TilePaletteScroll");
   scroll->setWidget(palette);
   scroll->setWidgetResizable(false);
   scroll->setFocusPolicy(Qt::NoFocus);
+  // The 16 tiles fill the width; below the last row the panel shows its own colour, not black.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setBackgroundRole(QPalette::Window);
+  auto fit = [scroll, palette] { scroll->setFixedWidth(TilePaletteDockWidth(palette)); };
+  palette->SetAfterZoom(fit);
+  fit();
   dock->setWidget(scroll);
   dock->setFocusPolicy(Qt::NoFocus);
   dock->hide();
