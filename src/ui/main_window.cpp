@@ -106,6 +106,8 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
 MainWindow::~MainWindow() {
   shared_.document.RemoveListener(documentListener_);
+  // The dock hides as its parent goes, after the menu it would check is gone.
+  disconnect(paletteDock_, nullptr, this, nullptr);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -152,7 +154,12 @@ void MainWindow::PickFromPalette(int tile) {
 
 void MainWindow::TileSelectionChanged() {
   if (UpdateTileUsage(true)) RedrawAll();
-  palette_->update();
+  // A tile picked on the map past the palette's last tile grows the palette to frame it.
+  const TileSelections& sel = shared_.room.selection;
+  if (!paletteDock_->isHidden() && sel.tile16x16Selected && sel.selected16x16 >= palette_->shownTiles())
+    palette_->Refresh();
+  else
+    palette_->update();
 }
 
 bool MainWindow::UpdateTileUsage(bool report) {

@@ -26,13 +26,38 @@ TilePalette::TilePalette(EditorShared& shared, std::function<void(int)> picked, 
   setObjectName("TilePalette");
   tiles_ = QImage(kTilesPerRow * 16, kTileCount16 / kTilesPerRow * 16, QImage::Format_RGB32);
   tiles_.fill(Qt::black);
+  shownTiles_ = kTileCount16;
   setFixedSize(sizeHint());
 }
 
-QSize TilePalette::sizeHint() const { return tiles_.size() * zoom_; }
+QSize TilePalette::sizeHint() const {
+  const int rows = (shownTiles_ + kTilesPerRow - 1) / kTilesPerRow;
+  return QSize(tiles_.width(), rows * 16) * zoom_;
+}
+
+namespace {
+// One past the last Map_16 record with a non-zero byte, within the loaded length; at least 1.
+int LastUsedTile(const RoomData& room) {
+  const DataBlock& map16 = room.map16;
+  const int records = std::min<int>(kTileCount16, std::max<int32_t>(0, map16.length) / 8);
+  for (int t = records - 1; t >= 0; --t)
+    for (int b = 0; b < 8; ++b)
+      if (map16.ReadByte(static_cast<uint32_t>(t * 8 + b)) != 0) return t + 1;
+  return 1;
+}
+}  // namespace
 
 void TilePalette::Refresh() {
   tiles_.fill(Qt::black);
+  int shown = kTileCount16;
+  if (shared_.room.RoomLoaded) {
+    const TileSelections& sel = shared_.room.selection;
+    shown = std::max(LastUsedTile(shared_.room), sel.tile16x16Selected ? (sel.selected16x16 & (kTileCount16 - 1)) + 1 : 1);
+  }
+  if (shown != shownTiles_) {
+    shownTiles_ = shown;
+    setFixedSize(sizeHint());
+  }
   if (shared_.room.RoomLoaded) {
     // The 16x16 editor's sets, one under the other.
     for (int set = 0; set < kTileCount16 / kSetTiles; ++set) {
@@ -77,7 +102,7 @@ int TilePalette::TileAt(QPoint p) const {
   const int side = 16 * zoom_;
   if (p.x() < 0 || p.y() < 0 || p.x() >= kTilesPerRow * side) return -1;
   const int tile = p.y() / side * kTilesPerRow + p.x() / side;
-  return tile < kTileCount16 ? tile : -1;
+  return tile < shownTiles_ ? tile : -1;
 }
 
 void TilePalette::paintEvent(QPaintEvent* event) {
@@ -90,7 +115,7 @@ void TilePalette::paintEvent(QPaintEvent* event) {
   const TileUsage& usage = shared_.view.tileUsage;
   if (usage.show && usage.tile8 >= 0 && shared_.room.RoomLoaded) {
     // The 16x16 tiles that show the 8x8 editor's tile.
-    for (int t = 0; t < kTileCount16; ++t)
+    for (int t = 0; t < shownTiles_; ++t)
       if (Map16ShowsTile8(shared_.room, t, usage.tile8))
         painter.fillRect((t % kTilesPerRow) * side, (t / kTilesPerRow) * side, side, side, QColor(0, 112, 112, 110));
   }

@@ -23,6 +23,9 @@ class TilePalette : public QWidget {
   // Screen pixels per tile pixel: 1 to 4.
   void SetZoom(int zoom);
   int zoom() const { return zoom_; }
+  // Tiles shown: up to the last Map_16 record that holds anything (and the picked tile), in whole
+  // rows of 16; the empty records after it would only show as black.
+  int shownTiles() const { return shownTiles_; }
   // The Map_16 number under a widget position, or -1.
   int TileAt(QPoint position) const;
   // "16x16 tile 94: 12 cells", the tool tip of a tile.
@@ -45,6 +48,7 @@ class TilePalette : public QWidget {
   std::function<void(int)> picked_;
   QImage tiles_;  // 256 x 1024: tile t at ((t % 16) x 16, (t / 16) x 16)
   int zoom_ = 2;
+  int shownTiles_;
 };
 
 // The dock that holds a palette in a scroll area; hidden at start. The dock is as wide as the
