@@ -434,6 +434,7 @@ bool MainWindow::Save() {
         shared_.currentFileName = path;
         return shared_.document.SaveToMap(shared_.mapDefinition, {}, reporter()) == 1;
       }
+      shared_.room.MapFileNameNeeded = true;  // names of another definition: ask, never write those
       return SaveToMap();
     case SaveTarget::None: break;
   }

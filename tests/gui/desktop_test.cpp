@@ -126,6 +126,19 @@ class DesktopTest : public QObject {
     QCOMPARE(shown, QFileInfo(plain).absolutePath());
     QCOMPARE(LastFolder(DialogName(FileKind::MapDefinition, false)), QString());
 
+    // A dialog given the current file starts in its folder with its name filled in, wherever
+    // the last dialog of its kind was confirmed.
+    QString startFolder, startName;
+    WhenModal([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      startFolder = d->directory().absolutePath();
+      startName = d->findChild<QLineEdit*>("fileNameEdit")->text();
+      d->reject();
+    });
+    QVERIFY(!real.SaveFile(nullptr, FileKind::Rom, Local(rom)));
+    QCOMPARE(startFolder, QFileInfo(rom).absolutePath());
+    QCOMPARE(startName, QFileInfo(rom).fileName());
+
     // Save dialogs append the extension of the chosen filter: BMP, PNG, and BMP for all files.
     const struct { int filter; const char* expected; } cases[] = {{0, "room.bmp"}, {1, "room.png"}, {2, "room.bmp"}};
     for (const auto& c : cases) {
