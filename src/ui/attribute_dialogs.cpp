@@ -1,13 +1,12 @@
 #include "ui/attribute_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <algorithm>
 
 #include "ui/tile_dialog_units.h"
 
@@ -98,7 +97,7 @@ Attributes16x16Dialog::Attributes16x16Dialog(QWidget* owner, const std::array<ui
   for (const char* name : kExitKindNames) exitKind->addItem(QString::fromUtf8(name));
   exitKind->setMaxVisibleItems(kExitKindCount);
   // At least as wide as its longest kind with the arrow, whatever the font and style.
-  exitKind->resize(std::max(exitKind->width(), exitKind->sizeHint().width()), std::max(exitKind->height(), exitKind->sizeHint().height()));
+  exitKind->resize(exitKind->size().expandedTo(exitKind->sizeHint()));
   rightBits[0] = Check(this, "Bit 1 (?)", 276, 18, 48, 14, "rightBit1");
   rightBits[1] = Check(this, "Bit 2 (?)", 276, 31, 48, 13, "rightBit2");
   rightBits[2] = Check(this, "Bit 3 (?)", 276, 44, 48, 14, "rightBit3");

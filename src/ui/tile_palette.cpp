@@ -36,11 +36,11 @@ QSize TilePalette::sizeHint() const {
 }
 
 namespace {
-// One past the last Map_16 record with a non-zero byte, within the loaded length; at least 1.
+// One past the last Map_16 record with a non-zero byte (an edit may fill one past the loaded
+// length); at least 1.
 int LastUsedTile(const RoomData& room) {
   const DataBlock& map16 = room.map16;
-  const int records = std::min<int>(kTileCount16, std::max<int32_t>(0, map16.length) / 8);
-  for (int t = records - 1; t >= 0; --t)
+  for (int t = kTileCount16 - 1; t >= 0; --t)
     for (int b = 0; b < 8; ++b)
       if (map16.ReadByte(static_cast<uint32_t>(t * 8 + b)) != 0) return t + 1;
   return 1;
