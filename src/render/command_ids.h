@@ -49,6 +49,15 @@ enum CommandId : int {
   CMD_VIEW_TILE_PALETTE = 9111,
   CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
   CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
+  // The selection, stamps, fill and searches of the map (Edit menu, tile usage view).
+  CMD_CUT = 9130,
+  CMD_COPY = 9131,
+  CMD_PASTE = 9132,
+  CMD_SELECT_ALL = 9133,
+  CMD_SAVE_STAMP = 9134,
+  CMD_VIEW_STAMPS = 9135,
+  CMD_FIND_IN_ALL_ROOMS = 9136,
+  CMD_DROP_STAMP = 9137,  // Escape: the stamp is dropped, else the selection cleared
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

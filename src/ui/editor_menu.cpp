@@ -60,6 +60,11 @@ std::vector<PopupSpec> Popups() {
       {"&Edit",
        {{"&Undo", CMD_UNDO, kGrayed, false},
         {"&Redo", CMD_REDO, kGrayed, false},
+        {"Cu&t", CMD_CUT, kGrayed, false},
+        {"&Copy", CMD_COPY, kGrayed, false},
+        {"&Paste", CMD_PASTE, kGrayed, false},
+        {"Select &All", CMD_SELECT_ALL, kGrayed, false},
+        {"Save &Stamp...", CMD_SAVE_STAMP, kGrayed, false},
         {"&Preferences...", CMD_PREFERENCES, kEnabled, false}}},
       {"&View", view},
       {"&Tile Editors",
@@ -85,7 +90,9 @@ const SubmenuSpec kSubmenus[] = {
       {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
       {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}},
      {{"Tile &Usage\tU", CMD_VIEW_TILE_USAGE, kEnabled, true},
-      {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true}}},
+      {"Find in All &Rooms", CMD_FIND_IN_ALL_ROOMS, kGrayed, false},
+      {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true},
+      {"S&tamps", CMD_VIEW_STAMPS, kEnabled, true}}},
 };
 
 // The platform's usual keys for the file commands and undo, shown beside the items' texts. None
@@ -105,6 +112,14 @@ const ItemShortcut kShortcuts[] = {
     {CMD_EXIT, {Qt::CTRL | Qt::Key_Q}},
     {CMD_UNDO, {Qt::CTRL | Qt::Key_Z}},
     {CMD_REDO, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}},
+};
+// The map's selection and stamps: keys of the main window only, so that the tile editors' windows
+// and text fields keep their own.
+const ItemShortcut kMapShortcuts[] = {
+    {CMD_CUT, {Qt::CTRL | Qt::Key_X}},
+    {CMD_COPY, {Qt::CTRL | Qt::Key_C}},
+    {CMD_PASTE, {Qt::CTRL | Qt::Key_V}},
+    {CMD_SELECT_ALL, {Qt::CTRL | Qt::Key_A}},
 };
 }  // namespace
 
@@ -140,6 +155,12 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
       action->setShortcutContext(Qt::ApplicationShortcut);
       parent->addAction(action);  // reachable while the menu is closed
     }
+  for (const ItemShortcut& s : kMapShortcuts)
+    if (QAction* action = item(s.id)) {
+      action->setShortcuts(s.keys);
+      action->setShortcutContext(Qt::WindowShortcut);
+      parent->addAction(action);
+    }
 }
 
 void EditorMenu::InsertSubmenu(int beforeId, QMenu* submenu) {
@@ -169,7 +190,8 @@ void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
 
 std::vector<int> EditorMenu::RoomItems() {
   // Enabled by a load, grayed by a failed one, in the order the menu is changed.
-  std::vector<int> items = {CMD_SAVE, CMD_SAVE_MAP, CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP};
+  std::vector<int> items = {CMD_SAVE, CMD_SAVE_MAP, CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP,
+                            CMD_CUT, CMD_COPY, CMD_PASTE, CMD_SELECT_ALL, CMD_SAVE_STAMP, CMD_FIND_IN_ALL_ROOMS};
   for (const ObjectEditor& e : ObjectEditors()) items.push_back(e.addCommand);
   items.push_back(CMD_MAP_PALETTE);
   return items;

@@ -29,6 +29,7 @@
 #include "ui/editor_settings.h"
 #include "ui/map_mouse.h"
 #include "ui/preferences_dialog.h"
+#include "ui/stamp_tool.h"
 #include "ui/tile_palette.h"
 #include "editing/select16x16.h"
 #include "render/tile_usage.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
   mouse_ = std::make_unique<MapMouse>(*this);
   view_->SetMouse(mouse_.get());
+  CreateStampTools();
 
   editors_ = CreateTileEditorWindows(this, *this);
   view_->SetAfterLeftPress([this] {
@@ -106,8 +108,10 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
 MainWindow::~MainWindow() {
   shared_.document.RemoveListener(documentListener_);
+  view_->SetTool(nullptr);
   // The dock hides as its parent goes, after the menu it would check is gone.
   disconnect(paletteDock_, nullptr, this, nullptr);
+  disconnect(stampsDock_, nullptr, this, nullptr);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -196,6 +200,7 @@ void MainWindow::ToggleTileUsage() {
 }
 
 void MainWindow::HandleCommand(int id) {
+  if (HandleStampCommand(id)) return;
   switch (id) {
     case CMD_REDRAW: RedrawAll(); return;
     case CMD_REDRAW_LATER: PostCommand(CMD_REDRAW); return;
@@ -270,11 +275,13 @@ bool MainWindow::AfterLoad(int result, const RecentEntry& opened) {
   if (result == 0) {
     saveTarget_ = SaveTarget::None;
     OnLoadFailed();
+    StampsRoomChanged();
     ClearLoadText();
     return false;
   }
   saveTarget_ = opened.kind == RecentEntry::Kind::Rom ? SaveTarget::Rom : SaveTarget::MapDefinition;
   OnRoomLoaded();
+  StampsRoomChanged();
   ClearLoadText();
   AddRecentEntry(opened);
   recent_->Refresh();
@@ -654,6 +661,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
       default: break;
     }
   }
+  if (key == Qt::Key_Escape && HandleStampCommand(CMD_DROP_STAMP)) return;
   switch (key) {
     case Qt::Key_Left: view_->ScrollView(ScrollDirection::Left); return;
     case Qt::Key_Up: view_->ScrollView(ScrollDirection::Up); return;

@@ -3,6 +3,8 @@
 // three tile editor windows it owns, and the commands of its menus and keys.
 
 #include <QPointer>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 
@@ -23,6 +25,8 @@ class QMainWindow;
 namespace varnel::ui {
 
 class MapMouse;
+class StampTool;
+class StampsPanel;
 class TilePalette;
 
 class MainWindow final : public CommandWindow, public MapViewHooks {
@@ -85,6 +89,13 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   RecentMenu* recentMenu() const { return recent_.get(); }
   // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
   bool editorShown(int commandId) const;
+
+  // ---- the selection, stamps and flood fill (main_window_stamps.cpp) ----
+  StampTool* stampTool() const { return stampTool_.get(); }
+  StampsPanel* stampsPanel() const { return stamps_; }
+  QDockWidget* stampsDock() const { return stampsDock_; }
+  // Asks for the name of a stamp to save (nullopt: cancelled); null restores the real dialog.
+  void SetStampNameAsker(std::function<std::optional<QString>()> ask);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -149,6 +160,13 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   // Ends a drag and the mouse capture before the room they work on is released.
   void EndMouseEditing();
 
+  void CreateStampTools();
+  // The Edit menu's selection and stamp commands; false for any other id.
+  bool HandleStampCommand(int id);
+  // A room was opened or released.
+  void StampsRoomChanged();
+  void ToggleStampsPanel();
+
   EditorShared shared_;
   MessageBoxReporter defaultReporter_;
   Reporter* reporter_ = nullptr;
@@ -168,6 +186,10 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   TileEditorWindows editors_;
   EditorSlot slots_[3];
   int documentListener_ = 0;
+  std::unique_ptr<StampTool> stampTool_;
+  StampsPanel* stamps_ = nullptr;
+  QDockWidget* stampsDock_ = nullptr;
+  std::function<std::optional<QString>()> askStampName_;
 };
 
 }  // namespace varnel::ui

@@ -282,14 +282,15 @@ void MapView::PresentView() {
   if (shared_.room.RoomLoaded) update();
 }
 
-QRect MapView::WidgetRectOf(const Rect& r) const {
+QRect MapView::WidgetRectOf(const Rect& r, bool clip) const {
   const ScaleFactor f = scale();
   const ViewState& v = shared_.view;
   const int left = FloorDiv(int64_t{r.left - v.PanX} * f.num, f.den);
   const int top = FloorDiv(int64_t{r.top - v.PanY} * f.num, f.den);
   const int right = CeilDiv(int64_t{r.right - v.PanX} * f.num, f.den);
   const int bottom = CeilDiv(int64_t{r.bottom - v.PanY} * f.num, f.den);
-  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(rect());
+  const QRect shown(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  return clip ? shown.intersected(rect()) : shown;
 }
 
 void MapView::PresentRect(const Rect& r) {
@@ -339,6 +340,10 @@ void MapView::paintEvent(QPaintEvent* event) {
     ScalePicture(picture, v.PanX, v.PanY, shownWidth, shownHeight, scale(), screen,
                  {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, background);
     painter.drawImage(r, screen_, r);
+  }
+  if (tool_) {
+    painter.setClipRegion(event->region());
+    tool_->Paint(painter);
   }
 }
 
@@ -402,6 +407,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint p = ViewPointAt(event->position());
+  if (tool_ && tool_->Press(event->button(), event->modifiers(), p)) return;
   if (!mouse_) return;
   if (event->button() == Qt::LeftButton) {
     mouse_->LeftDown(p.x(), p.y());
@@ -422,6 +428,10 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     setCursor(Qt::ArrowCursor);
   }
   const QPoint p = ViewPointAt(event->position());
+  if (tool_ && !panning_ && tool_->Move(event->buttons(), p)) {
+    ShowPointerPosition(p.x(), p.y());
+    return;
+  }
   if (mouse_ && !panning_) {
     mouse_->Move(p.x(), p.y(), event->buttons() & Qt::LeftButton);
     if (event->buttons() & Qt::RightButton) mouse_->RightMove(p.x(), p.y());
@@ -436,6 +446,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   const QPoint p = ViewPointAt(event->position());
+  if (tool_ && tool_->Release(event->button(), p)) return;
   if (event->button() == Qt::RightButton) {
     if (mouse_) mouse_->RightUp(p.x(), p.y());
     return;

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -23,6 +24,19 @@ class QScrollBar;
 namespace varnel::ui {
 
 class MapMouse;
+
+// A tool over the map (the selection and the stamps) that sees the mouse before the object and
+// painting rules and draws over the scaled picture, in widget pixels, so its frames show at
+// every zoom and the view picture stays the renderer's. Points are view pixels, as the map
+// mouse takes them; true when the tool took the event.
+class MapTool {
+ public:
+  virtual ~MapTool() = default;
+  virtual bool Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewPoint) = 0;
+  virtual bool Move(Qt::MouseButtons held, QPoint viewPoint) = 0;
+  virtual bool Release(Qt::MouseButton button, QPoint viewPoint) = 0;
+  virtual void Paint(QPainter& painter) = 0;
+};
 
 // The zoom steps: screen pixels per room pixel. Step kZoomOneToOne is the 1:1 view.
 inline constexpr ScaleFactor kZoomSteps[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}};
@@ -53,6 +67,7 @@ class MapView : public QWidget {
   MapView(EditorShared& shared, StatusSink& status, std::function<Reporter&()> reporter, QWidget* parent);
 
   void SetMouse(MapMouse* mouse) { mouse_ = mouse; }
+  void SetTool(MapTool* tool) { tool_ = tool; }
   // Runs after every left press has been handled (a press may pick a new 16x16 tile).
   void SetAfterLeftPress(std::function<void()> after) { afterLeftPress_ = std::move(after); }
 
@@ -91,8 +106,9 @@ class MapView : public QWidget {
   // The one place where widget pixels become view pixels: the view pixel under a widget
   // position (kept inside the client area while captured), as unsigned 16-bit values.
   QPoint ViewPointAt(const QPointF& widgetPosition) const;
-  // The widget rectangle that shows a rectangle of view pixels.
-  QRect WidgetRectOf(const Rect& viewRect) const;
+  // The widget rectangle that shows a rectangle of view pixels, clipped to the widget unless
+  // `clip` is off.
+  QRect WidgetRectOf(const Rect& viewRect, bool clip = true) const;
   // Room pixels the client area shows across and down (at least one).
   int shownRoomWidth() const;
   int shownRoomHeight() const;
@@ -146,6 +162,7 @@ class MapView : public QWidget {
   StatusSink& status_;
   std::function<Reporter&()> reporter_;
   MapMouse* mouse_ = nullptr;
+  MapTool* tool_ = nullptr;
   QImage picture_;
   QFont labelFont_;
   PictureTextDrawer text_;
