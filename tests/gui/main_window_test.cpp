@@ -82,6 +82,10 @@ const ItemState kAddedItems[] = {
     {CMD_ZOOM_STEP_FIRST + 3, "200%", true, false},         {CMD_ZOOM_STEP_FIRST + 4, "300%", true, false},
     {CMD_ZOOM_STEP_FIRST + 5, "400%", true, false},
     {CMD_VIEW_TILE_USAGE, "Tile &Usage\tU", true, false}, {CMD_VIEW_TILE_PALETTE, "Tile &Palette", true, false},
+    {CMD_CUT, "Cu&t", false, false},                       {CMD_COPY, "&Copy", false, false},
+    {CMD_PASTE, "&Paste", false, false},                   {CMD_SELECT_ALL, "Select &All", false, false},
+    {CMD_SAVE_STAMP, "Save &Stamp...", false, false},      {CMD_FIND_IN_ALL_ROOMS, "Find in All &Rooms", false, false},
+    {CMD_VIEW_STAMPS, "S&tamps", true, false},
 };
 
 // Items whose state a load changes, with their texts afterwards.
@@ -161,7 +165,9 @@ class MainWindowTest : public QObject {
                                            {CMD_SAVE, "Ctrl+S"},          {CMD_SAVE_ROM, "Ctrl+Alt+S"},
                                            {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
                                            {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"},
-                                           {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"}};
+                                           {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"},
+                                           {CMD_CUT, "Ctrl+X"},           {CMD_COPY, "Ctrl+C"},
+                                           {CMD_PASTE, "Ctrl+V"},         {CMD_SELECT_ALL, "Ctrl+A"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
     QCOMPARE(popups.size(), 7);
     QStringList titles;
