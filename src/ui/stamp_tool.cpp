@@ -257,12 +257,16 @@ void StampTool::Paint(QPainter& painter) {
     const QRect r = WidgetRect(stampRect());
     const ScaleFactor f = view_.scale();
     if (scaled_.isNull() || !(scaledFor_ == f)) {
-      scaled_ = picture_.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+      // Scaled once per zoom, with the stamp's translucency in its alpha channel, so that a move
+      // only blends it.
+      scaled_ = picture_.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QPainter alpha(&scaled_);
+      alpha.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      alpha.fillRect(scaled_.rect(), QColor(0, 0, 0, static_cast<int>(255 * kStampOpacity)));
       scaledFor_ = f;
     }
-    painter.setOpacity(kStampOpacity);
     painter.drawImage(r.topLeft(), scaled_);
-    painter.setOpacity(1.0);
     DrawDashedFrame(painter, r);
   }
   if (!selection_.Empty()) DrawDashedFrame(painter, WidgetRect(selection_));
