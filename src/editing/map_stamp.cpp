@@ -212,6 +212,13 @@ std::vector<RoomTile> FloodArea(const RoomData& room, RoomTile start) {
   return area;
 }
 
+std::optional<RoomTile> FirstTileUse(const RoomData& room, int tile) {
+  for (int ty = 0; ty < kRoomTiles; ++ty)
+    for (int tx = 0; tx < kRoomTiles; ++tx)
+      if ((Map16TileAt(room, tx, ty) & 1023) == (tile & 1023)) return RoomTile{tx, ty};
+  return std::nullopt;
+}
+
 WriteResult FloodFill(RoomData& room, RoomTile start, uint16_t tile) {
   if (!Inside(start) || Map16TileAt(room, start.tx, start.ty) == tile) return {};
   std::vector<TileWrite> writes;

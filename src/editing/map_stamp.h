@@ -10,6 +10,7 @@
 // Positions are room tiles (column tx and row ty of a 16 x 16 tile, 0..127) unless said otherwise.
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,10 @@ WriteResult FillRect(RoomData& room, TileRect r, uint16_t tile);
 std::vector<RoomTile> FloodArea(const RoomData& room, RoomTile start);
 // Fills that area with `tile`; nothing when the start already shows it.
 WriteResult FloodFill(RoomData& room, RoomTile start, uint16_t tile);
+
+// The first room tile, row by row, showing Map_16 tile `tile` (numbers wrapped at the table's 1024
+// tiles, as the renderer and the world's counts read them); nullopt when none does.
+std::optional<RoomTile> FirstTileUse(const RoomData& room, int tile);
 
 // StoreWorkingBlock made fast for many cells: the lowest block holding each combination and the cells naming each block are
 // kept as it goes, so a cell costs a lookup rather than a walk over the table and the map. The

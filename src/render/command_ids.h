@@ -50,14 +50,14 @@ enum CommandId : int {
   CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
   CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
   // The selection, stamps, fill and searches of the map (Edit menu, tile usage view).
-  CMD_CUT = 9130,
-  CMD_COPY = 9131,
-  CMD_PASTE = 9132,
-  CMD_SELECT_ALL = 9133,
-  CMD_SAVE_STAMP = 9134,
-  CMD_VIEW_STAMPS = 9135,
-  CMD_FIND_IN_ALL_ROOMS = 9136,
-  CMD_DROP_STAMP = 9137,  // Escape: the stamp is dropped, else the selection cleared
+  CMD_CUT = 9200,
+  CMD_COPY = 9201,
+  CMD_PASTE = 9202,
+  CMD_SELECT_ALL = 9203,
+  CMD_SAVE_STAMP = 9204,
+  CMD_VIEW_STAMPS = 9205,
+  CMD_FIND_IN_ALL_ROOMS = 9206,
+  CMD_DROP_STAMP = 9207,  // Escape: the stamp is dropped, else the selection cleared
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };
