@@ -27,7 +27,19 @@ void DrawDashedFrame(QPainter& painter, const QRect& r) {
 }
 }  // namespace
 
-StampTool::StampTool(MapViewHooks& hooks, MapView& view) : hooks_(hooks), view_(view) {}
+StampTool::StampTool(MapViewHooks& hooks, MapView& view) : hooks_(hooks), view_(view) {
+  listener_ = hooks_.shared().document.AddListener([this](const DocumentChange& change) {
+    // Map and Map_32 edits leave the stamp's tiles as they were; GFX, Map_16 and the palette
+    // change how they look.
+    const PartSet mapOnly{DocumentPart::Map, DocumentPart::Map32};
+    if (!floating_ || !change.ChangesContent() || (change.parts | mapOnly) == mapOnly) return;
+    picture_ = StampImage(hooks_.shared().room, stamp_);
+    scaled_ = QImage();
+    Repaint(stampRect());
+  });
+}
+
+StampTool::~StampTool() { hooks_.shared().document.RemoveListener(listener_); }
 
 QRect StampTool::WidgetRect(const TileRect& r) const {
   return view_.WidgetRectOf(RoomToView(hooks_.shared().view, PixelsOf(r)), false);

@@ -19,6 +19,9 @@ namespace varnel::ui {
 class StampTool : public MapTool {
  public:
   StampTool(MapViewHooks& hooks, MapView& view);
+  ~StampTool() override;
+  StampTool(const StampTool&) = delete;
+  StampTool& operator=(const StampTool&) = delete;
 
   // ---- the selection ----
   const TileRect& selection() const { return selection_; }
@@ -84,6 +87,7 @@ class StampTool : public MapTool {
   RoomTile pointer_;
   bool pointerKnown_ = false;
   StampStrokeCommand stroke_;
+  int listener_ = 0;  // the document's: the stamp's picture follows edits of tiles and colours
 };
 
 }  // namespace varnel::ui

@@ -238,6 +238,29 @@ class StampsTest : public QObject {
     QVERIFY(!Status().contains("tile numbers only"));
   }
 
+  void stampTextFromOutsideIsRefusedWhole() {
+    const Stamp s{2, 1, {17, 0xFFFF}, 3};
+    QCOMPARE(StampFromText(StampToText(s)).value(), s);
+    const QString good = R"({"format":"varnel-stamp","version":1,"map16":3,"width":2,"height":1,"tiles":[17,18]})";
+    QVERIFY(StampFromText(good));
+    const char* refused[] = {
+        "", "[1,2]", "not json", R"({"format":"varnel-stamp"})",
+        R"({"format":"other","version":1,"map16":3,"width":2,"height":1,"tiles":[17,18]})",
+        R"({"format":"varnel-stamp","version":2,"map16":3,"width":2,"height":1,"tiles":[17,18]})",
+        R"({"format":"varnel-stamp","version":1,"map16":256,"width":2,"height":1,"tiles":[17,18]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":0,"height":1,"tiles":[]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":129,"height":1,"tiles":[17,18]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":2,"height":1,"tiles":[17]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":2,"height":1,"tiles":[17,65536]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":2,"height":1,"tiles":[17,1.5]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":2,"height":1,"tiles":[17,"18"]})",
+        R"({"format":"varnel-stamp","version":1,"map16":3,"width":2.5,"height":1,"tiles":[17,18]})",
+    };
+    for (const char* text : refused) QVERIFY2(!StampFromText(text), text);
+    // Text past the limit is not even parsed.
+    QVERIFY(!StampFromText(good + QString(kStampTextLimit, ' ')));
+  }
+
   void savedStampsAppearInTheStampsPanel() {
     Open();
     QFile::remove(StampsFile(room().source.map16Number));
