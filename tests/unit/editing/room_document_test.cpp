@@ -380,13 +380,13 @@ TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
   doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
   MapStrokeCommand stroke;
   StrokeView shown;
-  ASSERT_TRUE(stroke.Press(doc, view, 2 * 32 + 3, 2 * 32 + 3, false, reporter, shown));
+  ASSERT_TRUE(stroke.Press(doc, view, {2 * 32 + 3, 2 * 32 + 3}, false, reporter, shown));
   EXPECT_TRUE(doc.editing());
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].kind, DocumentChange::Kind::Segment);
   EXPECT_EQ(heard[0].mapBlocks, (std::vector<Rect>{{64, 64, 96, 96}}));
   EXPECT_EQ(shown.status.rfind("Paste 16x16 tile", 0), 0u);
-  stroke.Move(doc, view, 5 * 32 + 3, 2 * 32 + 3, shown);  // three blocks to the right
+  stroke.Move(doc, view, {5 * 32 + 3, 2 * 32 + 3}, shown);  // three blocks to the right
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[1].kind, DocumentChange::Kind::Segment);
   EXPECT_FALSE(heard[1].mapBlocks.empty());
