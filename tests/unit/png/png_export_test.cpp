@@ -92,9 +92,9 @@ TEST(PngExport, EveryLevelSamePixelsSmallerAtHigherLevels) {
                 1);
       Decoded d = Decode(file);
       ASSERT_EQ(d.pixels.size(), kPixels);
-      for (size_t i = 0; i < kPixels; ++i) {
-        if (d.pixels[i] != (picture[i] & 0xFFFFFF)) FAIL() << "pixel " << i;
-      }
+      size_t wrong = 0;
+      for (size_t i = 0; i < kPixels; ++i) wrong += d.pixels[i] != (picture[i] & 0xFFFFFF);
+      EXPECT_EQ(wrong, 0u);
       if (level == 1) fastest = file.size();
       if (level >= 6) EXPECT_LE(file.size(), fastest);
     }
