@@ -95,8 +95,11 @@ TEST(PngExport, EveryLevelSamePixelsSmallerAtHigherLevels) {
       size_t wrong = 0;
       for (size_t i = 0; i < kPixels; ++i) wrong += d.pixels[i] != (picture[i] & 0xFFFFFF);
       EXPECT_EQ(wrong, 0u);
-      if (level == 1) fastest = file.size();
-      if (level >= 6) EXPECT_LE(file.size(), fastest);
+      if (level == 1) {
+        fastest = file.size();
+      } else if (level >= 6) {
+        EXPECT_LE(file.size(), fastest);
+      }
     }
   }
 }
