@@ -95,7 +95,7 @@ for out in /dev/full "$T/fifo"; do
   [ -e "$out" ] || continue
   timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" --format bmp 2> "$T/err"
   [ $? -eq 1 ] || fail "$out exit code"
-  [ "$(cat "$T/err")" = "Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
+  [ "$(cat "$T/err")" = "varnel: Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
 done
 # The same for every other file the tool reads or writes: the ROM, compress and decompress.
 "$VARNEL" decompress "$T/demo.smc" --offset 0x20200 -o "$T/stream.bin" > /dev/null 2>&1 || fail "decompress"
