@@ -86,7 +86,19 @@ int ReportUsageError(CLI::App& app, const CLI::ParseError& error) {
   } else if (option != extras.end()) {
     const std::string name = option->substr(0, option->find('='));
     line = (words.empty() ? "" : words + ": ") + "unknown option '" + name + "'";
-    const std::string near = Closest(name, OptionNames(command));
+    // Every short option is one edit from every other: a short one is matched by the long
+    // options that start with its letter (-o, --output).
+    std::vector<std::string> names = OptionNames(command), longNames;
+    for (const std::string& n : names)
+      if (n.size() > 2 && n[1] == '-') longNames.push_back(n);
+    std::string near;
+    if (name[1] == '-') {
+      near = Closest(name, longNames);
+    } else if (name.size() == 2) {
+      for (const std::string& n : longNames)
+        if (n[2] == name[1]) near = near.empty() ? n : "-";  // "-": more than one
+      if (near == "-") near.clear();
+    }
     line += near.empty() ? "; see '" + full + " --help'" : "; did you mean '" + near + "'?";
   } else {
     line = (words.empty() ? "" : words + ": ") + error.what();
