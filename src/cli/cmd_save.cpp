@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/completion.h"
 #include "cli/output.h"
 #include "cli/results_json.h"
 #include "cli/room_batch.h"
@@ -159,7 +160,9 @@ void AddSaveCommands(CLI::App& app) {
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
   in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
-  in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
+  CompleteAsCommaList(
+      in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx"),
+      {"palette", "map16", "background", "room", "gfx"});
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
   in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
