@@ -83,6 +83,10 @@ std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room, 
     PrintError(command, shown + ": not JSON: " + JsonParseErrorText(e));
     return std::nullopt;
   }
+  if (document.is_object() && document.contains("ok") && document["ok"] == false) {
+    PrintError(command, shown + ": the line of a room that could not be loaded: it holds no object lists");
+    return std::nullopt;
+  }
   uint32_t fileRoom = 0;
   std::string error;
   std::optional<RoomObjects> objects = ParseObjectsDocument(document, fileRoom, error);
