@@ -160,9 +160,11 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
       std::unique_lock<std::mutex> lock(mutex);
       ready.wait(lock, [&] { return done[i] != 0; });
     }
-    progress.Print(outputs[i].err);
+    // The counter makes way for the room's lines (stdout may be the same terminal) and comes
+    // back after them.
+    if (!outputs[i].err.empty() || !outputs[i].out.empty()) progress.Clear();
+    std::fwrite(outputs[i].err.data(), 1, outputs[i].err.size(), stderr);
     std::fwrite(outputs[i].out.data(), 1, outputs[i].out.size(), stdout);
-    // What went to stdout is on the terminal before the counter moves on.
     if (!outputs[i].out.empty()) std::fflush(stdout);
     ok = ok && outputs[i].ok;
     outputs[i] = RoomOutput{};  // free what was printed
