@@ -64,6 +64,23 @@ std::string ValueName(const CLI::Option* opt) {
   return type.empty() ? "VALUE" : type;
 }
 
+// One .TP entry per visible option of the command, but `skip`.
+void PrintOptions(CLI::App* app, const CLI::Option* skip) {
+  for (const CLI::Option* opt : app->get_options(Visible)) {
+    if (opt == skip) continue;
+    std::string term;
+    if (opt->nonpositional()) {
+      for (const std::string& n : Names(opt)) term += (term.empty() ? "" : ", ") + std::string("\\fB") + Roff(n) + "\\fR";
+      if (TakesValue(opt)) term += " \\fI" + Roff(ValueName(opt)) + "\\fR";
+    } else {
+      term = "\\fI" + Roff(Upper(opt->get_name())) + "\\fR";
+    }
+    std::string what = opt->get_description();
+    if (opt->get_required() && opt->nonpositional()) what += " (required)";
+    std::printf(".TP\n%s\n%s\n", term.c_str(), Roff(what).c_str());
+  }
+}
+
 void PrintManPage(CLI::App& app) {
   std::vector<CommandPath> commands;
   CollectCommands(&app, "", commands);
@@ -83,6 +100,8 @@ void PrintManPage(CLI::App& app) {
            "document per line, whose format and version name its schema (installed in the documentation folder, "
            "docs/); --pretty indents it. Each command takes --help.")
           .c_str());
+  std::printf(".SH OPTIONS\n%s\n", Roff("Taken anywhere on the line, before or after the command:").c_str());
+  PrintOptions(&app, nullptr);
   std::printf(".SH COMMANDS\n");
   for (const CommandPath& c : commands) {
     std::string synopsis = "varnel " + c.words;
@@ -91,19 +110,7 @@ void PrintManPage(CLI::App& app) {
     if (!c.app->get_subcommands([](CLI::App* a) { return !a->get_group().empty(); }).empty())
       synopsis += " COMMAND";
     std::printf(".SS \"%s\"\n%s\n", Roff(synopsis).c_str(), Roff(c.app->get_description()).c_str());
-    for (const CLI::Option* opt : c.app->get_options(Visible)) {
-      if (opt == c.app->get_help_ptr()) continue;
-      std::string term;
-      if (opt->nonpositional()) {
-        for (const std::string& n : Names(opt)) term += (term.empty() ? "" : ", ") + std::string("\\fB") + Roff(n) + "\\fR";
-        if (TakesValue(opt)) term += " \\fI" + Roff(ValueName(opt)) + "\\fR";
-      } else {
-        term = "\\fI" + Roff(Upper(opt->get_name())) + "\\fR";
-      }
-      std::string what = opt->get_description();
-      if (opt->get_required() && opt->nonpositional()) what += " (required)";
-      std::printf(".TP\n%s\n%s\n", term.c_str(), Roff(what).c_str());
-    }
+    PrintOptions(c.app, c.app->get_help_ptr());
   }
   std::printf(
       ".SH \"EXIT STATUS\"\n.TP\n0\nsuccess, warnings allowed\n.TP\n1\nfailure (the message says what failed)\n"
