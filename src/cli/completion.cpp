@@ -151,6 +151,28 @@ std::string Quoted(const std::string& text, bool fish = false) {
 
 constexpr int kLastRoom = 0x1BF;
 
+// sh and zsh: the case lines that walk the words typed to the command they name, setting
+// `variable` to its words ("objects export").
+void PrintPathCases(const std::vector<CommandModel>& commands, const char* variable) {
+  for (size_t i = 1; i < commands.size(); ++i) {
+    auto [parent, name] = ParentAndName(commands[i].words);
+    std::printf("      %s) %s=%s ;;\n", Quoted(parent + "/" + name).c_str(), variable, Quoted(commands[i].words).c_str());
+  }
+}
+
+// sh and zsh: a case line per option that takes a value, keyed "command|option", running the
+// action that completes its value.
+template <typename Action>
+void PrintValueCases(const std::vector<CommandModel>& commands, Action action) {
+  for (const CommandModel& c : commands)
+    for (const OptionModel& o : c.options) {
+      if (!o.value) continue;
+      std::vector<std::string> keys;
+      for (const std::string& n : o.names) keys.push_back(Quoted(c.words + "|" + n));
+      std::printf("    %s) %s; return ;;\n", Join(keys, "|").c_str(), action(o).c_str());
+    }
+}
+
 }  // namespace
 
 void CompleteAsWords(CLI::Option* option, std::vector<std::string> words) {
@@ -214,29 +236,21 @@ _varnel() {
     case "$path/${COMP_WORDS[i]}" in
 )SH",
               kLastRoom, kLastRoom, kLastRoom);
-  for (size_t i = 1; i < commands.size(); ++i) {
-    auto [parent, name] = ParentAndName(commands[i].words);
-    std::printf("      %s) path=%s ;;\n", Quoted(parent + "/" + name).c_str(), Quoted(commands[i].words).c_str());
-  }
+  PrintPathCases(commands, "path");
   std::printf("    esac\n  done\n");
   // The value of an option.
   std::printf("  case \"$path|$prev\" in\n");
-  for (const CommandModel& c : commands)
-    for (const OptionModel& o : c.options) {
-      if (!o.value) continue;
-      std::vector<std::string> keys;
-      for (const std::string& n : o.names) keys.push_back(Quoted(c.words + "|" + n));
-      std::string action;
+  PrintValueCases(commands, [](const OptionModel& o) -> std::string {
       switch (o.kind) {
-        case ValueKind::Files: action = "_varnel_files \"$cur\""; break;
-        case ValueKind::Words: action = "_varnel_words \"$cur\" " + Join(o.words); break;
-        case ValueKind::CommaList: action = "_varnel_list \"$cur\" " + Join(o.words); break;
-        case ValueKind::Rooms: action = "_varnel_rooms \"$cur\""; break;
-        case ValueKind::Jobs: action = "_varnel_words \"$cur\" $(seq 1 \"$(nproc 2> /dev/null || echo 8)\")"; break;
-        case ValueKind::Nothing: action = "COMPREPLY=()"; break;
+        case ValueKind::Files: return "_varnel_files \"$cur\"";
+        case ValueKind::Words: return "_varnel_words \"$cur\" " + Join(o.words);
+        case ValueKind::CommaList: return "_varnel_list \"$cur\" " + Join(o.words);
+        case ValueKind::Rooms: return "_varnel_rooms \"$cur\"";
+        case ValueKind::Jobs: return "_varnel_words \"$cur\" $(seq 1 \"$(nproc 2> /dev/null || echo 8)\")";
+        case ValueKind::Nothing: break;
       }
-      std::printf("    %s) %s; return ;;\n", Join(keys, "|").c_str(), action.c_str());
-    }
+      return "COMPREPLY=()";
+  });
   std::printf("  esac\n");
   std::printf("  local subs=\"\" opts=\"\" files=0\n  case \"$path\" in\n");
   for (const CommandModel& c : commands) {
@@ -288,27 +302,19 @@ _varnel() {
     case "$cmdpath/${words[i]}" in
 )SH",
               kLastRoom, kLastRoom);
-  for (size_t i = 1; i < commands.size(); ++i) {
-    auto [parent, name] = ParentAndName(commands[i].words);
-    std::printf("      %s) cmdpath=%s ;;\n", Quoted(parent + "/" + name).c_str(), Quoted(commands[i].words).c_str());
-  }
+  PrintPathCases(commands, "cmdpath");
   std::printf("    esac\n  done\n  case \"$cmdpath|$prev\" in\n");
-  for (const CommandModel& c : commands)
-    for (const OptionModel& o : c.options) {
-      if (!o.value) continue;
-      std::vector<std::string> keys;
-      for (const std::string& n : o.names) keys.push_back(Quoted(c.words + "|" + n));
-      std::string action;
+  PrintValueCases(commands, [](const OptionModel& o) -> std::string {
       switch (o.kind) {
-        case ValueKind::Files: action = "_files"; break;
-        case ValueKind::Words: action = "compadd -- " + Join(o.words); break;
-        case ValueKind::CommaList: action = "compset -P '*,'; compadd -S '' -- " + Join(o.words); break;
-        case ValueKind::Rooms: action = "_varnel_rooms"; break;
-        case ValueKind::Jobs: action = "local n=$(nproc 2> /dev/null || echo 8); compadd -- {1..$n}"; break;
-        case ValueKind::Nothing: action = "_message " + Quoted(o.description); break;
+        case ValueKind::Files: return "_files";
+        case ValueKind::Words: return "compadd -- " + Join(o.words);
+        case ValueKind::CommaList: return "compset -P '*,'; compadd -S '' -- " + Join(o.words);
+        case ValueKind::Rooms: return "_varnel_rooms";
+        case ValueKind::Jobs: return "local n=$(nproc 2> /dev/null || echo 8); compadd -- {1..$n}";
+        case ValueKind::Nothing: break;
       }
-      std::printf("    %s) %s; return ;;\n", Join(keys, "|").c_str(), action.c_str());
-    }
+      return "_message " + Quoted(o.description);
+  });
   std::printf("  esac\n  local -a subs opts\n  local files=0\n  case \"$cmdpath\" in\n");
   for (const CommandModel& c : commands) {
     std::string subs, opts;
