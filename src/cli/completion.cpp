@@ -241,15 +241,15 @@ _varnel() {
   // The value of an option.
   std::printf("  case \"$path|$prev\" in\n");
   PrintValueCases(commands, [](const OptionModel& o) -> std::string {
-      switch (o.kind) {
-        case ValueKind::Files: return "_varnel_files \"$cur\"";
-        case ValueKind::Words: return "_varnel_words \"$cur\" " + Join(o.words);
-        case ValueKind::CommaList: return "_varnel_list \"$cur\" " + Join(o.words);
-        case ValueKind::Rooms: return "_varnel_rooms \"$cur\"";
-        case ValueKind::Jobs: return "_varnel_words \"$cur\" $(seq 1 \"$(nproc 2> /dev/null || echo 8)\")";
-        case ValueKind::Nothing: break;
-      }
-      return "COMPREPLY=()";
+    switch (o.kind) {
+      case ValueKind::Files: return "_varnel_files \"$cur\"";
+      case ValueKind::Words: return "_varnel_words \"$cur\" " + Join(o.words);
+      case ValueKind::CommaList: return "_varnel_list \"$cur\" " + Join(o.words);
+      case ValueKind::Rooms: return "_varnel_rooms \"$cur\"";
+      case ValueKind::Jobs: return "_varnel_words \"$cur\" $(seq 1 \"$(nproc 2> /dev/null || echo 8)\")";
+      case ValueKind::Nothing: break;
+    }
+    return "COMPREPLY=()";
   });
   std::printf("  esac\n");
   std::printf("  local subs=\"\" opts=\"\" files=0\n  case \"$path\" in\n");
@@ -305,15 +305,15 @@ _varnel() {
   PrintPathCases(commands, "cmdpath");
   std::printf("    esac\n  done\n  case \"$cmdpath|$prev\" in\n");
   PrintValueCases(commands, [](const OptionModel& o) -> std::string {
-      switch (o.kind) {
-        case ValueKind::Files: return "_files";
-        case ValueKind::Words: return "compadd -- " + Join(o.words);
-        case ValueKind::CommaList: return "compset -P '*,'; compadd -S '' -- " + Join(o.words);
-        case ValueKind::Rooms: return "_varnel_rooms";
-        case ValueKind::Jobs: return "local n=$(nproc 2> /dev/null || echo 8); compadd -- {1..$n}";
-        case ValueKind::Nothing: break;
-      }
-      return "_message " + Quoted(o.description);
+    switch (o.kind) {
+      case ValueKind::Files: return "_files";
+      case ValueKind::Words: return "compadd -- " + Join(o.words);
+      case ValueKind::CommaList: return "compset -P '*,'; compadd -S '' -- " + Join(o.words);
+      case ValueKind::Rooms: return "_varnel_rooms";
+      case ValueKind::Jobs: return "local n=$(nproc 2> /dev/null || echo 8); compadd -- {1..$n}";
+      case ValueKind::Nothing: break;
+    }
+    return "_message " + Quoted(o.description);
   });
   std::printf("  esac\n  local -a subs opts\n  local files=0\n  case \"$cmdpath\" in\n");
   for (const CommandModel& c : commands) {
