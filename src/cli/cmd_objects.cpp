@@ -120,7 +120,10 @@ void RunObjectsImport(const ImportArgs& args) {
 
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
-  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
+    if (args.json) PrintSaveResult("varnel-objects-import", 0, args.dryRun, true, {}, options, reporter.boxes);
+    return;
+  }
   ObjectsProblem problem;
   document->BeginEdit("Import Objects");
   const bool replaced = ReplaceRoomObjects(document->room(), *objects, &problem);

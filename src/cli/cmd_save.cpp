@@ -129,6 +129,7 @@ void RunInsert(const InsertArgs& args) {
   ViewState view;
   MapDefinition def;
   if (!document->OpenFromMap(view, def, args.map, reporter, status)) {
+    if (args.json) PrintSaveResult("varnel-insert", 0, args.dryRun, true, {}, options, reporter.boxes);
     ExitCode() = kExitFailure;
     return;
   }

@@ -70,11 +70,13 @@ check varnel-save-map save-map s.smc --room 2 -o nowhere/r.vnm --json
 check varnel-insert insert s.smc --map maps/r.vnm --dry-run --json
 check varnel-insert insert s.smc --map maps/r.vnm -o new.smc --json
 check varnel-insert insert s.smc --map maps/r.vnm --at 3FFFF0 --continue 3FFFF0 --dry-run --json
+check varnel-insert insert s.smc --map maps/missing.vnm --json
 "$VARNEL" objects export s.smc --room 3 -o room3.json || fail "objects export"
 validate varnel-objects room3.json pretty || fail "objects export file"
 check varnel-objects objects export bad.smc --room 3-6
 check varnel-objects-import objects import s.smc room3.json --room 3 --output new3.smc --json
 check varnel-objects-import objects import s.smc room3.json --room 3 --dry-run --json
+check varnel-objects-import objects import missing.smc room3.json --room 3 --json
 
 # --pretty: the same document, indented.
 "$VARNEL" info s.smc --room 3 --json --pretty > pretty.json || fail "--pretty"
