@@ -232,6 +232,12 @@ _varnel_rooms() {
 _varnel() {
   local cur="${COMP_WORDS[COMP_CWORD]}" prev="" path="" i
   [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD-1]}"
+  # --room=3 reaches us as "--room" "=" "3" (= breaks words): the option is the word before "=".
+  if [ "$cur" = "=" ]; then
+    cur=""
+  elif [ "$prev" = "=" ] && [ "$COMP_CWORD" -gt 1 ]; then
+    prev="${COMP_WORDS[COMP_CWORD-2]}"
+  fi
   for ((i = 1; i < COMP_CWORD; i++)); do
     case "$path/${COMP_WORDS[i]}" in
 )SH",

@@ -76,6 +76,8 @@ for shell in bash zsh fish; do
   expect "--room lists" $shell 0,3-1BF -- save-map x --room 0,3-1BF
   expect "--room lists" $shell 5,all -- save-map x --room 5,al
   expect "--format" $shell png bmp -- export x.smc --format ""
+  [ $shell = bash ] && expect "--format=" $shell png bmp -- export x.smc --format = ""
+  [ $shell = bash ] && expect "--format=" $shell png bmp -- export x.smc --format =
   expect "--without" $shell gfx,palette -- insert x.smc --without gfx,pa
   expect "--png-level" $shell 1 10 11 12 -- export x --png-level 1
   expect "-j" $shell "${jobs[@]}" -- info x -j 1
