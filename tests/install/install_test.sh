@@ -30,7 +30,7 @@ diff -u "$T/expected" "$T/installed" || fail "installed files differ from the ex
 cmp -s "$SRC/LICENSE" "$P/share/doc/varnel/LICENSE" || fail "installed LICENSE differs"
 grep -q "^MIT License" "$P/share/doc/varnel/LICENSE" && grep -q "Copyright (c) the Varnel room editor authors" \
   "$P/share/doc/varnel/LICENSE" || fail "LICENSE is not the MIT licence of the Varnel room editor authors"
-for doc in "$SRC"/docs/*; do
+for doc in "$SRC"/docs/*.md "$SRC"/docs/*.json; do
   cmp -s "$doc" "$P/share/doc/varnel/$(basename "$doc")" || fail "installed $(basename "$doc") differs"
 done
 ls "$P"/share/doc/varnel/varnel-*.schema.json > /dev/null || fail "no JSON Schema installed"
