@@ -75,13 +75,6 @@ void StderrReporter::ShowBox(const std::string& caption, const std::string& text
   std::fputs(ReportLine(caption, text, "", false).c_str(), stderr);
 }
 
-std::string ReportLine(const std::string& caption, const std::string& text, const std::string& tag, bool batch) {
-  const std::string line = (tag.empty() ? "" : tag + ": ") + BoxLine(caption, text);
-  if (!IsSuccessBox(caption)) return ErrorLine(line);
-  // Success lines: -q silences them; in a batch they are said only with -v.
-  if (Quiet() || (batch && !Verbose())) return "";
-  return line + "\n";
-}
 
 void TerminalStatus::SetStatus(int, const std::string& text) {
   static const bool tty = isatty(fileno(stderr));

@@ -31,10 +31,6 @@ std::string BoxLine(const std::string& caption, const std::string& text);
 bool IsSuccessBox(const std::string& caption);
 // Prints "varnel: <command>: <text>" as one line on stderr.
 void PrintError(const char* command, const std::string& text);
-// A box as the tool prints it on stderr, with its newline: errors and warnings as "varnel: "
-// [tag ": "] caption text; success lines without the prefix, "" under -q (and in a batch
-// without -v).
-std::string ReportLine(const std::string& caption, const std::string& text, const std::string& tag, bool batch);
 
 // Status texts go to stderr only when stderr is a terminal (progress while it runs).
 class TerminalStatus : public StatusSink {

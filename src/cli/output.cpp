@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/commands.h"
 #include "cli/common.h"
 #include "room/error_codes.h"
 #include "room/text_format.h"
@@ -75,6 +76,14 @@ bool& Verbose() {
 }
 
 std::string ErrorLine(const std::string& text) { return "varnel: " + OneLine(text) + "\n"; }
+
+std::string ReportLine(const std::string& caption, const std::string& text, const std::string& tag, bool batch) {
+  const std::string line = (tag.empty() ? "" : tag + ": ") + BoxLine(caption, text);
+  if (!IsSuccessBox(caption)) return ErrorLine(line);
+  // Success lines: -q silences them; in a batch they are said only with -v.
+  if (Quiet() || (batch && !Verbose())) return "";
+  return line + "\n";
+}
 
 std::string RoomTag(uint32_t room) { return Format("room 0x%02X", room); }
 

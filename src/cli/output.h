@@ -48,6 +48,11 @@ bool& Verbose();
 // An error or warning as the tool prints it: "varnel: " and the text made one line.
 std::string ErrorLine(const std::string& text);
 
+// A box as the tool prints it on stderr, with its newline: errors and warnings as "varnel: "
+// [tag ": "] caption text; success lines without the prefix, "" under -q (and in a batch
+// without -v).
+std::string ReportLine(const std::string& caption, const std::string& text, const std::string& tag, bool batch);
+
 // "room 0x05": how a message of a batch names its room.
 std::string RoomTag(uint32_t room);
 
