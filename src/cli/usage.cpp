@@ -100,9 +100,12 @@ int ReportUsageError(CLI::App& app, const CLI::ParseError& error) {
       if (near == "-") near.clear();
     }
     line += near.empty() ? "; see '" + full + " --help'" : "; did you mean '" + near + "'?";
+  } else if (!commands.empty() && command->get_subcommands().empty()) {
+    std::string list;
+    for (const std::string& c : commands) list += (list.empty() ? "" : ", ") + c;
+    line = (words.empty() ? "" : words + ": ") + "a command is required: " + list + "; see '" + full + " --help'";
   } else {
     line = (words.empty() ? "" : words + ": ") + error.what();
-    if (!commands.empty() && command->get_subcommands().empty()) line += "; see '" + full + " --help'";
   }
   std::fputs(ErrorLine(line).c_str(), stderr);
   return kExitUsage;

@@ -32,5 +32,6 @@ for args in "info" "export $T/s.smc --room 0 -o x.png --png-level 13" "info $T/s
   [ $? -eq 2 ] || fail "'varnel $args' must be a usage error"
   [ "$(wc -l < "$T/err")" -eq 1 ] && grep -q "^varnel: " "$T/err" || fail "'varnel $args': $(cat "$T/err")"
 done
-grep -qx "varnel: A subcommand is required; see 'varnel --help'" "$T/err" || fail "no command: $(cat "$T/err")"
+grep -qx "varnel: a command is required: info, decompress, .*; see 'varnel --help'" "$T/err" || fail "no command: $(cat "$T/err")"
+expect "varnel: objects: a command is required: export, import; see 'varnel objects --help'" objects
 echo "usage: all checks passed"
