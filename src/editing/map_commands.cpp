@@ -39,7 +39,7 @@ int EditWithDialog(RoomDocument& document, const std::string& name, const std::f
 // ---- dragging objects ----
 
 bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, DragState& drag, ViewPoint at) {
-  if (open_ || !BeginDrag(document.room(), view, drag, at.x, at.y)) return false;
+  if (open_ || !BeginDrag(document.room(), view, drag, at)) return false;
   document.BeginEdit(DragStepName(drag.dragMode));
   open_ = true;
   return true;
@@ -48,7 +48,7 @@ bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, Dra
 std::vector<MoveRefresh> ObjectDragCommand::Move(RoomDocument& document, const ViewState& view, const DragState& drag,
                                                  ViewPoint at) {
   if (!open_) return {};
-  return DragStep(document.edited(), view, drag, at.x, at.y);
+  return DragStep(document.edited(), view, drag, at);
 }
 
 void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {
@@ -63,7 +63,7 @@ void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {
 bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, ViewPoint point, bool fill, Reporter& reporter,
                              StrokeView& out) {
   RoomTile at;
-  if (open() || !document.room().selection.tile16x16Selected || !RoomTileAt(view, point.x, point.y, at)) return false;
+  if (open() || !document.room().selection.tile16x16Selected || !RoomTileAt(view, point, at)) return false;
   at_ = fillTo_ = at;
   stopped_ = false;
   document.BeginEdit(fill ? kStepFillMapTiles : kStepPasteMapTile);
@@ -76,7 +76,7 @@ bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, ViewPoint 
   kind_ = Kind::Brush;
   // The press itself is the plain paste: its block, its texts and its message.
   const int before = Map16TileAt(room, at.tx, at.ty);
-  const PasteResult paste = PasteMapTile(room, view, point.x, point.y, reporter);
+  const PasteResult paste = PasteMapTile(room, view, point, reporter);
   if (!paste.painted) {
     stopped_ = true;
     return true;
@@ -92,7 +92,7 @@ bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, ViewPoint 
 
 void MapStrokeCommand::Move(RoomDocument& document, ViewState& view, ViewPoint point, StrokeView& out) {
   RoomTile at;
-  if (!open() || !RoomTileAt(view, point.x, point.y, at)) return;
+  if (!open() || !RoomTileAt(view, point, at)) return;
   RoomData& room = document.edited();
   const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);
   if (kind_ == Kind::Brush) {

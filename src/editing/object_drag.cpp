@@ -150,12 +150,9 @@ std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, Scrol
 
 }  // namespace
 
-int RoomPixelX(const ViewState& view, int x) { return ViewToRoom(view, ClientPoint(x, 0)).x; }
-int RoomPixelY(const ViewState& view, int y) { return ViewToRoom(view, ClientPoint(0, y)).y; }
-
-bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y) {
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return false;
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const Hit hit = FirstHit(room, view.settings, mx, my, false);
   if (!hit.item) return false;
   drag.dragMode = ModeAt(*hit.item, hit.box, mx, my);
@@ -165,9 +162,9 @@ bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int
   return true;
 }
 
-std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, int x, int y) {
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return {};
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const int index = drag.selectedObject;
   switch (drag.dragMode) {
     case DragMode::None: return {};
@@ -241,16 +238,17 @@ PointerShape DragPointerShape(DragMode mode) {
   }
 }
 
-PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y) {
+PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return PointerShape::Arrow;
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const Hit hit = FirstHit(room, view.settings, mx, my, false);
   return hit.item ? DragPointerShape(ModeAt(*hit.item, hit.box, mx, my)) : PointerShape::Arrow;
 }
 
-std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y) {
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return std::nullopt;
-  const Hit hit = FirstHit(room, view.settings, RoomPixelX(view, x), RoomPixelY(view, y), true);
+  const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
+  const Hit hit = FirstHit(room, view.settings, p.x, p.y, true);
   if (!hit.item) return std::nullopt;
   return ObjectHit{*hit.item->list, hit.index};
 }

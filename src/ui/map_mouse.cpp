@@ -59,7 +59,7 @@ void MapMouse::LeftDown(int x, int y) {
     hooks_.CaptureMouse(true);
     return;
   }
-  PickResult pick = PickMapTile(s.room, s.view, x, y);
+  PickResult pick = PickMapTile(s.room, s.view, {x, y});
   if (!pick.picked) return;
   hooks_.CaptureMouse(true);
   Refresh({true, pick.newFrame, pick.oldFrame});
@@ -81,7 +81,7 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
     CaptureLost();
   }
   if (dragState_.dragMode == DragMode::None) {
-    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, x, y)));
+    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, {x, y})));
     return;
   }
   for (const MoveRefresh& r : drag_.Move(s.document, s.view, dragState_, {x, y})) Refresh(r);
@@ -98,7 +98,7 @@ void MapMouse::RightDown(int x, int y, bool fill) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   EndStroke(false);
-  if (auto hit = RightClickHit(s.room, s.view, x, y)) {
+  if (auto hit = RightClickHit(s.room, s.view, {x, y})) {
     // OK or Delete is one step (nothing when nothing changed); the windows redraw from it. A
     // drag in progress is a step of its own, ended first.
     EndDragHere();

@@ -98,7 +98,7 @@ class ViewRegistryTest : public QObject {
     DrawOverlays(room, view, ctx, {0, 0, 416, 416});
     QCOMPARE(gWarpDraws, 0);
     DragState drag;
-    QVERIFY(BeginDrag(room, view, drag, 93, 40));
+    QVERIFY(BeginDrag(room, view, drag, {93, 40}));
     QCOMPARE(drag.dragMode, DragMode::ExitWidth);
 
     // On: drawn, and its box (144..192) wins over the exit's band (92..96) where they overlap.
@@ -106,13 +106,13 @@ class ViewRegistryTest : public QObject {
     DrawOverlays(room, view, ctx, {0, 0, 416, 416});
     QCOMPARE(gWarpDraws, 1);
     room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 160, 96)}, .chests = {Chest(160, 32)}});
-    QVERIFY(BeginDrag(room, view, drag, 156, 40));
+    QVERIFY(BeginDrag(room, view, drag, {156, 40}));
     QCOMPARE(drag.dragMode, DragMode::ChestMove);
-    QCOMPARE(HoverShape(room, view, 156, 40), PointerShape::SizeAll);
-    auto right = RightClickHit(room, view, 156, 40);
+    QCOMPARE(HoverShape(room, view, {156, 40}), PointerShape::SizeAll);
+    auto right = RightClickHit(room, view, {156, 40});
     QVERIFY(right && right->kind == ObjectKind::Chest && right->index == 0);
     gWarpsShown = false;
-    QCOMPARE(HoverShape(room, view, 156, 40), PointerShape::SizeHorizontal);
+    QCOMPARE(HoverShape(room, view, {156, 40}), PointerShape::SizeHorizontal);
   }
 };
 

@@ -108,7 +108,7 @@ class RoomDocumentTest : public ::testing::Test {
   void Paste(RoomData& r, int bx, int by, int q, int tile) {
     Select16x16Tile(r, tile);
     view.ScrollX = view.ScrollY = 0;
-    PasteMapTile(r, view, bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3, reporter);
+    PasteMapTile(r, view, {bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3}, reporter);
   }
 
   RoomDocument doc;
@@ -149,9 +149,9 @@ TEST_F(RoomDocumentTest, EveryKindOfEditUndoesAndRedoesByteForByte) {
          DragState drag;
          ExitRecord e = ExitRecord::Read(d, ObjectRecord(d, ObjectKind::Exit, 0));
          view.ScrollX = view.ScrollY = 0;
-         ASSERT_TRUE(BeginDrag(d, view, drag, e.x + 2, e.y + 2));
-         DragStep(d, view, drag, e.x + 40, e.y + 70);
-         DragStep(d, view, drag, e.x + 90, e.y + 20);
+         ASSERT_TRUE(BeginDrag(d, view, drag, {e.x + 2, e.y + 2}));
+         DragStep(d, view, drag, {e.x + 40, e.y + 70});
+         DragStep(d, view, drag, {e.x + 90, e.y + 20});
        }},
       {"Edit Treasure Chest", {DocumentPart::Header},
        [&](RoomData& d) {
