@@ -12,6 +12,7 @@
 
 #include "objects/object_kinds.h"
 #include "render/render_target.h"
+#include "render/view_items.h"
 #include "room/room_data.h"
 #include "render/view_state.h"
 
