@@ -2,9 +2,9 @@
 // The registry of view items: one row per setting of the View menu, holding everything the
 // editor derives for it: the setting, the command and menu text (mnemonic, and the key after the
 // tab, which is also the key that toggles it), the overlay's draw function and drawing order,
-// and for objects the mouse can grab, their boxes, hit order, drag modes and dialog. The menu,
-// the keys, the toggles, DrawOverlays and the press, hover and right-click orders are all built
-// from these rows; a new overlay kind is one row and one draw function.
+// and for objects the mouse can grab, their boxes, hit order, drag rule and edges, and dialog.
+// The menu, the keys, the toggles, DrawOverlays and the press, hover and right-click orders are
+// all built from these rows; a new overlay kind is one row and one draw function.
 //
 // The two layers and the three tile markers (walk, exit, event) have rows for their setting,
 // menu item and key but no draw function: the block renderer draws them tile by tile, as part of
