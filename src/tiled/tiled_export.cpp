@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -97,26 +98,46 @@ Picture PriorityPicture(const RoomData& room) {
   return pic;
 }
 
+// RGBA through libpng, set for speed as the bitmap export's PNG is: the fastest zlib level and
+// the cheap Sub filter (the pictures are tiles, mostly transparent or repeating).
 bool EncodeRgbaPng(const Picture& pic, std::vector<uint8_t>& out) {
-  std::vector<uint8_t> rgba(pic.pixels.size() * 4);
-  for (size_t i = 0; i < pic.pixels.size(); ++i) {
-    const uint32_t p = pic.pixels[i];
-    rgba[4 * i] = static_cast<uint8_t>(p >> 16);
-    rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-    rgba[4 * i + 2] = static_cast<uint8_t>(p);
-    rgba[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(png ? &png : nullptr, nullptr);
+    return false;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(pic.width);
-  image.height = static_cast<png_uint_32>(pic.height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return false;
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return false;
-  out.resize(size);
-  return true;
+  out.clear();
+  std::vector<uint8_t> row(static_cast<size_t>(pic.width) * 4);
+  bool ok = false;
+  if (!setjmp(png_jmpbuf(png))) {
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+          auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+          o->insert(o->end(), data, data + n);
+        },
+        [](png_structp) {});
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < pic.height; ++y) {
+      const uint32_t* src = pic.pixels.data() + static_cast<size_t>(y) * pic.width;
+      for (int x = 0; x < pic.width; ++x) {
+        row[4 * x] = static_cast<uint8_t>(src[x] >> 16);
+        row[4 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+        row[4 * x + 2] = static_cast<uint8_t>(src[x]);
+        row[4 * x + 3] = static_cast<uint8_t>(src[x] >> 24);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return ok;
 }
 
 std::string Hex2(uint32_t v) { return Format("%02X", v & 0xFF); }

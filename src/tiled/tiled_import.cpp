@@ -65,6 +65,8 @@ bool Check(const TiledMap& map, const RoomData& room, const std::string& shown, 
   if (layer->width != kMapTiles || layer->height != kMapTiles)
     return refuse(where + " is " + std::to_string(layer->width) + " x " + std::to_string(layer->height) +
                   ", not 128 x 128");
+  if (layer->gids.size() != static_cast<size_t>(kMapTiles) * kMapTiles)
+    return refuse(where + ": its data holds " + std::to_string(layer->gids.size()) + " cells, not 128 x 128");
   if (map.tileWidth != 16 || map.tileHeight != 16)
     return refuse(shown + ": the map's tiles are " + std::to_string(map.tileWidth) + " x " +
                   std::to_string(map.tileHeight) + " pixels, not 16 x 16");

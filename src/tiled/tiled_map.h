@@ -35,7 +35,7 @@ struct TileLayer {
   std::string name;
   int width = 0, height = 0;
   bool chunks = false;          // an infinite map's layer
-  std::vector<uint32_t> gids;   // width x height, row by row (with flag bits as stored)
+  std::vector<uint32_t> gids;   // row by row, with flag bits as stored (as many as the data held)
 };
 
 struct MapObject {

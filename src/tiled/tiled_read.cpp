@@ -32,6 +32,12 @@ struct Failure {
 };
 [[noreturn]] void Fail(std::string text) { throw Failure{std::move(text)}; }
 
+// Layers of more cells are not decoded (the import wants 128 x 128 and says so).
+constexpr size_t kMaxCells = 1u << 22;
+size_t Cells(const TileLayer& l) {
+  return static_cast<size_t>(std::max(l.width, 0)) * static_cast<size_t>(std::max(l.height, 0));
+}
+
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::vector<uint8_t> ReadFileOrFail(const std::string& path, const std::string& shown) {
@@ -269,8 +275,8 @@ class Reader {
     layer.height = IntAttr(n, "height", 0, where);
     pugi::xml_node data = n.child("data");
     layer.chunks = static_cast<bool>(data.child("chunk"));
-    if (layer.name == decode_ && !layer.chunks && data) {
-      const size_t cells = static_cast<size_t>(std::max(layer.width, 0)) * static_cast<size_t>(std::max(layer.height, 0));
+    const size_t cells = Cells(layer);
+    if (layer.name == decode_ && !layer.chunks && data && cells <= kMaxCells) {
       const std::string encoding = data.attribute("encoding").value();
       if (encoding == "csv") {
         if (!ParseCsv(data.text().get(), layer.gids)) Fail(where + ": its CSV data is not a list of tile ids");
@@ -284,8 +290,6 @@ class Reader {
       } else {
         Fail(where + ": encoding " + Quoted(encoding) + " is not one Tiled writes (csv, base64)");
       }
-      if (layer.gids.size() != cells)
-        Fail(where + ": its data holds " + std::to_string(layer.gids.size()) + " cells, not " + std::to_string(cells));
     }
     map_.tileLayers.push_back(std::move(layer));
   }
@@ -361,8 +365,8 @@ class Reader {
     layer.height = JsonInt(l, "height", 0, where);
     layer.chunks = Member(l, "chunks") != nullptr;
     const Json* data = Member(l, "data");
-    if (layer.name == decode_ && !layer.chunks && data) {
-      const size_t cells = static_cast<size_t>(std::max(layer.width, 0)) * static_cast<size_t>(std::max(layer.height, 0));
+    const size_t cells = Cells(layer);
+    if (layer.name == decode_ && !layer.chunks && data && cells <= kMaxCells) {
       if (data->is_array()) {
         layer.gids.reserve(data->size());
         for (const Json& g : *data) {
@@ -377,8 +381,6 @@ class Reader {
       } else {
         Fail(where + ": data is neither an array nor a base64 string");
       }
-      if (layer.gids.size() != cells)
-        Fail(where + ": its data holds " + std::to_string(layer.gids.size()) + " cells, not " + std::to_string(cells));
     }
     map_.tileLayers.push_back(std::move(layer));
   }
