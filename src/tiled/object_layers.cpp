@@ -112,8 +112,8 @@ std::vector<Record> RecordsOf(const ObjectLayer& layer, const std::string& shown
     if (o.rotation != 0) throw Refusal{at + ": is rotated; a room object cannot be"};
     const bool box = o.shape == "rectangle" && o.gid == 0;
     if (area ? !box : !(o.shape == "rectangle" || o.shape == "point"))
-      throw Refusal{at + ": is " + (o.gid ? std::string("a tile") : "a " + o.shape) + ", not a " +
-                    (area ? "rectangle" : "rectangle or point")};
+      throw Refusal{at + ": is " + (o.gid ? std::string("a tile") : (o.shape == "ellipse" ? "an " : "a ") + o.shape) +
+                    ", not a " + (area ? "rectangle" : "rectangle or point")};
     // A tile object's position is its bottom-left corner.
     const double top = o.gid ? o.y - o.height : o.y;
     *g.x = static_cast<uint16_t>(Pixel(o.x, g.xLeading ? 0xFFFE : 0xFFFF, at, "x"));
