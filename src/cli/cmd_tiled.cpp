@@ -80,7 +80,7 @@ bool ExportTiledRooms(const std::string& rom, const std::vector<uint32_t>& rooms
     const std::string path = rooms.size() > 1 ? RoomPath(out, number) : out;
     const std::string error = tiled::ExportTiledMap(document.room(), path, form, &shared);
     if (error.empty()) {
-      output.Success(path + "\n");
+      output.Success("Tiled map saved to file " + path + "\n");
     } else {
       output.err += "varnel export: " + OneLine(error) + "\n";
       output.ok = false;
