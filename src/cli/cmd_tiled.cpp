@@ -52,7 +52,7 @@ void RunImport(const ImportArgs& args) {
   options.insertMap16 = result.tilesChanged > 0;
   options.insertPalette = options.insertBackground = options.insertGfx = false;
   if (!options.insertRoom && !options.insertMap16) {
-    if (args.json) std::printf("{\"result\":1,\"dryRun\":%s,\"structures\":[],\"reports\":[]}\n", args.dryRun ? "true" : "false");
+    if (args.json) PrintSaveResult(1, args.dryRun, true, {}, options, {});
     else PrintSuccess(false, "the map holds no change to room 0x%X: nothing written\n", number);
     ExitCode() = kExitOk;
     return;
