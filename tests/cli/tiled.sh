@@ -51,7 +51,7 @@ PY
 grep -q "dry run: nothing written" "$T/out" || fail "dry run said: $(cat "$T/out")"
 grep -q "^room header, compressed Map_32, and compressed Map" "$T/out" || fail "dry run placement: $(cat "$T/out")"
 grep -q "compressed Map_16" "$T/out" && fail "Map_16 placed though no tile attribute changed"
-"$VARNEL" import "$T/s.smc" "$T/r3e.tmx" --room 3 --output "$T/new.smc" --json > "$T/out" || fail "import --output"
+"$VARNEL" import "$T/s.smc" "$T/r3e.tmx" --room 3 --output "$T/new.smc" --json > "$T/out" 2> "$T/err" || fail "import --output: $(cat "$T/err")"
 python3 -c "import json,sys; j=json.load(open(sys.argv[1])); assert j['result']==1 and j['structures']" "$T/out" \
   || fail "--json: $(cat "$T/out")"
 cmp -s "$T/s.smc" "$T/orig.smc" || fail "import with --output or --dry-run changed the image"
@@ -65,6 +65,15 @@ def parts(p):
     return "".join(cells), objects
 assert parts(sys.argv[1]) == parts(sys.argv[2])
 PY
+# Tiled's own reader and writer in between: its TMX and its JSON of the edited map give the same
+# image bytes as the edited map itself.
+for form in tmx json; do
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$T" tiled --export-map $form "$T/r3e.tmx" "$T/by-tiled.$form" > /dev/null 2>&1 \
+    || fail "tiled --export-map $form"
+  "$VARNEL" import "$T/s.smc" "$T/by-tiled.$form" --room 3 --output "$T/by-tiled-$form.smc" > /dev/null 2>&1 \
+    || fail "import of Tiled's $form"
+  cmp -s "$T/new.smc" "$T/by-tiled-$form.smc" || fail "Tiled's $form imports to other image bytes"
+done
 # In place: the image is written, and the edit is there.
 "$VARNEL" import "$T/s.smc" "$T/r3e.tmx" --room 3 > /dev/null 2>&1 || fail "import in place"
 "$VARNEL" export "$T/s.smc" --room 3 -o "$T/back2.tmx" > /dev/null || fail "export after import in place"
