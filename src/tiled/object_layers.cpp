@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "room/text_format.h"
 #include "tiled/tile_attributes.h"
 
 namespace varnel::tiled {
@@ -93,7 +94,7 @@ struct Refusal {
 // A whole pixel in [0, max].
 uint32_t Pixel(double v, uint32_t max, const std::string& at, const char* what) {
   if (std::fabs(v - std::round(v)) > 1e-6)
-    throw Refusal{at + ": " + what + " " + std::to_string(v) + " is not a whole pixel (turn on Snap to Grid)"};
+    throw Refusal{at + ": " + what + " " + Format("%g", v) + " is not a whole pixel (turn on Snap to Grid)"};
   const double r = std::round(v);
   if (r < 0 || r > max) throw Refusal{at + ": " + what + " " + std::to_string(static_cast<long long>(r)) +
                                       " is out of range (0 to " + std::to_string(max) + ")"};

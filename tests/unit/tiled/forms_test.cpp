@@ -280,6 +280,14 @@ TEST(TiledForms, RefusedInputsNameThePlaceAndChangeNothing) {
       {"exit off the room's pixels",
        [](Fixture& f) { return f.Tmx("t.tmx", [](pugi::xml_document& d) { FirstObject(d, "Exits").attribute("x").set_value(-16); }); },
        "x -16 is out of range (0 to 65534)"},
+      {"exit off the whole pixel",
+       [](Fixture& f) { return f.Tmx("t.tmx", [](pugi::xml_document& d) { FirstObject(d, "Exits").attribute("y").set_value(100.5); }); },
+       "y 100.5 is not a whole pixel (turn on Snap to Grid)"},
+      {"a tileset that is a device",
+       [](Fixture& f) {
+         return f.Tmx("t.tmx", [](pugi::xml_document& d) { d.child("map").child("tileset").attribute("source").set_value("/dev/zero"); });
+       },
+       "tileset \"/dev/zero\": Couldn't open file (not a regular file)"},
       {"rotated chest",
        [](Fixture& f) { return f.Tmx("t.tmx", [](pugi::xml_document& d) { FirstObject(d, "Chests").append_attribute("rotation") = 90; }); },
        "is rotated"},
