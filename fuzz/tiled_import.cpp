@@ -10,7 +10,7 @@
 
 #include <zlib.h>
 
-#include <regex>
+#include <filesystem>
 #include <string>
 
 #include "demo/demo_rom.h"
@@ -97,12 +97,21 @@ std::vector<Bytes> MakeSeeds() {
   const std::string tsxName = tiled::TiledFilesFor(room, tmx).tileset;
   const std::string source = std::filesystem::path(tsxName).filename().string();
 
-  std::string xml = std::regex_replace(Text(tmx), std::regex("<data encoding=\"csv\">[^<]*</data>"),
-                                       "<data encoding=\"base64\" compression=\"zlib\">" + data + "</data>");
-  xml = std::regex_replace(xml, std::regex(source), "t.tsx");
-  std::string json = std::regex_replace(Text(tmj), std::regex("\"data\": \\[[^\\]]*\\]"),
-                                        "\"data\": \"" + data + "\", \"encoding\": \"base64\", \"compression\": \"zlib\"");
-  json = std::regex_replace(json, std::regex(source), "t.tsx");
+  // Plain string surgery: std::regex recurses per character and overflows the stack here.
+  auto replace = [](std::string text, const std::string& from, const std::string& until, const std::string& to) {
+    const size_t a = text.find(from);
+    const size_t b = a == std::string::npos ? a : text.find(until, a + from.size());
+    if (b != std::string::npos) text.replace(a, b + until.size() - a, to);
+    return text;
+  };
+  auto rename = [&](std::string text) {
+    for (size_t at; (at = text.find(source)) != std::string::npos;) text.replace(at, source.size(), "t.tsx");
+    return text;
+  };
+  const std::string xml = rename(replace(Text(tmx), "<data encoding=\"csv\">", "</data>",
+                                         "<data encoding=\"base64\" compression=\"zlib\">" + data + "</data>"));
+  const std::string json = rename(replace(Text(tmj), "\"data\":", "]",
+                                          "\"data\": \"" + data + "\", \"encoding\": \"base64\", \"compression\": \"zlib\""));
   // The tileset's head and its first three tiles.
   const std::string full = Text(tsxName);
   const size_t cut = full.find("<tile id=\"3\"");

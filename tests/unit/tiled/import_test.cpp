@@ -6,7 +6,6 @@
 #include <zstd.h>
 
 #include <pugixml.hpp>
-#include <regex>
 
 #include "editing/map_paint.h"
 #include "editing/room_objects.h"
@@ -131,16 +130,22 @@ struct EditedMap {
     wanted.chests.push_back(added);
     tmx.Save(path);
     // A tile attribute: tile 7 made an event tile, blocked from above, a warp.
-    std::string tsx = ReadText(dir / tiled::TiledFilesFor(doc->room(), "x").tileset);
-    std::regex tile7("(<tile id=\"7\">[\\s\\S]*?)</tile>");
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(tsx, m, tile7));
-    std::string edited = m[1].str();
-    edited = std::regex_replace(edited, std::regex("(name=\"Event\" type=\"bool\" value=)\"false\""), "$1\"true\"");
-    edited = std::regex_replace(edited, std::regex("(from Above\" type=\"bool\" value=)\"false\""), "$1\"true\"");
-    edited = std::regex_replace(edited, std::regex("(exit from\" value=)\"[^\"]*\""), "$1\"Warp\"");
-    tsx.replace(static_cast<size_t>(m.position(1)), static_cast<size_t>(m.length(1)), edited);
-    WriteText(dir / tiled::TiledFilesFor(doc->room(), "x").tileset, tsx);
+    const std::string tsxPath = dir / tiled::TiledFilesFor(doc->room(), "x").tileset;
+    std::string tsx = ReadText(tsxPath);
+    const size_t begin = tsx.find("<tile id=\"7\">"), end = tsx.find("</tile>", begin);
+    EXPECT_NE(end, std::string::npos);
+    std::string edited = tsx.substr(begin, end - begin);
+    auto set = [&](const std::string& name, const std::string& value) {
+      const size_t at = edited.find("name=\"" + name + "\"");
+      EXPECT_NE(at, std::string::npos) << name;
+      const size_t v = edited.find("value=\"", at) + 7;
+      edited.replace(v, edited.find('"', v) - v, value);
+    };
+    set("Event", "true");
+    set("Can't walk through tile from Above", "true");
+    set("Can walk into exit from", "Warp");
+    tsx.replace(begin, end - begin, edited);
+    WriteText(tsxPath, tsx);
   }
 
   void ExpectImported(const RoomData& room, const Structures& before) const {
