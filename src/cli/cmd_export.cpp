@@ -66,7 +66,10 @@ void RunExport(const ExportOptions& opt) {
   const bool png = format == "png";
   CheckPattern(opt.out, rooms.size(), false, "export");
   if (IsTiledFormat(format)) {  // a Tiled map with its tilesets and images beside it
-    if (IsStdout(opt.out)) throw CLI::ValidationError("--output", "varnel export: a Tiled map is several files: give a file name");
+    if (IsStdout(opt.out))
+      throw CLI::ValidationError("--output", "varnel export: a Tiled map is several files: give a file name");
+    if (opt.noForeground || opt.noBackground || opt.priority || opt.directionTiles || opt.exitTiles || opt.eventTiles)
+      throw CLI::ValidationError("--format", "varnel export: the view flags are for pictures; a Tiled map has every layer");
     ExitCode() = ExportTiledRooms(opt.rom, rooms, opt.out, format, opt.jobs) ? kExitOk : kExitFailure;
     return;
   }
@@ -116,10 +119,13 @@ void AddExportCommand(CLI::App& app) {
   cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c")->required();
   cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
   cmd->add_option("-o,--output", opt->out,
-                  "output file (*.png, *.bmp, or a Tiled map *.tmx, *.tmj with its tilesets beside it), - for standard output; with several rooms a pattern where {room} "
-                  "becomes the room number, e.g. out/room-{room}.png")
+                  "output file (*.png, *.bmp, or a Tiled map *.tmx, *.tmj with its tilesets beside it), - for "
+                  "standard output; with several rooms a pattern where {room} becomes the room number, e.g. "
+                  "out/room-{room}.png")
       ->required();
-  cmd->add_option("--format", opt->format, "png (indexed when it can be), bmp (32-bit), or a Tiled map: tmx (XML) or tmj (JSON), whatever the name")
+  cmd->add_option("--format", opt->format,
+                  "png (indexed when it can be), bmp (32-bit), or a Tiled map: tmx (XML) or tmj (JSON), whatever "
+                  "the name")
       ->check(CLI::IsMember({"png", "bmp", "tmx", "tmj"}));
   cmd->add_flag("--no-foreground", opt->noForeground, "hide the foreground layer (key 1)");
   cmd->add_flag("--no-background", opt->noBackground, "hide the background layer (key 2)");

@@ -28,6 +28,8 @@ triples=$(for r in 0 1 2 3 4 5; do "$VARNEL" info "$T/s.smc" --room $r | awk '/m
 python3 -c "import json,sys; m=json.load(open(sys.argv[1])); assert m['type']=='map' and m['width']==128" "$T/two.json" \
   || fail "tmj is not a Tiled JSON map"
 "$VARNEL" export "$T/s.smc" --room 2 -o - --format tmx > /dev/null 2>&1; [ $? = 2 ] || fail "tmx to stdout is not a usage error"
+"$VARNEL" export "$T/s.smc" --room 2 -o "$T/p.tmx" --priority > /dev/null 2>&1; [ $? = 2 ] || fail "a view flag with tmx is not a usage error"
+[ ! -e "$T/p.tmx" ] || fail "a refused export wrote a map"
 
 # Unchanged: nothing to write.
 "$VARNEL" export "$T/s.smc" --room 3 -o "$T/r3.tmx" > /dev/null || fail "export room 3"

@@ -182,6 +182,43 @@ TEST(TiledImport, TiledStyleEditsImportToExactlyThoseChangesAsOneUndoStep) {
   EXPECT_FALSE(e.doc->CanUndo());
 }
 
+// A full table: a cell that needs a new block comes before one whose unique block a repaint
+// frees. Painted in map order the first would not fit; the import still takes the map, since
+// the blocks it needs in the end fit the table.
+TEST(TiledImport, AFullTableTakesAMapWhoseBlocksFitInTheEnd) {
+  ScratchFolder dir;
+  auto doc = OpenSampleRoom(0);
+  ASSERT_EQ(tiled::ExportTiledMap(doc->room(), dir / "room.tmx", MapFormat::Tmx), "");
+  Tmx tmx(dir / "room.tmx");
+  std::vector<uint32_t> cells(128 * 128, 1);
+  // 2047 different blocks besides the empty one: cell n (in map order) gets tiles n % 1000 + 1
+  // and n / 1000 + 1 on top; the cells after them repeat the last.
+  int n = 0;
+  for (int by = 0; by < 64; ++by)
+    for (int bx = 0; bx < 64; ++bx, ++n) {
+      const int k = std::min(n, 2046);
+      cells[static_cast<size_t>(by * 2) * 128 + bx * 2] = 1 + 1 + k % 1000;
+      cells[static_cast<size_t>(by * 2) * 128 + bx * 2 + 1] = 1 + 1 + k / 1000;
+    }
+  tmx.SetCells(cells);
+  tmx.Save(dir / "full.tmx");
+  ASSERT_TRUE(Import(*doc, dir / "full.tmx").ok);
+  ASSERT_EQ(BlockCount(doc->room()), 2048);
+  // Cell (0, 0) a combination found nowhere; cell (1, 0), whose block no other cell names, the
+  // combination of cell (2, 0).
+  cells[0] = 1 + 999;
+  cells[1] = 1 + 999;
+  cells[2] = cells[4];
+  cells[3] = cells[5];
+  tmx.SetCells(cells);
+  tmx.Save(dir / "swap.tmx");
+  tiled::TiledImportResult result = Import(*doc, dir / "swap.tmx");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.cellsChanged, 2);
+  EXPECT_EQ(BlockCount(doc->room()), 2047);  // the two freed, one new
+  for (int tx = 0; tx < 6; ++tx) EXPECT_EQ(TileAt(doc->room(), tx, 0) + 1u, cells[static_cast<size_t>(tx)]) << tx;
+}
+
 // Tiled's reader and writer in between: its TMX and its JSON of the edited map import to the
 // same image bytes as the edited map itself.
 TEST(TiledImport, TiledsOwnExportsOfAnEditedMapImportTheSame) {
