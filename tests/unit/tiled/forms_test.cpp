@@ -12,6 +12,7 @@
 #include "tiled/layer_data.h"
 #include "tiled/tiled_room.h"
 #include "tiled_fixture.h"
+#include "unit/editing/document_fixture.h"
 
 namespace varnel::testing {
 namespace {
@@ -19,16 +20,8 @@ namespace {
 using Json = nlohmann::json;
 using Bytes = std::vector<uint8_t>;
 
-struct Structures {
-  std::vector<DataBlock> blocks;
-  explicit Structures(const RoomData& r)
-      : blocks{r.gfx, r.map16, r.map32, r.map, r.background, r.mapDir, r.palette, r.header} {}
-  bool operator==(const Structures& o) const {
-    for (size_t i = 0; i < blocks.size(); ++i)
-      if (blocks[i].bytes != o.blocks[i].bytes || blocks[i].length != o.blocks[i].length) return false;
-    return true;
-  }
-};
+using documenttest::Snapshot;
+using Structures = documenttest::DocumentState;
 
 Bytes Packed(const std::vector<uint32_t>& gids) {
   Bytes b;
@@ -123,7 +116,7 @@ TEST(TiledForms, EveryLayerDataFormTilesetFormAndLayerOrderImportsTheSame) {
   tiled::TiledImportResult r = tiled::ImportTiledMap(*reference, csv);
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_GT(r.cellsChanged, 0);
-  const Structures want(reference->room());
+  const Structures want = Snapshot(reference->room());
   const Bytes raw = Packed(f.cells);
 
   std::vector<std::pair<std::string, std::string>> forms = {
@@ -175,7 +168,7 @@ TEST(TiledForms, EveryLayerDataFormTilesetFormAndLayerOrderImportsTheSame) {
     tiled::TiledImportResult result = tiled::ImportTiledMap(*doc, path);
     ASSERT_TRUE(result.ok) << name << ": " << result.error;
     EXPECT_TRUE(result.notes.empty()) << name << ": " << result.notes[0];
-    EXPECT_TRUE(Structures(doc->room()) == want) << name;
+    EXPECT_TRUE(Snapshot(doc->room()) == want) << name;
   }
 }
 
@@ -317,12 +310,12 @@ TEST(TiledForms, RefusedInputsNameThePlaceAndChangeNothing) {
   for (const Refused& c : cases) {
     Fixture f;
     const std::string path = c.make(f);
-    const Structures before(f.doc->room());
+    const Structures before = Snapshot(f.doc->room());
     tiled::TiledImportResult result = tiled::ImportTiledMap(*f.doc, path);
     EXPECT_FALSE(result.ok) << c.what;
     EXPECT_NE(result.error.find(c.message), std::string::npos) << c.what << ": " << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << c.what;
-    EXPECT_TRUE(Structures(f.doc->room()) == before) << c.what;
+    EXPECT_TRUE(Snapshot(f.doc->room()) == before) << c.what;
     EXPECT_FALSE(f.doc->CanUndo()) << c.what;
     EXPECT_TRUE(f.doc->MatchesHistory()) << c.what;
   }

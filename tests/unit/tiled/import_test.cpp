@@ -12,6 +12,7 @@
 #include "tiled/layer_data.h"
 #include "tiled/tiled_room.h"
 #include "tiled_fixture.h"
+#include "unit/editing/document_fixture.h"
 
 namespace varnel::testing {
 namespace {
@@ -19,16 +20,8 @@ namespace {
 using tiled::MapFormat;
 
 // Every structure the document saves, bytes and used lengths.
-struct Structures {
-  std::vector<DataBlock> blocks;
-  explicit Structures(const RoomData& r)
-      : blocks{r.gfx, r.map16, r.map32, r.map, r.background, r.mapDir, r.palette, r.header} {}
-  bool operator==(const Structures& o) const {
-    for (size_t i = 0; i < blocks.size(); ++i)
-      if (blocks[i].bytes != o.blocks[i].bytes || blocks[i].length != o.blocks[i].length) return false;
-    return true;
-  }
-};
+using documenttest::Snapshot;
+using Structures = documenttest::DocumentState;
 
 uint16_t TileAt(const RoomData& room, int tx, int ty) {
   const uint16_t block = room.map.ReadWord(MapEntryOffset(tx / 2, ty / 2));
@@ -83,7 +76,7 @@ TEST(TiledImport, UnchangedRoundTripLeavesEveryStructureByteForByte) {
   for (uint32_t r = 0; r < 6; ++r)
     for (MapFormat format : {MapFormat::Tmx, MapFormat::Tmj}) {
       auto doc = OpenSampleRoom(r);
-      const Structures before(doc->room());
+      const Structures before = Snapshot(doc->room());
       const std::string path = dir / (format == MapFormat::Tmx ? "r.tmx" : "r.tmj");
       ASSERT_EQ(tiled::ExportTiledMap(doc->room(), path, format), "");
       tiled::TiledImportResult result = Import(*doc, path);
@@ -91,7 +84,7 @@ TEST(TiledImport, UnchangedRoundTripLeavesEveryStructureByteForByte) {
       EXPECT_TRUE(result.notes.empty());
       EXPECT_FALSE(result.mapChanged());
       EXPECT_EQ(result.tilesChanged, 0);
-      EXPECT_TRUE(Structures(doc->room()) == before) << "room " << r;
+      EXPECT_TRUE(Snapshot(doc->room()) == before) << "room " << r;
       EXPECT_FALSE(doc->CanUndo());
     }
 }
@@ -153,7 +146,7 @@ struct EditedMap {
       for (int tx = 0; tx < 128; ++tx)
         ASSERT_EQ(TileAt(room, tx, ty) + 1u, cells[static_cast<size_t>(ty) * 128 + tx]) << tx << ", " << ty;
     EXPECT_EQ(ReadRoomObjects(room), wanted);
-    const std::vector<uint8_t>& oldDir = before.blocks[5].bytes;
+    const std::vector<uint8_t>& oldDir = before.bytes[5];
     for (int t = 0; t < 1024; ++t) {
       std::array<uint8_t, 4> want{oldDir[t * 4], oldDir[t * 4 + 1], oldDir[t * 4 + 2], oldDir[t * 4 + 3]};
       if (t == 7) {
@@ -162,14 +155,14 @@ struct EditedMap {
       }
       ASSERT_EQ(MapDirOf(room, t), want) << "tile " << t;
     }
-    const Structures after(room);
-    for (size_t i : {0u, 1u, 4u, 6u}) EXPECT_EQ(after.blocks[i].bytes, before.blocks[i].bytes) << "structure " << i;
+    const Structures after = Snapshot(room);
+    for (size_t i : {0u, 1u, 4u, 6u}) EXPECT_EQ(after.bytes[i], before.bytes[i]) << "structure " << i;
   }
 };
 
 TEST(TiledImport, TiledStyleEditsImportToExactlyThoseChangesAsOneUndoStep) {
   EditedMap e;
-  const Structures before(e.doc->room());
+  const Structures before = Snapshot(e.doc->room());
   tiled::TiledImportResult result = Import(*e.doc, e.path);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.tilesChanged, 1);
@@ -178,7 +171,7 @@ TEST(TiledImport, TiledStyleEditsImportToExactlyThoseChangesAsOneUndoStep) {
   e.ExpectImported(e.doc->room(), before);
   EXPECT_EQ(e.doc->UndoName(), "Import from Tiled");
   ASSERT_TRUE(e.doc->Undo());
-  EXPECT_TRUE(Structures(e.doc->room()) == before);
+  EXPECT_TRUE(Snapshot(e.doc->room()) == before);
   EXPECT_FALSE(e.doc->CanUndo());
 }
 
@@ -224,14 +217,14 @@ TEST(TiledImport, AFullTableTakesAMapWhoseBlocksFitInTheEnd) {
 TEST(TiledImport, TiledsOwnExportsOfAnEditedMapImportTheSame) {
   EditedMap e;
   ASSERT_TRUE(Import(*e.doc, e.path).ok);
-  const Structures direct(e.doc->room());
+  const Structures direct = Snapshot(e.doc->room());
   for (const char* form : {"tmx", "json"}) {
     const std::string out = e.dir / (std::string("by-tiled.") + (form[0] == 't' ? "tmx" : "tmj"));
     ASSERT_EQ(RunTiled(std::string("tiled --export-map ") + form + " '" + e.path + "' '" + out + "'"), 0) << form;
     auto doc = OpenSampleRoom(0);
     tiled::TiledImportResult result = Import(*doc, out);
     ASSERT_TRUE(result.ok) << form << ": " << result.error;
-    EXPECT_TRUE(Structures(doc->room()) == direct) << form;
+    EXPECT_TRUE(Snapshot(doc->room()) == direct) << form;
   }
 }
 
