@@ -21,16 +21,18 @@
 
 namespace varnel::testing {
 
-// The sample ROM, written once per test program.
+// The sample ROM, written once per test program and removed when it exits (the path is never
+// destroyed, so the exit handler that removes the file can still read it).
 inline const std::string& SampleRom() {
-  static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() / ("varnel-tiled-" + std::to_string(getpid()) + ".smc")).string();
+  static const std::string* path = [] {
+    auto* p = new std::string(
+        (std::filesystem::temp_directory_path() / ("varnel-tiled-" + std::to_string(getpid()) + ".smc")).string());
     std::vector<uint8_t> rom = demo::BuildDemoRom();
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+    std::ofstream(*p, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
     std::atexit([] { std::filesystem::remove(SampleRom()); });
     return p;
   }();
-  return path;
+  return *path;
 }
 
 inline std::unique_ptr<RoomDocument> OpenSampleRoom(uint32_t room) {
