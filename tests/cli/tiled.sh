@@ -82,6 +82,25 @@ done
 cmp -s <(grep -v 'priority\|background' "$T/back.tmx") <(grep -v 'priority\|background' "$T/back2.tmx") || fail "in place differs from --output"
 cp "$T/orig.smc" "$T/s.smc"
 
+# A tile attribute changed in the tileset: Map_16 and Map_Dir are saved, the room block is not.
+ts=$(sed -n 's/.*<tileset firstgid="1" source="\([^"]*\)".*/\1/p' "$T/r3.tmx")
+cp "$T/$ts" "$T/ts.orig"
+python3 - "$T/$ts" <<'PY'
+import sys
+p = sys.argv[1]
+t = open(p).read()
+at = t.index('<tile id="9">')
+i = t.index('name="Event" type="bool" value="', at) + len('name="Event" type="bool" value="')
+j = t.index('"', i)
+t = t[:i] + ("false" if t[i:j] == "true" else "true") + t[j:]
+open(p, "w").write(t)
+PY
+"$VARNEL" import "$T/s.smc" "$T/r3.tmx" --room 3 --dry-run > "$T/out" 2>&1 || fail "attribute dry run: $(cat "$T/out")"
+grep -q "^0 cells, 1 tile attribute records changed" "$T/out" || fail "attribute import said: $(cat "$T/out")"
+grep -q "^compressed Map_Dir" "$T/out" && grep -q "^compressed Map_16" "$T/out" || fail "Map_16/Map_Dir not placed: $(cat "$T/out")"
+grep -q "^room header" "$T/out" && fail "the room block placed though only an attribute changed"
+cp "$T/ts.orig" "$T/$ts"
+
 # Refusals: one line naming the place, exit 1, nothing written.
 sed 's/name="entrance" type="int" value="[0-9]*"/name="entrance" type="int" value="300"/' "$T/r3.tmx" > "$T/bad.tmx"
 "$VARNEL" import "$T/s.smc" "$T/bad.tmx" --room 3 > "$T/out" 2> "$T/err"; rc=$?
