@@ -107,6 +107,22 @@ class TiledTest : public QObject {
     QVERIFY(boxes.boxes[0].text.find("cell (0, 0): gid 4000 is outside the Map_16 tileset") != std::string::npos);
     QVERIFY(documenttest::Snapshot(room()) == before);
     QVERIFY(!w->shared().document.CanUndo());
+
+    // More different blocks than the table holds: the paste's box, with the count.
+    std::string csv;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) csv += std::to_string(y % 2 ? 1 : 1 + (x % 2 ? y / 2 : x / 2)) + (x < 127 || y < 127 ? "," : "");
+    const size_t end = text.find("</data>", data);
+    text.replace(data, end - data, csv);
+    std::ofstream(Path("full.tmx"), std::ios::binary) << text;
+    boxes.boxes.clear();
+    chooser.files = {Path("full.tmx")};
+    w->menuItem(CMD_IMPORT_TILED)->trigger();
+    Settle(3);
+    QCOMPARE(boxes.boxes.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(boxes.boxes[0].caption), QString("Error: Map_32 space exhausted!"));
+    QVERIFY2(boxes.boxes[0].text.rfind("The map needs 4096 different 32x32 blocks", 0) == 0, boxes.boxes[0].text.c_str());
+    QVERIFY(documenttest::Snapshot(room()) == before);
     w.reset();
   }
 };
