@@ -8,6 +8,7 @@
 #include "cli/cmd_tiled.h"
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "cli/results_json.h"
 #include "cli/room_batch.h"
 #include "tiled/tiled_room.h"
@@ -27,6 +28,19 @@ struct ImportArgs {
   bool json = false;
 };
 
+constexpr const char* kImportFormat = "varnel-import";
+
+// The save's result with what the map changed.
+void PrintImportJson(int result, bool dryRun, const std::vector<SavedStructure>& placed, const SaveOptions& options,
+                     const std::vector<ShownBox>& boxes, const tiled::TiledImportResult& import) {
+  Json j = SaveResultJson(kImportFormat, result, dryRun, placed, options, boxes);
+  j["cellsChanged"] = import.cellsChanged;
+  j["tileAttributesChanged"] = import.tilesChanged;
+  j["objectsChanged"] = import.objectsChanged;
+  j["notes"] = import.notes;
+  PrintJson(j);
+}
+
 void RunImport(const ImportArgs& args) {
   const char* command = "import";
   const uint32_t number = ParseRoomNumberOrThrow(args.room, command);
@@ -40,11 +54,14 @@ void RunImport(const ImportArgs& args) {
   TerminalStatus status;
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
-  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
+    if (args.json) PrintImportJson(0, args.dryRun, {}, options, reporter.boxes, {});
+    return;
+  }
   tiled::TiledImportResult result = tiled::ImportTiledMap(*document, args.file);
-  for (const std::string& note : result.notes) std::fprintf(stderr, "varnel import: note: %s\n", OneLine(note).c_str());
+  for (const std::string& note : result.notes) std::fputs(ErrorLine("import: note: " + note).c_str(), stderr);
   if (!result.ok) {
-    PrintError(command, OneLine(result.error));
+    PrintError(command, result.error);
     return;
   }
   // Only the structures the map changed: the room block (header, Map_32, Map) and Map_16/Map_Dir.
@@ -52,7 +69,7 @@ void RunImport(const ImportArgs& args) {
   options.insertMap16 = result.tilesChanged > 0;
   options.insertPalette = options.insertBackground = options.insertGfx = false;
   if (!options.insertRoom && !options.insertMap16) {
-    if (args.json) PrintSaveResult(1, args.dryRun, true, {}, options, {});
+    if (args.json) PrintImportJson(1, args.dryRun, {}, options, {}, result);
     else PrintSuccess(false, "the map holds no change to room 0x%X: nothing written\n", number);
     ExitCode() = kExitOk;
     return;
@@ -63,7 +80,8 @@ void RunImport(const ImportArgs& args) {
   std::vector<SavedStructure> placed;
   int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
+  if (args.json) PrintImportJson(r, args.dryRun, placed, options, reporter.boxes, result);
+  else PrintSaveResult(kImportFormat, r, args.dryRun, false, placed, options, reporter.boxes);
   if (r == 1) ExitCode() = kExitOk;
 }
 
@@ -76,14 +94,18 @@ bool ExportTiledRooms(const std::string& rom, const std::vector<uint32_t>& rooms
   const tiled::MapFormat form = format == "tmj" ? tiled::MapFormat::Tmj : tiled::MapFormat::Tmx;
   tiled::TilesetRegistry shared;
   return RunRoomsOf(rom, rooms, rooms.size() > 1 ? jobs : 1,
-                    [&](uint32_t number, RoomDocument& document, BufferReporter&, RoomOutput& output) {
+                    [&](uint32_t number, RoomDocument& document, BufferReporter& reporter, RoomOutput& output) {
     const std::string path = rooms.size() > 1 ? RoomPath(out, number) : out;
-    const std::string error = tiled::ExportTiledMap(document.room(), path, form, &shared);
-    if (error.empty()) {
-      output.Success("Tiled map saved to file " + path + "\n");
-    } else {
-      output.err += "varnel export: " + OneLine(error) + "\n";
+    if (!CheckOutputFolder(path, reporter)) {
       output.ok = false;
+      return;
+    }
+    const std::string error = tiled::ExportTiledMap(document.room(), path, form, &shared);
+    if (!error.empty()) {
+      output.Error(error);
+      output.ok = false;
+    } else if (!output.batch || Verbose()) {  // a batch names its files only with -v
+      output.Success("Tiled map saved to file " + path + "\n");
     }
   });
 }

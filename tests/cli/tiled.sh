@@ -12,7 +12,7 @@ cp "$T/s.smc" "$T/orig.smc"
 
 # Six rooms at once: one map and two images each, one tileset per Map_16, GFX and palette.
 mkdir "$T/all"
-"$VARNEL" export "$T/s.smc" --room 0-5 -j 2 -o "$T/all/room-{room}.tmx" > "$T/out" || fail "export of six rooms"
+"$VARNEL" -v export "$T/s.smc" --room 0-5 -j 2 -o "$T/all/room-{room}.tmx" > "$T/out" || fail "export of six rooms"
 [ "$(grep -c '^Tiled map saved to file ' "$T/out")" = 6 ] || fail "success lines: $(cat "$T/out")"
 for r in 000 001 002 003 004 005; do
   for f in room-$r.tmx room-$r-background.png room-$r-priority.png; do [ -s "$T/all/$f" ] || fail "missing $f"; done
@@ -105,7 +105,7 @@ cp "$T/ts.orig" "$T/$ts"
 sed 's/name="entrance" type="int" value="[0-9]*"/name="entrance" type="int" value="300"/' "$T/r3.tmx" > "$T/bad.tmx"
 "$VARNEL" import "$T/s.smc" "$T/bad.tmx" --room 3 > "$T/out" 2> "$T/err"; rc=$?
 [ $rc = 1 ] || fail "out-of-range property exited $rc"
-[ "$(wc -l < "$T/err")" = 1 ] && grep -q '^varnel import: .*bad.tmx: layer "Exits" object [0-9]* ("Exit 0"): property "entrance" 300 is out of range (0 to 255)$' "$T/err" \
+[ "$(wc -l < "$T/err")" = 1 ] && grep -q '^varnel: import: .*bad.tmx: layer "Exits" object [0-9]* ("Exit 0"): property "entrance" 300 is out of range (0 to 255)$' "$T/err" \
   || fail "refusal message: $(cat "$T/err")"
 "$VARNEL" import "$T/s.smc" "$T/nothing.tmx" --room 3 2> "$T/err"; [ $? = 1 ] || fail "missing file"
 grep -q "nothing.tmx: Couldn't open file (no such file)" "$T/err" || fail "missing file said: $(cat "$T/err")"
