@@ -38,17 +38,17 @@ int EditWithDialog(RoomDocument& document, const std::string& name, const std::f
 
 // ---- dragging objects ----
 
-bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, DragState& drag, int x, int y) {
-  if (open_ || !BeginDrag(document.room(), view, drag, x, y)) return false;
+bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, DragState& drag, ViewPoint at) {
+  if (open_ || !BeginDrag(document.room(), view, drag, at)) return false;
   document.BeginEdit(DragStepName(drag.dragMode));
   open_ = true;
   return true;
 }
 
 std::vector<MoveRefresh> ObjectDragCommand::Move(RoomDocument& document, const ViewState& view, const DragState& drag,
-                                                 int x, int y) {
+                                                 ViewPoint at) {
   if (!open_) return {};
-  return DragStep(document.edited(), view, drag, x, y);
+  return DragStep(document.edited(), view, drag, at);
 }
 
 void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {
@@ -60,23 +60,23 @@ void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {
 
 // ---- painting the map ----
 
-bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, int x, int y, bool fill, Reporter& reporter,
+bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, ViewPoint point, bool fill, Reporter& reporter,
                              StrokeView& out) {
   RoomTile at;
-  if (open() || !document.room().selection.tile16x16Selected || !RoomTileAt(view, x, y, at)) return false;
+  if (open() || !document.room().selection.tile16x16Selected || !RoomTileAt(view, point, at)) return false;
   at_ = fillTo_ = at;
   stopped_ = false;
   document.BeginEdit(fill ? kStepFillMapTiles : kStepPasteMapTile);
   RoomData& room = document.edited();
   if (fill) {
     kind_ = Kind::Fill;
-    Move(document, view, x, y, out);  // frames the first tile
+    Move(document, view, point, out);  // frames the first tile
     return true;
   }
   kind_ = Kind::Brush;
   // The press itself is the plain paste: its block, its texts and its message.
   const int before = Map16TileAt(room, at.tx, at.ty);
-  const PasteResult paste = PasteMapTile(room, view, x, y, reporter);
+  const PasteResult paste = PasteMapTile(room, view, point, reporter);
   if (!paste.painted) {
     stopped_ = true;
     return true;
@@ -90,9 +90,9 @@ bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, int x, int
   return true;
 }
 
-void MapStrokeCommand::Move(RoomDocument& document, ViewState& view, int x, int y, StrokeView& out) {
+void MapStrokeCommand::Move(RoomDocument& document, ViewState& view, ViewPoint point, StrokeView& out) {
   RoomTile at;
-  if (!open() || !RoomTileAt(view, x, y, at)) return;
+  if (!open() || !RoomTileAt(view, point, at)) return;
   RoomData& room = document.edited();
   const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);
   if (kind_ == Kind::Brush) {

@@ -2,8 +2,8 @@
 // The map's user actions as commands on the room document. Each opens the document's edit,
 // applies the rules of editing/ and commits or cancels, so that one action is one step of the
 // undo history; the window layer forwards its events and points here and shows what comes back
-// (the rectangles to draw again, status texts, pointer shapes). Points are view pixels (client
-// coordinates of the map view, taken as unsigned 16-bit values) unless said otherwise.
+// (the rectangles to draw again, status texts, pointer shapes). Points are client positions of
+// the map view in view pixels (each coordinate taken as an unsigned 16-bit value, ClientPoint).
 
 #include <functional>
 #include <string>
@@ -38,9 +38,9 @@ int EditWithDialog(RoomDocument& document, const std::string& name, const std::f
 class ObjectDragCommand {
  public:
   // True when the press grabbed an object; the drag's step is then open.
-  bool Press(RoomDocument& document, const ViewState& view, DragState& drag, int x, int y);
-  // The rectangles to draw again (room pixels) after the pointer moved to (x, y).
-  std::vector<MoveRefresh> Move(RoomDocument& document, const ViewState& view, const DragState& drag, int x, int y);
+  bool Press(RoomDocument& document, const ViewState& view, DragState& drag, ViewPoint at);
+  // The rectangles to draw again (room pixels) after the pointer moved to `at`.
+  std::vector<MoveRefresh> Move(RoomDocument& document, const ViewState& view, const DragState& drag, ViewPoint at);
   // Ends the drag, committing its step (nothing when nothing moved).
   void Release(RoomDocument& document, DragState& drag);
   bool open() const { return open_; }
@@ -63,8 +63,8 @@ struct StrokeView {
 class MapStrokeCommand {
  public:
   // False (nothing opens) without a selected 16x16 tile or right of or below the room.
-  bool Press(RoomDocument& document, ViewState& view, int x, int y, bool fill, Reporter& reporter, StrokeView& out);
-  void Move(RoomDocument& document, ViewState& view, int x, int y, StrokeView& out);
+  bool Press(RoomDocument& document, ViewState& view, ViewPoint at, bool fill, Reporter& reporter, StrokeView& out);
+  void Move(RoomDocument& document, ViewState& view, ViewPoint at, StrokeView& out);
   // Ends the stroke and commits its step; a fill is carried out only when `apply` is set.
   void End(RoomDocument& document, ViewState& view, bool apply, StrokeView& out);
   bool open() const { return kind_ != Kind::None; }

@@ -74,8 +74,8 @@ bool StoreWorkingBlock(RoomData& room, const WorkingBlock& working, int cell) {
   return true;
 }
 
-bool LocateMapClick(const ViewState& view, int x, int y, MapClick& click) {
-  const RoomPoint p = ViewToRoom(view, ClientPoint(x, y));
+bool LocateMapClick(const ViewState& view, ViewPoint at, MapClick& click) {
+  const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
   if (p.x < 0 || p.y < 0 || p.x >= kRoomPixels || p.y >= kRoomPixels) return false;
   click.bx = p.x / kBlockPixels;
   click.by = p.y / kBlockPixels;
@@ -85,12 +85,12 @@ bool LocateMapClick(const ViewState& view, int x, int y, MapClick& click) {
   return true;
 }
 
-PickResult PickMapTile(RoomData& room, ViewState& view, int x, int y) {
+PickResult PickMapTile(RoomData& room, ViewState& view, ViewPoint at) {
   PickResult result;
   MapClick click;
-  if (!LocateMapClick(view, x, y, click)) return result;
+  if (!LocateMapClick(view, at, click)) return result;
   result.picked = true;
-  const RoomPoint p = ViewToRoom(view, ClientPoint(x, y));
+  const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
   const int left = p.x / 16 * 16, top = p.y / 16 * 16;
   result.newFrame = {left, top, left + 16, top + 16};
   PickedTile& frame = view.pickedTile;
@@ -107,11 +107,11 @@ PickResult PickMapTile(RoomData& room, ViewState& view, int x, int y) {
   return result;
 }
 
-PasteResult PasteMapTile(RoomData& room, const ViewState& view, int x, int y, Reporter& reporter) {
+PasteResult PasteMapTile(RoomData& room, const ViewState& view, ViewPoint at, Reporter& reporter) {
   PasteResult result;
   if (!room.selection.tile16x16Selected || !room.map.present() || !room.map32.present()) return result;
   MapClick click;
-  if (!LocateMapClick(view, x, y, click)) return result;
+  if (!LocateMapClick(view, at, click)) return result;
   WorkingBlock working{};
   LoadWorkingBlock(room, working, Cell(room, click.cell));
   const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);

@@ -210,22 +210,30 @@ void RoomDocument::MarkSaved(PartSet parts) {
   Notify({DocumentChange::Kind::Saved, {}});
 }
 
+namespace {
+// The insertion dialog's check boxes and the structures each one saves.
+const struct {
+  bool SaveOptions::*box;
+  PartSet parts;
+} kSavedBy[] = {
+    {&SaveOptions::insertRoom, {DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map}},
+    {&SaveOptions::insertBackground, {DocumentPart::Background}},
+    {&SaveOptions::insertMap16, {DocumentPart::Map16, DocumentPart::MapDir}},
+    {&SaveOptions::insertGfx, {DocumentPart::Gfx}},
+    {&SaveOptions::insertPalette, {DocumentPart::Palette}},
+};
+}  // namespace
+
 PartSet PartsSavedBy(const SaveOptions& options) {
   PartSet parts;
-  if (options.insertRoom) parts = parts | PartSet{DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map};
-  if (options.insertBackground) parts.Add(DocumentPart::Background);
-  if (options.insertMap16) parts = parts | PartSet{DocumentPart::Map16, DocumentPart::MapDir};
-  if (options.insertGfx) parts.Add(DocumentPart::Gfx);
-  if (options.insertPalette) parts.Add(DocumentPart::Palette);
+  for (const auto& b : kSavedBy)
+    if (options.*b.box) parts = parts | b.parts;
   return parts;
 }
 
 void CheckUnsavedStructures(SaveOptions& options, PartSet unsaved) {
-  options.insertRoom |= unsaved.Any({DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map});
-  options.insertBackground |= unsaved.Has(DocumentPart::Background);
-  options.insertMap16 |= unsaved.Any({DocumentPart::Map16, DocumentPart::MapDir});
-  options.insertGfx |= unsaved.Has(DocumentPart::Gfx);
-  options.insertPalette |= unsaved.Has(DocumentPart::Palette);
+  for (const auto& b : kSavedBy)
+    if (unsaved.Any(b.parts)) options.*b.box = true;
 }
 
 void RoomDocument::Close() {

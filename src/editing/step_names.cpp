@@ -6,14 +6,13 @@
 namespace varnel {
 
 std::string DragStepName(DragMode mode) {
-  if (mode == DragMode::None) return {};
-  // The row whose box the drag moves or resizes names it.
-  for (const ViewItem& item : ViewItems()) {
-    if (!item.dragName) continue;
-    if (item.move == mode) return std::string("Move ") + item.dragName;
-    if (item.width == mode || item.height == mode) return std::string("Resize ") + item.dragName;
-  }
-  return {};
+  // The row whose box the drag holds names it, or else the kind of its list.
+  const ViewItem* item = ViewItemOfCommand(mode.box);
+  if (mode == DragMode::None || !item || !item->list) return {};
+  const ObjectEditor* editor = EditorOf(*item->list);
+  const char* name = item->dragName ? item->dragName : editor ? editor->stepName : nullptr;
+  if (!name) return {};
+  return std::string(mode.edge == DragEdge::Move ? "Move " : "Resize ") + name;
 }
 
 std::string ObjectStepName(ObjectStep step, ObjectKind kind) {

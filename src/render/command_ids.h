@@ -49,6 +49,9 @@ enum CommandId : int {
   CMD_VIEW_TILE_PALETTE = 9111,
   CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
   CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
+  // Tiled maps, both ways.
+  CMD_EXPORT_TILED = 9130,
+  CMD_IMPORT_TILED = 9131,
   // The selection, stamps, fill and searches of the map (Edit menu, tile usage view).
   CMD_CUT = 9200,
   CMD_COPY = 9201,

@@ -5,10 +5,6 @@
 #include "editing/map_commands.h"
 #include "editing/map_paint.h"
 #include "editing/object_editors.h"
-#include "objects/object_kinds.h"
-#include "editing/step_names.h"
-#include "render/tile_usage.h"
-#include "room/text_format.h"
 
 namespace varnel::ui {
 
@@ -59,11 +55,11 @@ void MapMouse::SetDialogRunner(ObjectDialogRunner runner) {
 void MapMouse::LeftDown(int x, int y) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
-  if (drag_.Press(s.document, s.view, dragState_, x, y)) {
+  if (drag_.Press(s.document, s.view, dragState_, {x, y})) {
     hooks_.CaptureMouse(true);
     return;
   }
-  PickResult pick = PickMapTile(s.room, s.view, x, y);
+  PickResult pick = PickMapTile(s.room, s.view, {x, y});
   if (!pick.picked) return;
   hooks_.CaptureMouse(true);
   Refresh({true, pick.newFrame, pick.oldFrame});
@@ -85,10 +81,10 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
     CaptureLost();
   }
   if (dragState_.dragMode == DragMode::None) {
-    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, x, y)));
+    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, {x, y})));
     return;
   }
-  for (const MoveRefresh& r : drag_.Move(s.document, s.view, dragState_, x, y)) Refresh(r);
+  for (const MoveRefresh& r : drag_.Move(s.document, s.view, dragState_, {x, y})) Refresh(r);
   hooks_.SetPointerShape(CursorOf(DragPointerShape(dragState_.dragMode)));
 }
 
@@ -102,7 +98,7 @@ void MapMouse::RightDown(int x, int y, bool fill) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   EndStroke(false);
-  if (auto hit = RightClickHit(s.room, s.view, x, y)) {
+  if (auto hit = RightClickHit(s.room, s.view, {x, y})) {
     // OK or Delete is one step (nothing when nothing changed); the windows redraw from it. A
     // drag in progress is a step of its own, ended first.
     EndDragHere();
@@ -110,7 +106,7 @@ void MapMouse::RightDown(int x, int y, bool fill) {
     return;
   }
   StrokeView shown;
-  if (!stroke_.Press(s.document, s.view, x, y, fill, hooks_.reporter(), shown)) return;
+  if (!stroke_.Press(s.document, s.view, {x, y}, fill, hooks_.reporter(), shown)) return;
   hooks_.CaptureMouse(true);
   Show(shown);
 }
@@ -119,7 +115,7 @@ void MapMouse::RightMove(int x, int y) {
   EditorShared& s = hooks_.shared();
   if (!stroke_.open() || !s.room.RoomLoaded) return;
   StrokeView shown;
-  stroke_.Move(s.document, s.view, x, y, shown);
+  stroke_.Move(s.document, s.view, {x, y}, shown);
   Show(shown);
 }
 

@@ -191,7 +191,7 @@ bool StampTool::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Q
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded || button == Qt::MiddleButton) return false;
   RoomTile t;
-  const bool inRoom = RoomTileAt(s.view, p.x(), p.y(), t);
+  const bool inRoom = RoomTileAt(s.view, ClientPoint(p.x(), p.y()), t);
   if (inRoom) PointerAt(t);
   if (floating_) {
     if (button == Qt::LeftButton) {
@@ -227,7 +227,7 @@ bool StampTool::Move(Qt::MouseButtons held, QPoint p) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return false;
   RoomTile t;
-  const bool inRoom = RoomTileAt(s.view, p.x(), p.y(), t);
+  const bool inRoom = RoomTileAt(s.view, ClientPoint(p.x(), p.y()), t);
   if (inRoom) PointerAt(t);
   if (selecting_) {
     if (!(held & Qt::LeftButton)) {

@@ -108,7 +108,7 @@ class RoomDocumentTest : public ::testing::Test {
   void Paste(RoomData& r, int bx, int by, int q, int tile) {
     Select16x16Tile(r, tile);
     view.ScrollX = view.ScrollY = 0;
-    PasteMapTile(r, view, bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3, reporter);
+    PasteMapTile(r, view, {bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3}, reporter);
   }
 
   RoomDocument doc;
@@ -149,9 +149,9 @@ TEST_F(RoomDocumentTest, EveryKindOfEditUndoesAndRedoesByteForByte) {
          DragState drag;
          ExitRecord e = ExitRecord::Read(d, ObjectRecord(d, ObjectKind::Exit, 0));
          view.ScrollX = view.ScrollY = 0;
-         ASSERT_TRUE(BeginDrag(d, view, drag, e.x + 2, e.y + 2));
-         DragStep(d, view, drag, e.x + 40, e.y + 70);
-         DragStep(d, view, drag, e.x + 90, e.y + 20);
+         ASSERT_TRUE(BeginDrag(d, view, drag, {e.x + 2, e.y + 2}));
+         DragStep(d, view, drag, {e.x + 40, e.y + 70});
+         DragStep(d, view, drag, {e.x + 90, e.y + 20});
        }},
       {"Edit Treasure Chest", {DocumentPart::Header},
        [&](RoomData& d) {
@@ -380,13 +380,13 @@ TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
   doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
   MapStrokeCommand stroke;
   StrokeView shown;
-  ASSERT_TRUE(stroke.Press(doc, view, 2 * 32 + 3, 2 * 32 + 3, false, reporter, shown));
+  ASSERT_TRUE(stroke.Press(doc, view, {2 * 32 + 3, 2 * 32 + 3}, false, reporter, shown));
   EXPECT_TRUE(doc.editing());
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].kind, DocumentChange::Kind::Segment);
   EXPECT_EQ(heard[0].mapBlocks, (std::vector<Rect>{{64, 64, 96, 96}}));
   EXPECT_EQ(shown.status.rfind("Paste 16x16 tile", 0), 0u);
-  stroke.Move(doc, view, 5 * 32 + 3, 2 * 32 + 3, shown);  // three blocks to the right
+  stroke.Move(doc, view, {5 * 32 + 3, 2 * 32 + 3}, shown);  // three blocks to the right
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[1].kind, DocumentChange::Kind::Segment);
   EXPECT_FALSE(heard[1].mapBlocks.empty());
