@@ -8,6 +8,7 @@
 #include <random>
 
 #include "editing/map_paint.h"
+#include "map32_fixture.h"
 #include "object_fixture.h"
 
 namespace varnel {
@@ -19,20 +20,7 @@ uint16_t TileOf(const RoomData& room, RoomTile t) {
   return room.map32.ReadWord(Map32EntryOffset(block, (t.ty % 2) * 2 + t.tx % 2));
 }
 
-void ExpectCompactTable(const RoomData& r) {
-  const int count = BlockCount(r);
-  ASSERT_EQ(r.map32.length % 8, 0);
-  ASSERT_LE(r.map32.length, kMap32Capacity);
-  auto zero = [&](int b) {
-    for (int i = 0; i < 8; ++i)
-      if (r.map32.bytes[static_cast<size_t>(b * 8 + i)] != 0) return false;
-    return true;
-  };
-  ASSERT_TRUE(zero(0));
-  for (int b = 1; b < count; ++b) ASSERT_FALSE(zero(b)) << "block " << b;
-  for (size_t i = static_cast<size_t>(r.map32.length); i < r.map32.bytes.size(); ++i) ASSERT_EQ(r.map32.bytes[i], 0);
-  for (int c = 0; c < kMapCells; ++c) ASSERT_LT(r.map.ReadWord(static_cast<uint32_t>(c * 2)), count) << "cell " << c;
-}
+using map32test::ExpectCompactTable;
 
 TEST(MapBrush, StrokesCrossEveryTileOnTheirWayEdgeToEdge) {
   const struct {

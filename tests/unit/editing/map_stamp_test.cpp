@@ -10,6 +10,7 @@
 #include <random>
 
 #include "editing/stamp_commands.h"
+#include "map32_fixture.h"
 #include "object_fixture.h"
 #include "render/tile_usage.h"
 
@@ -28,21 +29,7 @@ Model TilesOf(const RoomData& room) {
 uint16_t& At(Model& m, int tx, int ty) { return m[static_cast<size_t>(ty * kRoomTiles + tx)]; }
 uint16_t Get(const Model& m, int tx, int ty) { return m[static_cast<size_t>(ty * kRoomTiles + tx)]; }
 
-// The invariants the compaction establishes and every store keeps.
-void ExpectCompactTable(const RoomData& r) {
-  const int count = BlockCount(r);
-  ASSERT_EQ(r.map32.length % 8, 0);
-  ASSERT_LE(r.map32.length, kMap32Capacity);
-  auto zero = [&](int b) {
-    for (int i = 0; i < 8; ++i)
-      if (r.map32.bytes[static_cast<size_t>(b * 8 + i)] != 0) return false;
-    return true;
-  };
-  ASSERT_TRUE(zero(0));
-  for (int b = 1; b < count; ++b) ASSERT_FALSE(zero(b)) << "block " << b;
-  for (size_t i = static_cast<size_t>(r.map32.length); i < r.map32.bytes.size(); ++i) ASSERT_EQ(r.map32.bytes[i], 0);
-  for (int c = 0; c < kMapCells; ++c) ASSERT_LT(r.map.ReadWord(static_cast<uint32_t>(c * 2)), count) << "cell " << c;
-}
+using map32test::ExpectCompactTable;
 
 // Every block of the table in use: cell b names block b, tiles {b, 0, 0, 0}, for b = 1..2047.
 void FillTable(RoomData& room) {
