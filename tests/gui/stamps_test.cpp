@@ -184,6 +184,26 @@ class StampsTest : public QObject {
     QCOMPARE(tool()->selection(), (TileRect{0, 0, 128, 128}));
   }
 
+  void theSelectionsFrameShowsAtEveryZoom() {
+    Open();
+    for (int zoom = 0; zoom < kZoomStepCount; ++zoom) {
+      view()->SetZoom(zoom);
+      Settle(3);
+      const RoomTile o = TopLeftTile();
+      tool()->Select({o.tx + 1, o.ty + 1, 2, 2});
+      const ScaleFactor f = view()->scale();
+      const ViewState& v = w->shared().view;
+      // The frame's top-left corner, in widget pixels: black under white dashes.
+      const int x = ((o.tx + 1) * 16 - 32 * v.ScrollX - v.PanX) * f.num / f.den;
+      const int y = ((o.ty + 1) * 16 - 32 * v.ScrollY - v.PanY) * f.num / f.den;
+      const QImage shown = view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRgb corner = shown.pixel(x, y) & 0xFFFFFF, across = shown.pixel(x + 2, y) & 0xFFFFFF;
+      QVERIFY2(corner == 0xFFFFFF || corner == 0, qPrintable(QString::number(zoom)));
+      QVERIFY2(across == 0xFFFFFF || across == 0, qPrintable(QString::number(zoom)));
+      ExpectPictureCurrent();
+    }
+  }
+
   void cutFillsWithThePickedTileAndFloodFillIsOneStep() {
     Open();
     const RoomTile o = TopLeftTile();
