@@ -186,13 +186,18 @@ WriteResult FillRect(RoomData& room, TileRect r, uint16_t tile) {
 
 std::vector<RoomTile> FloodArea(const RoomData& room, RoomTile start) {
   if (!Inside(start)) return {};
-  std::vector<int> shown(kRoomTileCount);
-  for (int ty = 0; ty < kRoomTiles; ++ty)
-    for (int tx = 0; tx < kRoomTiles; ++tx) shown[static_cast<size_t>(ty * kRoomTiles + tx)] = Map16TileAt(room, tx, ty);
-  const int want = shown[static_cast<size_t>(start.ty * kRoomTiles + start.tx)];
+  // Tiles are looked up as the fill reaches them: a small area costs only its edge.
+  constexpr int kUnknown = -1;
+  std::vector<int> shown(kRoomTileCount, kUnknown);
+  auto tileAt = [&](int i) {
+    if (shown[static_cast<size_t>(i)] == kUnknown) shown[static_cast<size_t>(i)] = Map16TileAt(room, i % kRoomTiles, i / kRoomTiles);
+    return shown[static_cast<size_t>(i)];
+  };
+  const int first = start.ty * kRoomTiles + start.tx;
+  const int want = tileAt(first);
   std::vector<bool> reached(kRoomTileCount, false);
-  std::vector<int> todo{start.ty * kRoomTiles + start.tx};
-  reached[static_cast<size_t>(todo.back())] = true;
+  std::vector<int> todo{first};
+  reached[static_cast<size_t>(first)] = true;
   while (!todo.empty()) {
     const int i = todo.back();
     todo.pop_back();
@@ -200,10 +205,10 @@ std::vector<RoomTile> FloodArea(const RoomData& room, RoomTile start) {
     const std::array<RoomTile, 4> next{{{tx - 1, ty}, {tx + 1, ty}, {tx, ty - 1}, {tx, ty + 1}}};
     for (const RoomTile& n : next) {
       if (!Inside(n)) continue;
-      const auto j = static_cast<size_t>(n.ty * kRoomTiles + n.tx);
-      if (reached[j] || shown[j] != want) continue;
-      reached[j] = true;
-      todo.push_back(static_cast<int>(j));
+      const int j = n.ty * kRoomTiles + n.tx;
+      if (reached[static_cast<size_t>(j)] || tileAt(j) != want) continue;
+      reached[static_cast<size_t>(j)] = true;
+      todo.push_back(j);
     }
   }
   std::vector<RoomTile> area;

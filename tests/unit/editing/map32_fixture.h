@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editing/map_paint.h"
 #include "room/room_data.h"
 
@@ -14,15 +16,26 @@ inline void ExpectCompactTable(const RoomData& r) {
   const int count = BlockCount(r);
   ASSERT_EQ(r.map32.length % 8, 0);
   ASSERT_LE(r.map32.length, kMap32Capacity);
+  const std::vector<uint8_t>& bytes = r.map32.bytes;
   auto zero = [&](int b) {
     for (int i = 0; i < 8; ++i)
-      if (r.map32.bytes[static_cast<size_t>(b * 8 + i)] != 0) return false;
+      if (bytes[static_cast<size_t>(b * 8 + i)] != 0) return false;
     return true;
   };
   ASSERT_TRUE(zero(0));
-  for (int b = 1; b < count; ++b) ASSERT_FALSE(zero(b)) << "block " << b;
-  for (size_t i = static_cast<size_t>(r.map32.length); i < r.map32.bytes.size(); ++i) ASSERT_EQ(r.map32.bytes[i], 0);
-  for (int c = 0; c < kMapCells; ++c) ASSERT_LT(r.map.ReadWord(static_cast<uint32_t>(c * 2)), count) << "cell " << c;
+  // Plain loops, one assertion each: the random tests call this after every operation.
+  int emptyInUse = -1;
+  for (int b = 1; b < count && emptyInUse < 0; ++b)
+    if (zero(b)) emptyInUse = b;
+  ASSERT_EQ(emptyInUse, -1) << "an empty block in use";
+  size_t pastEnd = bytes.size();
+  for (size_t i = static_cast<size_t>(r.map32.length); i < bytes.size() && pastEnd == bytes.size(); ++i)
+    if (bytes[i] != 0) pastEnd = i;
+  ASSERT_EQ(pastEnd, bytes.size()) << "a byte past the used blocks";
+  int badCell = -1;
+  for (int c = 0; c < kMapCells && badCell < 0; ++c)
+    if (r.map.ReadWord(static_cast<uint32_t>(c * 2)) >= count) badCell = c;
+  ASSERT_EQ(badCell, -1) << "a cell naming a block not in use";
 }
 
 }  // namespace varnel::map32test
