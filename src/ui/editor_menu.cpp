@@ -92,7 +92,7 @@ const SubmenuSpec kSubmenus[] = {
       {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
       {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}},
      {{"Tile &Usage\tU", CMD_VIEW_TILE_USAGE, kEnabled, true},
-      {"&Find in All Rooms", CMD_FIND_IN_ALL_ROOMS, kGrayed, false},
+      {"Find &in All Rooms", CMD_FIND_IN_ALL_ROOMS, kGrayed, false},
       {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true},
       {"S&tamps", CMD_VIEW_STAMPS, kEnabled, true}}},
 };

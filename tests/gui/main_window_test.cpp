@@ -85,7 +85,7 @@ const ItemState kAddedItems[] = {
     {CMD_EXPORT_TILED, "Export to Tiled...", false, false}, {CMD_IMPORT_TILED, "Import from Tiled...", false, false},
     {CMD_CUT, "Cu&t", false, false},                       {CMD_COPY, "&Copy", false, false},
     {CMD_PASTE, "&Paste", false, false},                   {CMD_SELECT_ALL, "Select &All", false, false},
-    {CMD_SAVE_STAMP, "Save &Stamp...", false, false},      {CMD_FIND_IN_ALL_ROOMS, "&Find in All Rooms", false, false},
+    {CMD_SAVE_STAMP, "Save &Stamp...", false, false},      {CMD_FIND_IN_ALL_ROOMS, "Find &in All Rooms", false, false},
     {CMD_VIEW_STAMPS, "S&tamps", true, false},
 };
 
