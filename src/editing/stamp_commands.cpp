@@ -52,6 +52,8 @@ bool StampStrokeCommand::Press(RoomDocument& document, const Stamp& stamp, RoomT
 }
 
 void StampStrokeCommand::Move(RoomDocument& document, RoomTile pointer, StampView& out) {
+  // An undo or redo ends the document's open edit: the stroke is over then.
+  if (open_ && !document.editing()) open_ = false;
   if (!open_ || stopped_) return;
   const RoomTile o = StampOrigin(stamp_, pointer);
   // The place of the grid from the press that holds the pointer's origin.
@@ -64,7 +66,7 @@ void StampStrokeCommand::Move(RoomDocument& document, RoomTile pointer, StampVie
 void StampStrokeCommand::End(RoomDocument& document) {
   if (!open_) return;
   open_ = false;
-  document.CommitEdit();  // nothing changed records nothing
+  if (document.editing()) document.CommitEdit();  // nothing changed records nothing
 }
 
 void StampStrokeCommand::Put(RoomDocument& document, RoomTile origin, StampView& out) {

@@ -378,6 +378,7 @@ void MainWindow::EndMouseEditing() {
   // A drag belongs to the room it began in: it must not go on moving records of the next one.
   view_->SetCapture(false);
   mouse_->CaptureLost();
+  if (stampTool_) stampTool_->EndStroke();
 }
 
 bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {

@@ -48,6 +48,8 @@ class StampTool : public MapTool {
   // What Save Stamp saves: the floating stamp, else the last copy, else the selection.
   Stamp StampToSave() const;
 
+  // A stamping in progress ends (its step committed): before an undo, a redo or another room.
+  void EndStroke();
   // A room was opened or released: the selection and a stamping in progress end; a floating
   // stamp stays (it may be put into the next room).
   void RoomChanged();
@@ -70,7 +72,6 @@ class StampTool : public MapTool {
   void Repaint(const TileRect& r);
   // The pointer moved to a room tile: the stamp follows.
   void PointerAt(RoomTile t);
-  void EndStroke();
   uint16_t PickedTile() const;
 
   MapViewHooks& hooks_;

@@ -240,6 +240,16 @@ TEST(MapStamp, ADragStampsOnTheGridOfTheStampsSizeAsOneStep) {
   EXPECT_EQ(Map16TileAt(room, 12, 23), 0);
   ASSERT_TRUE(doc.Undo());
   EXPECT_TRUE(TilesOf(doc.room()) == Model(kRoomTiles * kRoomTiles, 0));
+
+  // An undo in the middle of a drag commits and undoes what it stamped; the rest of the drag
+  // stamps nothing.
+  ASSERT_TRUE(stroke.Press(doc, s, {11, 21}, out));
+  ASSERT_TRUE(doc.Undo());
+  stroke.Move(doc, {30, 21}, out);
+  stroke.End(doc);
+  EXPECT_FALSE(doc.editing());
+  EXPECT_TRUE(TilesOf(doc.room()) == Model(kRoomTiles * kRoomTiles, 0));
+  EXPECT_TRUE(doc.MatchesHistory());
 }
 
 }  // namespace
