@@ -195,9 +195,9 @@ std::vector<RoomTile> FloodArea(const RoomData& room, RoomTile start) {
   };
   const int first = start.ty * kRoomTiles + start.tx;
   const int want = tileAt(first);
-  std::vector<bool> reached(kRoomTileCount, false);
+  std::vector<uint8_t> reached(kRoomTileCount, 0);
   std::vector<int> todo{first};
-  reached[static_cast<size_t>(first)] = true;
+  reached[static_cast<size_t>(first)] = 1;
   while (!todo.empty()) {
     const int i = todo.back();
     todo.pop_back();
@@ -207,7 +207,7 @@ std::vector<RoomTile> FloodArea(const RoomData& room, RoomTile start) {
       if (!Inside(n)) continue;
       const int j = n.ty * kRoomTiles + n.tx;
       if (reached[static_cast<size_t>(j)] || tileAt(j) != want) continue;
-      reached[static_cast<size_t>(j)] = true;
+      reached[static_cast<size_t>(j)] = 1;
       todo.push_back(j);
     }
   }
