@@ -402,6 +402,15 @@ TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
   ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(heard.back().kind, DocumentChange::Kind::Undo);
   EXPECT_FALSE(heard.back().mapBlocks.empty());
+  // An undo in the middle of a stroke ends its edit: the rest of the stroke paints nothing.
+  ASSERT_TRUE(stroke.Press(doc, view, {2 * 32 + 3, 2 * 32 + 3}, true, reporter, shown));  // a fill
+  doc.Undo();  // commits the open edit first (nothing to record, nothing left to undo)
+  ASSERT_FALSE(doc.editing());
+  const State before = Snapshot(doc.room());
+  stroke.Move(doc, view, {6 * 32 + 3, 6 * 32 + 3}, shown);
+  stroke.End(doc, view, true, shown);
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  EXPECT_FALSE(doc.editing());
   EXPECT_EQ(MapCellBox(static_cast<int>(MapEntryOffset(2, 2) / 2)), (Rect{64, 64, 96, 96}));
 }
 
