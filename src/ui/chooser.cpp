@@ -19,6 +19,8 @@ FileFilter FilterFor(FileKind kind) {
     case FileKind::Rom: return {"SNES ROM Image Files (*.smc *.sfc);;All Files (*)", "smc"};
     case FileKind::MapDefinition: return {"Varnel Map Definition Files (*.vnm);;All Files (*)", "vnm"};
     case FileKind::Bitmap: return {"Bitmap File (*.bmp);;PNG Image (*.png);;All Files (*)", "bmp"};
+    case FileKind::TileSheet: return {"PNG Tile Sheet (*.png);;All Files (*)", "png"};
+    case FileKind::Palette: return {"GIMP Palette (*.gpl);;JASC Palette (*.pal);;All Files (*)", "gpl"};
   }
   return {"All Files (*)", ""};
 }
@@ -36,6 +38,8 @@ QString DialogName(FileKind kind, bool save) {
     case FileKind::Rom: return save ? "saveRom" : "openRom";
     case FileKind::MapDefinition: return save ? "saveMap" : "openMap";
     case FileKind::Bitmap: return "export";
+    case FileKind::TileSheet: return "tileSheet";  // one folder for both ways
+    case FileKind::Palette: return "paletteFile";
   }
   return "other";
 }
