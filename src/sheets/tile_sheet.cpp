@@ -88,9 +88,12 @@ struct Read {
   std::vector<png_color> plte;
   std::vector<png_byte> alpha;  // tRNS of an indexed image, one per palette entry (255 beyond)
   std::vector<png_byte> rows;   // indices (indexed) or RGBA, top row first
+  std::vector<png_bytep> rowPointers;
 };
 
-// Everything libpng must do, behind one setjmp. False with the reason in `error`.
+// Everything libpng must do, behind one setjmp. False with the reason in `error`. libpng's
+// errors jump back here past any C++ object made after setjmp, so everything that owns memory
+// lives in `r`, the caller's.
 bool ReadPng(png_structp png, png_infop info, Read& r, std::string& error) {
   if (setjmp(png_jmpbuf(png))) return false;
   // The sheet is 128 x 512: larger sizes are read only as far as the header says, then refused.
@@ -134,9 +137,9 @@ bool ReadPng(png_structp png, png_infop info, Read& r, std::string& error) {
     return false;
   }
   r.rows.resize(expected * kSheetHeight);
-  std::vector<png_bytep> pointers(kSheetHeight);
-  for (size_t y = 0; y < pointers.size(); ++y) pointers[y] = r.rows.data() + y * expected;
-  png_read_image(png, pointers.data());
+  r.rowPointers.resize(kSheetHeight);
+  for (size_t y = 0; y < r.rowPointers.size(); ++y) r.rowPointers[y] = r.rows.data() + y * expected;
+  png_read_image(png, r.rowPointers.data());
   return true;  // what follows the pixels (png_read_end) is never needed
 }
 
