@@ -12,6 +12,7 @@ void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
 void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 void AddGraphicsCommands(CLI::App& app); // graphics export/import, palette export/import
+void AddPatchCommands(CLI::App& app);    // patch create, apply, info
 // --man-page and --bash-completion (hidden), from the commands added before: call it last.
 void AddSelfDocFlags(CLI::App& app);
 

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   varnel::cli::AddSaveCommands(app);
   varnel::cli::AddObjectsCommands(app);
   varnel::cli::AddGraphicsCommands(app);
+  varnel::cli::AddPatchCommands(app);
   varnel::cli::AddSelfDocFlags(app);
   try {
     app.parse(argc, argv);
