@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "patch/crc32.h"
+#include "patch/patch_files.h"
 #include "patch/patch_formats.h"
 #include "patch/patch_image.h"
 #include "room/file_io.h"
@@ -22,8 +23,8 @@ namespace varnel::cli {
 
 namespace {
 
-// An image file past this is no image of ours; a patch file past twice it no patch.
-constexpr size_t kMaxImageFile = kMaxPatchTarget + kPatchCopierHeader;
+// A patch file past this is no patch of an image.
+constexpr size_t kMaxImageFile = kMaxPatchImageFile;
 constexpr size_t kMaxPatchFile = 2 * kMaxPatchTarget;
 
 struct CreateArgs {
@@ -39,9 +40,7 @@ struct InfoArgs {
 };
 
 // The metadata of the patches we make: a small JSON naming the tool.
-std::string Metadata() {
-  return nlohmann::ordered_json{{"creator", "varnel " VARNEL_VERSION_TEXT}}.dump();
-}
+std::string Metadata() { return PatchMetadata("varnel " VARNEL_VERSION_TEXT); }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -49,13 +48,12 @@ std::string Lower(std::string s) {
 }
 
 PatchFormat FormatOf(const CreateArgs& args) {
-  std::string f = Lower(args.format);
-  if (f.empty()) {
-    const std::string name = Lower(args.output);
-    if (name.size() >= 4) f = name.substr(name.size() - 3);
-  }
+  const std::string f = Lower(args.format);
   if (f == "bps") return PatchFormat::Bps;
   if (f == "ips") return PatchFormat::Ips;
+  bool known = false;
+  const PatchFormat byName = PatchFormatForName(args.output, &known);
+  if (known) return byName;
   throw CLI::ValidationError("--output", "varnel patch create: cannot tell the format of '" + OneLine(args.output) +
                                              "': name it *.bps or *.ips, or give --format bps|ips");
 }
@@ -90,21 +88,15 @@ void RunCreate(const CreateArgs& args) {
     PrintError(command, OneLine(args.output) + ": is one of the images; the patch goes to a file of its own");
     return;
   }
-  PatchBytes original, modified;
-  if (!ReadWhole(command, args.original, kMaxImageFile, "an image", original) ||
-      !ReadWhole(command, args.modified, kMaxImageFile, "an image", modified))
-    return;
-  const PatchImage source = SplitCopierHeader(std::move(original));
-  const PatchImage target = SplitCopierHeader(std::move(modified));
+  PatchImage source, target;
+  std::string error;
   PatchBytes patch;
-  if (format == PatchFormat::Bps) {
-    patch = CreateBps(source.rom, target.rom, Metadata());
-  } else {
-    std::string error;
-    if (!CreateIps(source.rom, target.rom, patch, error)) {
-      PrintError(command, error);
-      return;
-    }
+  bool made = ReadPatchImage(args.original, source, error) && ReadPatchImage(args.modified, target, error);
+  if (made && format == PatchFormat::Bps) patch = CreateBps(source.rom, target.rom, Metadata());
+  else if (made) made = CreateIps(source.rom, target.rom, patch, error);
+  if (!made) {
+    PrintError(command, OneLine(error));
+    return;
   }
   StderrReporter reporter;
   if (!WriteOutput(args.output, patch.data(), patch.size(), reporter)) return;

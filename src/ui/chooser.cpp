@@ -21,6 +21,7 @@ FileFilter FilterFor(FileKind kind) {
     case FileKind::Bitmap: return {"Bitmap File (*.bmp);;PNG Image (*.png);;All Files (*)", "bmp"};
     case FileKind::TileSheet: return {"PNG Tile Sheet (*.png);;All Files (*)", "png"};
     case FileKind::Palette: return {"GIMP Palette (*.gpl);;JASC Palette (*.pal);;All Files (*)", "gpl"};
+    case FileKind::Patch: return {"BPS Patch (*.bps);;IPS Patch (*.ips);;All Files (*)", "bps"};
   }
   return {"All Files (*)", ""};
 }
@@ -40,6 +41,7 @@ QString DialogName(FileKind kind, bool save) {
     case FileKind::Bitmap: return "export";
     case FileKind::TileSheet: return "tileSheet";  // one folder for both ways
     case FileKind::Palette: return "paletteFile";
+    case FileKind::Patch: return save ? "savePatch" : "openPatch";
   }
   return "other";
 }

@@ -55,6 +55,7 @@ std::vector<PopupSpec> Popups() {
         {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
         {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
         {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
+        {"Create &Patch...", CMD_CREATE_PATCH, kEnabled, false},
         {"E&xit", CMD_EXIT, kEnabled, false}}},
       {"&Edit",
        {{"&Undo", CMD_UNDO, kGrayed, false},

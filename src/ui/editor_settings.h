@@ -39,6 +39,11 @@ void SetWindowGeometry(const QString& window, const QByteArray& geometry);
 QString LastFolder(const QString& dialog);
 void SetLastFolder(const QString& dialog, const QString& folder);
 
+// The original image File > Create Patch makes patches of `image` against (absolute paths);
+// empty when none is remembered or it is gone.
+QString PatchOriginal(const QString& image);
+void SetPatchOriginal(const QString& image, const QString& original);
+
 // The 16 custom colours of the colour chooser (black where unset or unreadable).
 std::array<QRgb, 16> CustomColours();
 void SetCustomColours(const std::array<QRgb, 16>& colours);

@@ -26,6 +26,7 @@
 #include "ui/about_dialog.h"
 #include "ui/editor_icon.h"
 #include "ui/map_mouse.h"
+#include "ui/patch_command.h"
 #include "ui/tile_palette.h"
 #include "editing/select16x16.h"
 #include "render/tile_usage.h"
@@ -198,6 +199,14 @@ void MainWindow::HandleCommand(int id) {
       PostCommand(CMD_SAVE_MAP);
       return;
     case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
+    case CMD_CREATE_PATCH: {
+      // The image as last saved: the ROM the room is open from (a map definition names none).
+      const std::string& path = shared_.document.path();
+      const bool rom = shared_.room.RoomLoaded && !path.empty() &&
+                       QFileInfo(QFile::decodeName(path.c_str())).suffix().toLower() != "vnm";
+      CreatePatchCommand(this, rom ? path : std::string(), *chooser_, reporter(), *status_);
+      return;
+    }
     case CMD_EXIT: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); return;
     case CMD_EDITOR_8X8:
     case CMD_EDITOR_16X16:
