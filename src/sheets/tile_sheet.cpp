@@ -65,10 +65,20 @@ struct Source {
   size_t size;
   size_t at = 0;
   std::string message;  // libpng's error text
+  png_uint_32 height = 0;
+  bool interlaced = false;
+  bool rowsDone = false;  // every row was read; libpng was stopped before the rest
 };
 
 void ReadData(png_structp png, png_bytep out, png_size_t n) {
   auto* src = static_cast<Source*>(png_get_io_ptr(png));
+  // Once the last row is in, libpng goes on inflating whatever compressed data follows: a small
+  // file can hold gigabytes of it. Nothing after the rows is needed, so the reading ends here.
+  if (src->height != 0 && (src->interlaced ? png_get_current_pass_number(png) >= 7
+                                           : png_get_current_row_number(png) >= src->height)) {
+    src->rowsDone = true;
+    png_error(png, "the rows are complete");
+  }
   if (n > src->size - src->at) png_error(png, "the file ends early");
   std::memcpy(out, src->data + src->at, n);
   src->at += n;
@@ -94,8 +104,8 @@ struct Read {
 // Everything libpng must do, behind one setjmp. False with the reason in `error`. libpng's
 // errors jump back here past any C++ object made after setjmp, so everything that owns memory
 // lives in `r`, the caller's.
-bool ReadPng(png_structp png, png_infop info, Read& r, std::string& error) {
-  if (setjmp(png_jmpbuf(png))) return false;
+bool ReadPng(png_structp png, png_infop info, Source& src, Read& r, std::string& error) {
+  if (setjmp(png_jmpbuf(png))) return src.rowsDone && error.empty();
   // The sheet is 128 x 512: larger sizes are read only as far as the header says, then refused.
   png_set_user_limits(png, 1u << 16, 1u << 16);
   png_set_chunk_cache_max(png, 64);          // ancillary chunks kept
@@ -111,6 +121,7 @@ bool ReadPng(png_structp png, png_infop info, Read& r, std::string& error) {
                    static_cast<unsigned>(r.height), kSheetWidth, kSheetHeight);
     return false;
   }
+  src.interlaced = interlace != PNG_INTERLACE_NONE;
   r.indexed = r.colourType == PNG_COLOR_TYPE_PALETTE;
   if (r.indexed) {
     png_colorp plte = nullptr;
@@ -139,6 +150,7 @@ bool ReadPng(png_structp png, png_infop info, Read& r, std::string& error) {
   r.rows.resize(expected * kSheetHeight);
   r.rowPointers.resize(kSheetHeight);
   for (size_t y = 0; y < r.rowPointers.size(); ++y) r.rowPointers[y] = r.rows.data() + y * expected;
+  src.height = r.height;
   png_read_image(png, r.rowPointers.data());
   return true;  // what follows the pixels (png_read_end) is never needed
 }
@@ -180,7 +192,7 @@ bool DecodeTileSheet(const uint8_t* data, size_t size, const RowPalette& palette
   bool ok = false;
   if (png && info) {
     png_set_read_fn(png, &src, ReadData);
-    ok = ReadPng(png, info, r, error);
+    ok = ReadPng(png, info, src, r, error);
   }
   png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
   if (!ok) {

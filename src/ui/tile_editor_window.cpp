@@ -153,6 +153,17 @@ void TileEditorWindow::AddSheetButtons() {
     });
     sheetButtons_[import ? 1 : 0] = button;
   }
+  PlaceSheetButtons();
+}
+
+void TileEditorWindow::PlaceSheetButtons() {
+  if (!sheetButtons_[0]) return;
+  const int top = kColourStripRect.bottom + 3;
+  const int room = height() - status_->sizeHint().height() - top - 2;
+  const int buttonHeight = std::max(16, std::min(sheetButtons_[0]->sizeHint().height(), room));
+  const int half = (kSetViewSize - 8) / 2;
+  sheetButtons_[0]->setGeometry(0, top, half, buttonHeight);
+  sheetButtons_[1]->setGeometry(kSetViewSize - half, top, half, buttonHeight);
 }
 
 void TileEditorWindow::HandleCommand(int id) {
@@ -339,13 +350,7 @@ void TileEditorWindow::Release() {
 void TileEditorWindow::resizeEvent(QResizeEvent* event) {
   int h = status_->sizeHint().height();
   status_->setGeometry(0, height() - h, width(), h);
-  if (sheetButtons_[0]) {
-    const int top = kColourStripRect.bottom + 3;
-    const int buttonHeight = std::max(16, std::min(sheetButtons_[0]->sizeHint().height(), height() - h - top - 2));
-    const int half = (kSetViewSize - 8) / 2;
-    sheetButtons_[0]->setGeometry(0, top, half, buttonHeight);
-    sheetButtons_[1]->setGeometry(kSetViewSize - half, top, half, buttonHeight);
-  }
+  PlaceSheetButtons();
   CommandWindow::resizeEvent(event);
 }
 

@@ -103,6 +103,7 @@ class TileEditorWindow : public CommandWindow, public TileEditorView {
   void PaintExtras(class QPainter& painter);
   QPushButton* AddButton(const char* text, const char* name, const Rect& at, EditorButton button);
   void AddSheetButtons();  // 8x8 editor: "Export Sheet..." and "Import Sheet..."
+  void PlaceSheetButtons();  // below the colour strip, above the status bar
   QRect ExtrasRect() const;
 
   TileEditor kind_;

@@ -40,6 +40,7 @@ struct PngSpec {
   int width = kSheetWidth, height = kSheetHeight;
   int colourType = PNG_COLOR_TYPE_RGB;
   int bitDepth = 8;
+  bool interlaced = false;
   std::vector<png_color> palette;
   std::vector<png_byte> trns;
   std::vector<uint8_t> samples;  // width x channels (x 2 for 16 bits) per row
@@ -62,13 +63,16 @@ std::vector<uint8_t> WritePngBytes(const PngSpec& s) {
   png_set_write_fn(png, &out, Append, nullptr);
   png_set_check_for_invalid_index(png, 0);  // a fixture may hold an index past its palette
   png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.bitDepth,
-               s.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               s.colourType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
   if (!s.trns.empty()) png_set_tRNS(png, info, s.trns.data(), static_cast<int>(s.trns.size()), nullptr);
   png_write_info(png, info);
   if (s.bitDepth < 8) png_set_packing(png);
+  const int passes = png_set_interlace_handling(png);
   const size_t rowBytes = s.samples.size() / static_cast<size_t>(s.height);
-  for (int y = 0; y < s.height; ++y) png_write_row(png, s.samples.data() + static_cast<size_t>(y) * rowBytes);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < s.height; ++y) png_write_row(png, s.samples.data() + static_cast<size_t>(y) * rowBytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
@@ -215,6 +219,11 @@ TEST(TileSheet, EditedSheetsGiveTheExpectedTiles) {
       }
     cases.push_back({"RGB of 16 bits a channel", deep, byColour});
   }
+  {
+    PngSpec interlaced = RgbSheet(false, colourOf);
+    interlaced.interlaced = true;
+    cases.push_back({"RGB interlaced", interlaced, byColour});
+  }
   for (const Case& c : cases) {
     std::vector<uint8_t> pixels;
     std::string error;
@@ -276,6 +285,47 @@ TEST(TileSheet, HostileHeaderIsRefusedBeforeAnyPixelIsRead) {
   std::string error;
   EXPECT_FALSE(Decode(png, TestRow(), pixels, error));
   EXPECT_EQ(error, "the picture is 60000 x 60000 pixels; a tile sheet is 128 x 512");
+}
+
+// A PNG put together by hand: an RGB sheet of one colour whose one IDAT stream holds the rows
+// and then `extra` more zero bytes, as a decompression bomb does.
+std::vector<uint8_t> SheetWithExtraData(uint32_t rgb, size_t extra) {
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < kSheetHeight; ++y) {
+    raw.push_back(0);  // filter None
+    for (int x = 0; x < kSheetWidth; ++x) raw.insert(raw.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+  }
+  raw.resize(raw.size() + extra, 0);
+  std::vector<uint8_t> z(compressBound(static_cast<uLong>(raw.size())));
+  uLongf zSize = static_cast<uLongf>(z.size());
+  compress2(z.data(), &zSize, raw.data(), static_cast<uLong>(raw.size()), 9);
+  z.resize(zSize);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    for (int b = 3; b >= 0; --b) png.push_back(static_cast<uint8_t>(n >> (8 * b)));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(4 + data.size())));
+    for (int b = 3; b >= 0; --b) png.push_back(static_cast<uint8_t>(crc >> (8 * b)));
+  };
+  chunk("IHDR", {0, 0, 0, kSheetWidth, 0, 0, kSheetHeight >> 8, 0, 8, 2, 0, 0, 0});
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return png;
+}
+
+TEST(TileSheet, CompressedDataAfterTheRowsIsNeverInflated) {
+  // 16 MiB of zeros behind the rows (a file of 16 KiB): read as the sheet it starts with. The
+  // reader stops at the last row (the rest would cost seconds to inflate; see the note there).
+  const RowPalette row = TestRow();
+  const std::vector<uint8_t> png = SheetWithExtraData(row[4], 16u << 20);
+  EXPECT_LT(png.size(), 100000u);
+  std::vector<uint8_t> pixels;
+  std::string error;
+  ASSERT_TRUE(Decode(png, row, pixels, error)) << error;
+  EXPECT_EQ(pixels, std::vector<uint8_t>(static_cast<size_t>(kTileCount) * 64, 4));
 }
 
 TEST(TileSheet, ImportIsOneStepThatUndoRestores) {
