@@ -165,14 +165,19 @@ bool WalkActions(Cursor& c, BpsInfo& info, const PatchBytes* source, uint8_t* ta
 // ---- the creator ----
 
 // Candidates for a copy: chains of earlier positions with the same hash of four bytes.
+// The table has about two heads per position of the larger input (at most 2^20).
 class Chains {
  public:
-  static constexpr int kBits = 20;
-  explicit Chains(size_t positions) : head_(size_t{1} << kBits, -1), prev_(positions, -1) {}
-  static uint32_t Hash(const uint8_t* p) {
+  Chains(size_t positions, int bits) : bits_(bits), head_(size_t{1} << bits, -1), prev_(positions, -1) {}
+  static int BitsFor(size_t positions) {
+    int bits = 10;
+    while (bits < 20 && (size_t{1} << bits) < 2 * positions) ++bits;
+    return bits;
+  }
+  uint32_t Hash(const uint8_t* p) const {
     uint32_t v;
     std::memcpy(&v, p, 4);
-    return (v * 2654435761u) >> (32 - kBits);
+    return (v * 2654435761u) >> (32 - bits_);
   }
   void Insert(const uint8_t* data, size_t size, size_t at) {
     if (at + 4 > size) return;
@@ -184,6 +189,7 @@ class Chains {
   int32_t Next(int32_t at) const { return prev_[static_cast<size_t>(at)]; }
 
  private:
+  int bits_;
   std::vector<int32_t> head_;
   std::vector<int32_t> prev_;
 };
@@ -209,7 +215,11 @@ constexpr int kSourceDepth = 32, kTargetDepth = 16;
 class BpsEncoder {
  public:
   BpsEncoder(const PatchBytes& source, const PatchBytes& target, PatchBytes& out)
-      : s_(source), t_(target), out_(out), sourceChains_(source.size()), targetChains_(target.size()) {
+      : s_(source),
+        t_(target),
+        out_(out),
+        sourceChains_(source.size(), Chains::BitsFor(std::max(source.size(), target.size()))),
+        targetChains_(target.size(), Chains::BitsFor(std::max(source.size(), target.size()))) {
     for (size_t i = 0; i < s_.size(); ++i) sourceChains_.Insert(s_.data(), s_.size(), i);
   }
 
@@ -221,7 +231,7 @@ class BpsEncoder {
       Action kind = SourceRead;
       size_t best = sourceRead, from = 0;
       if (sourceRead < kGoodEnough && i + 4 <= m) {
-        const uint32_t h = Chains::Hash(t_.data() + i);
+        const uint32_t h = sourceChains_.Hash(t_.data() + i);  // both tables have the same size
         Search(sourceChains_, h, kSourceDepth, s_, i, SourceCopy, kind, best, from);
         Search(targetChains_, h, kTargetDepth, t_, i, TargetCopy, kind, best, from);
       }
