@@ -325,9 +325,10 @@ PatchBytes CreateBps(const PatchBytes& source, const PatchBytes& target, const s
   return out;
 }
 
-bool ReadBpsInfo(const PatchBytes& patch, BpsInfo& info, std::string& error) {
-  info = {};
-  Cursor c{};
+namespace {
+
+// The header, and the checks that need no source: the patch's own CRC32 and the target's size.
+bool ReadChecked(const PatchBytes& patch, BpsInfo& info, Cursor& c, std::string& error) {
   if (!ReadHeader(patch, info, c, error)) return false;
   if (info.computedPatchCrc != info.patchCrc) {
     error = Format("the patch is damaged or truncated: its CRC32 is %08X, it says %08X", info.computedPatchCrc,
@@ -340,19 +341,22 @@ bool ReadBpsInfo(const PatchBytes& patch, BpsInfo& info, std::string& error) {
                    static_cast<unsigned long long>(kMaxPatchTarget >> 20));
     return false;
   }
-  return WalkActions(c, info, nullptr, nullptr, error);
+  return true;
+}
+
+}  // namespace
+
+bool ReadBpsInfo(const PatchBytes& patch, BpsInfo& info, std::string& error) {
+  info = {};
+  Cursor c{};
+  return ReadChecked(patch, info, c, error) && WalkActions(c, info, nullptr, nullptr, error);
 }
 
 bool ApplyBps(const PatchBytes& patch, const PatchBytes& source, PatchBytes& target, std::string& error) {
   target.clear();
   BpsInfo info;
   Cursor c{};
-  if (!ReadHeader(patch, info, c, error)) return false;
-  if (info.computedPatchCrc != info.patchCrc) {
-    error = Format("the patch is damaged or truncated: its CRC32 is %08X, it says %08X", info.computedPatchCrc,
-                   info.patchCrc);
-    return false;
-  }
+  if (!ReadChecked(patch, info, c, error)) return false;
   if (info.sourceSize != source.size()) {
     error = Format("wrong original: it is %zu bytes, the patch was made for one of %llu bytes", source.size(),
                    static_cast<unsigned long long>(info.sourceSize));
@@ -361,12 +365,6 @@ bool ApplyBps(const PatchBytes& patch, const PatchBytes& source, PatchBytes& tar
   const uint32_t sourceCrc = Crc32(source.data(), source.size());
   if (sourceCrc != info.sourceCrc) {
     error = Format("wrong original: its CRC32 is %08X, the patch was made for %08X", sourceCrc, info.sourceCrc);
-    return false;
-  }
-  if (info.targetSize > kMaxPatchTarget) {
-    error = Format("the patch makes a target of %llu bytes, more than the %llu MiB this tool applies",
-                   static_cast<unsigned long long>(info.targetSize),
-                   static_cast<unsigned long long>(kMaxPatchTarget >> 20));
     return false;
   }
   PatchBytes out(static_cast<size_t>(info.targetSize));

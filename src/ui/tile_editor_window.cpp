@@ -135,7 +135,7 @@ QPushButton* TileEditorWindow::AddButton(const char* text, const char* name, con
 }
 
 void TileEditorWindow::AddSheetButtons() {
-  // Below the colour strip, above the status bar (placed in resizeEvent).
+  // Below the colour strip, above the status bar (PlaceSheetButtons, again on every resize).
   const struct {
     const char* text;
     const char* name;
@@ -161,9 +161,13 @@ void TileEditorWindow::PlaceSheetButtons() {
   const int top = kColourStripRect.bottom + 3;
   const int room = height() - status_->sizeHint().height() - top - 2;
   const int buttonHeight = std::max(16, std::min(sheetButtons_[0]->sizeHint().height(), room));
-  const int half = (kSetViewSize - 8) / 2;
-  sheetButtons_[0]->setGeometry(0, top, half, buttonHeight);
-  sheetButtons_[1]->setGeometry(kSetViewSize - half, top, half, buttonHeight);
+  // Half the set view's width each, wider when the running font needs it.
+  int x = 0;
+  for (QPushButton* b : sheetButtons_) {
+    const int w = std::max((kSetViewSize - 8) / 2, b->sizeHint().width());
+    b->setGeometry(x, top, w, buttonHeight);
+    x += w + 8;
+  }
 }
 
 void TileEditorWindow::HandleCommand(int id) {
