@@ -64,6 +64,34 @@ void SaveImport(RoomDocument& document, SaveOptions& options, const ImportArgs& 
   ExitCode() = kExitOk;
 }
 
+// Standard input for "-", read whole (one byte past the limit tells a larger input).
+bool ReadStdin(size_t limit, const char* what, std::vector<uint8_t>& bytes, std::string& error) {
+  StderrReporter reporter;
+  if (!ReadInput("-", limit + 1, bytes, reporter)) return false;
+  if (bytes.size() <= limit) return true;
+  error = Format("standard input: larger than %zu bytes, not %s", limit, what);
+  return false;
+}
+
+bool ReadSheet(const std::string& file, const RowPalette& palette, int row, std::vector<uint8_t>& pixels,
+               std::string& error) {
+  if (file != "-") return ReadTileSheetFile(file, palette, row, pixels, error);
+  std::vector<uint8_t> bytes;
+  if (!ReadStdin(kMaxSheetFileSize, "a tile sheet", bytes, error)) return false;
+  if (DecodeTileSheet(bytes.data(), bytes.size(), palette, row, pixels, error)) return true;
+  error = "standard input: " + error;
+  return false;
+}
+
+bool ReadPalette(const std::string& file, PaletteColourSet& colours, std::string& error) {
+  if (file != "-") return ReadPaletteFileAt(file, colours, error);
+  std::vector<uint8_t> bytes;
+  if (!ReadStdin(kMaxPaletteFileSize, "a palette file", bytes, error)) return false;
+  if (ReadPaletteFile(std::string(bytes.begin(), bytes.end()), colours, error)) return true;
+  error = "standard input: " + error;
+  return false;
+}
+
 SaveOptions OnlyOne(bool gfx) {
   SaveOptions options;
   options.insertRoom = options.insertBackground = options.insertMap16 = false;
@@ -99,7 +127,7 @@ void RunGraphicsImport(const ImportArgs& args) {
   if (!document) return;
   std::vector<uint8_t> pixels;
   std::string error;
-  if (!ReadTileSheetFile(args.file, PaletteRow(document->room(), args.paletteRow), args.paletteRow, pixels, error)) {
+  if (!ReadSheet(args.file, PaletteRow(document->room(), args.paletteRow), args.paletteRow, pixels, error)) {
     PrintError(command, OneLine(error));
     return;
   }
@@ -138,7 +166,7 @@ void RunPaletteImport(const ImportArgs& args) {
   StderrReporter reporter;
   PaletteColourSet colours{};
   std::string error;
-  if (!ReadPaletteFileAt(args.file, colours, error)) {
+  if (!ReadPalette(args.file, colours, error)) {
     PrintError(command, OneLine(error));
     return;
   }
@@ -182,7 +210,7 @@ void AddGraphicsCommands(CLI::App& app) {
   CLI::App* i = graphics->add_subcommand(
       "import", "Store a 128 x 512 PNG tile sheet as the room's GFX and save GFX into the ROM");
   i->add_option("ROM", gi->rom, "ROM image (.smc), written in place unless --output is given")->required();
-  i->add_option("FILE", gi->file, "PNG tile sheet, 128 x 512 pixels")->required();
+  i->add_option("FILE", gi->file, "PNG tile sheet, 128 x 512 pixels; - for standard input")->required();
   i->add_option("--room", gi->room, "room number in hex, 0 to 1BF")->required();
   i->add_option("--palette-row", gi->paletteRow,
                 "palette row the sheet's colours are looked up in (default 1); an indexed sheet in this row's "
@@ -206,7 +234,8 @@ void AddGraphicsCommands(CLI::App& app) {
   CLI::App* pim = palette->add_subcommand(
       "import", "Take rows 1 to 7 of a 128-colour palette file as the room's palette and save it into the ROM");
   pim->add_option("ROM", pi->rom, "ROM image (.smc), written in place unless --output is given")->required();
-  pim->add_option("FILE", pi->file, "GIMP (.gpl) or JASC-PAL (.pal) palette of 128 colours")->required();
+  pim->add_option("FILE", pi->file, "GIMP (.gpl) or JASC-PAL (.pal) palette of 128 colours; - for standard input")
+      ->required();
   pim->add_option("--room", pi->room, "room number in hex, 0 to 1BF")->required();
   AddSaveOptions(pim, *pi, "the palette");
   pim->callback([pi] { RunPaletteImport(*pi); });

@@ -52,6 +52,11 @@ structures "$T/same.smc" 3 "$T/after"
 cmp -s "$T/before.gfx" "$T/after.gfx" || fail "the round trip changed GFX"
 cmp -s "$T/before.pal" "$T/after.pal" || fail "the round trip changed the palette"
 cmp -s "$T/s.smc" "$T/orig.smc" || fail "--output changed the source image"
+# Through a pipe: the export on standard output, the import from standard input.
+"$VARNEL" graphics export "$T/s.smc" --room 3 -o - 2> /dev/null | cmp -s - "$T/row1.png" || fail "export to stdout differs"
+"$VARNEL" graphics export "$T/s.smc" --room 3 -o - 2> /dev/null |
+  "$VARNEL" graphics import "$T/s.smc" - --room 3 --scratchpad --output "$T/piped.smc" > /dev/null 2>&1 || fail "import from stdin"
+cmp -s "$T/piped.smc" "$T/same.smc" || fail "the piped import differs"
 # Without --scratchpad only tiles 0 to 0x2FF are saved.
 "$VARNEL" graphics import "$T/s.smc" "$T/row1.png" --room 3 --output "$T/short.smc" > /dev/null 2>&1 || fail "import without scratchpad"
 structures "$T/short.smc" 3 "$T/short"
