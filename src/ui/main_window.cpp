@@ -204,7 +204,8 @@ void MainWindow::HandleCommand(int id) {
       const std::string& path = shared_.document.path();
       const bool rom = shared_.room.RoomLoaded && !path.empty() &&
                        QFileInfo(QFile::decodeName(path.c_str())).suffix().toLower() != "vnm";
-      CreatePatchCommand(this, rom ? path : std::string(), *chooser_, reporter(), *status_);
+      CreatePatchCommand(this, rom ? path : std::string(), rom && shared_.document.modified(), *chooser_, reporter(),
+                         *status_);
       return;
     }
     case CMD_EXIT: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); return;

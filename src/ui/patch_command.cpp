@@ -18,8 +18,8 @@ QString Absolute(const std::string& path) { return QFileInfo(QFile::decodeName(p
 
 }  // namespace
 
-bool CreatePatchCommand(QWidget* owner, const std::string& image, EditorChooser& chooser, Reporter& reporter,
-                        StatusSink& status) {
+bool CreatePatchCommand(QWidget* owner, const std::string& image, bool unsaved, EditorChooser& chooser,
+                        Reporter& reporter, StatusSink& status) {
   std::string modified = image;
   if (modified.empty()) {
     std::optional<std::string> chosen = chooser.OpenFile(owner, FileKind::Rom);
@@ -59,8 +59,9 @@ bool CreatePatchCommand(QWidget* owner, const std::string& image, EditorChooser&
     ReportError(reporter, st == FileStatus::WriteFailed ? DiskFull : OpenFailed, FileReportText(*out, st));
     return false;
   }
-  status.SetStatus(1, Format("%s patch of %zu bytes written: %s", format == PatchFormat::Bps ? "BPS" : "IPS",
-                             patch.size(), out->c_str()));
+  status.SetStatus(1, Format("%s patch of %zu bytes written: %s%s", format == PatchFormat::Bps ? "BPS" : "IPS",
+                             patch.size(), out->c_str(),
+                             unsaved ? " (of the image as saved: the room's unsaved changes are not in it)" : ""));
   return true;
 }
 

@@ -10,8 +10,8 @@ namespace varnel::ui {
 inline constexpr const char* kPatchErrorCaption = "Couldn't create patch:";
 
 // True when a patch was written. `image` is the ROM image the room is open from; empty asks
-// for one.
-bool CreatePatchCommand(QWidget* owner, const std::string& image, EditorChooser& chooser, Reporter& reporter,
-                        StatusSink& status);
+// for one. `unsaved`: the open room has changes the image does not hold yet (the status says so).
+bool CreatePatchCommand(QWidget* owner, const std::string& image, bool unsaved, EditorChooser& chooser,
+                        Reporter& reporter, StatusSink& status);
 
 }  // namespace varnel::ui
