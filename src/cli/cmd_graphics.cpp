@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "cli/results_json.h"
 #include "sheets/sheet_edits.h"
 #include "room/text_format.h"
@@ -49,16 +50,13 @@ std::unique_ptr<RoomDocument> OpenRoom(const std::string& rom, uint32_t number, 
 
 // Saves with only what the import changed chosen, then prints what went where; `shared` is the
 // sentence about the structure's number shared with other rooms.
-void SaveImport(RoomDocument& document, SaveOptions& options, const ImportArgs& args, const std::string& shared,
-                StderrReporter& reporter) {
-  options.insertAddress = ParseRomOffset(args.at, "--at");
-  options.continueAddress = ParseRomOffset(args.cont, "--continue");
-  options.keepBackup = false;  // the tool keeps backups only when asked (insert --backup)
+void SaveImport(const char* format, RoomDocument& document, SaveOptions& options, const ImportArgs& args,
+                const std::string& shared, StderrReporter& reporter) {
   TerminalStatus status;
   std::vector<SavedStructure> placed;
   int r = SaveRoomInto(document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
+  PrintSaveResult(format, r, args.dryRun, args.json, placed, options, reporter.boxes);
   if (r != 1) return;
   if (!args.json) PrintSuccess(false, "%s\n", shared.c_str());
   ExitCode() = kExitOk;
@@ -92,12 +90,22 @@ bool ReadPalette(const std::string& file, PaletteColourSet& colours, std::string
   return false;
 }
 
-SaveOptions OnlyOne(bool gfx) {
+// GFX alone or the palette alone, from --at and --continue.
+SaveOptions OnlyOne(bool gfx, const ImportArgs& args) {
   SaveOptions options;
   options.insertRoom = options.insertBackground = options.insertMap16 = false;
   options.insertGfx = gfx;
   options.insertPalette = !gfx;
+  options.insertScratchpad = gfx && args.scratchpad;
+  options.insertAddress = ParseRomOffset(args.at, "--at");
+  options.continueAddress = ParseRomOffset(args.cont, "--continue");
+  options.keepBackup = false;  // the tool keeps backups only when asked (insert --backup)
   return options;
+}
+
+// A refusal before the save: with --json still the command's document, with the boxes shown.
+void PrintRefused(const char* format, const ImportArgs& args, const SaveOptions& options, const StderrReporter& reporter) {
+  if (args.json) PrintSaveResult(format, 0, args.dryRun, true, {}, options, reporter.boxes);
 }
 
 void RunGraphicsExport(const ExportArgs& args) {
@@ -120,22 +128,22 @@ void RunGraphicsExport(const ExportArgs& args) {
 
 void RunGraphicsImport(const ImportArgs& args) {
   const char* command = "graphics import";
+  const char* format = "varnel-graphics-import";
   const uint32_t number = ParseRoomNumberOrThrow(args.room, command);
+  SaveOptions options = OnlyOne(true, args);
   ExitCode() = kExitFailure;
   StderrReporter reporter;
   std::unique_ptr<RoomDocument> document = OpenRoom(args.rom, number, reporter);
-  if (!document) return;
+  if (!document) return PrintRefused(format, args, options, reporter);
   std::vector<uint8_t> pixels;
   std::string error;
   if (!ReadSheet(args.file, PaletteRow(document->room(), args.paletteRow), args.paletteRow, pixels, error)) {
     PrintError(command, OneLine(error));
-    return;
+    return PrintRefused(format, args, options, reporter);
   }
   ImportTileSheet(*document, pixels);
-  SaveOptions options = OnlyOne(true);
-  options.insertScratchpad = args.scratchpad;
   const uint32_t gfx = document->room().source.gfxNumber;
-  SaveImport(*document, options, args,
+  SaveImport(format, *document, options, args,
              Format("GFX 0x%X is shared by number: every room with GFX 0x%X shows these tiles", gfx, gfx), reporter);
 }
 
@@ -161,21 +169,22 @@ void RunPaletteExport(const ExportArgs& args) {
 
 void RunPaletteImport(const ImportArgs& args) {
   const char* command = "palette import";
+  const char* format = "varnel-palette-import";
   const uint32_t number = ParseRoomNumberOrThrow(args.room, command);
+  SaveOptions options = OnlyOne(false, args);
   ExitCode() = kExitFailure;
   StderrReporter reporter;
   PaletteColourSet colours{};
   std::string error;
   if (!ReadPalette(args.file, colours, error)) {
     PrintError(command, OneLine(error));
-    return;
+    return PrintRefused(format, args, options, reporter);
   }
   std::unique_ptr<RoomDocument> document = OpenRoom(args.rom, number, reporter);
-  if (!document) return;
+  if (!document) return PrintRefused(format, args, options, reporter);
   ImportPaletteFile(*document, colours);
-  SaveOptions options = OnlyOne(false);
   const uint32_t palette = document->room().source.paletteNumber;
-  SaveImport(*document, options, args,
+  SaveImport(format, *document, options, args,
              Format("palette 0x%X is shared by number: every room with palette 0x%X shows these colours", palette,
                     palette),
              reporter);

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "patch/crc32.h"
 #include "patch/patch_files.h"
 #include "patch/patch_formats.h"
@@ -159,8 +160,9 @@ void RunInfo(const InfoArgs& args) {
     PrintError(command, OneLine(args.patch) + ": not a patch: it starts with neither \"BPS1\" nor \"PATCH\"");
     return;
   }
-  nlohmann::ordered_json j{{"format", "varnel-patch-info"}, {"version", 1},
-                           {"patchFormat", format == PatchFormat::Bps ? "bps" : "ips"}, {"patchSize", patch.size()}};
+  Json j = JsonDocument("varnel-patch-info");
+  j["patchFormat"] = format == PatchFormat::Bps ? "bps" : "ips";
+  j["patchSize"] = patch.size();
   std::string error;
   bool valid;
   std::string text = Format("%s patch, %zu bytes\n", format == PatchFormat::Bps ? "BPS" : "IPS", patch.size());
@@ -174,7 +176,7 @@ void RunInfo(const InfoArgs& args) {
     j["patchCrc32"] = Hex32(info.patchCrc);
     j["metadata"] = info.metadata;
     static const char* const kinds[4] = {"sourceRead", "targetRead", "sourceCopy", "targetCopy"};
-    nlohmann::ordered_json actions = nlohmann::ordered_json::object();
+    Json actions = Json::object();
     for (int k = 0; k < 4; ++k) actions[kinds[k]] = {{"count", info.actions[k]}, {"bytes", info.bytes[k]}};
     j["actions"] = actions;
     text += Format("original: %llu bytes, CRC32 %s\nmodified: %llu bytes, CRC32 %s\npatch CRC32: %s\nmetadata: %s\n",
@@ -199,7 +201,7 @@ void RunInfo(const InfoArgs& args) {
   }
   j["valid"] = valid;
   if (!valid) j["problem"] = error;
-  if (args.json) std::printf("%s\n", j.dump().c_str());
+  if (args.json) PrintJson(j);
   else std::fputs(text.c_str(), stdout);
   if (!valid) {
     PrintError(command, OneLine(args.patch) + ": " + error);
