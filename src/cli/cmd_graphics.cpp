@@ -113,6 +113,7 @@ void RunGraphicsExport(const ExportArgs& args) {
   const uint32_t number = ParseRoomNumberOrThrow(args.room, command);
   ExitCode() = kExitFailure;
   StderrReporter reporter;
+  if (!CheckOutputFolder(args.output, reporter)) return;
   std::unique_ptr<RoomDocument> document = OpenRoom(args.rom, number, reporter);
   if (!document) return;
   std::vector<uint8_t> png;
@@ -156,6 +157,7 @@ void RunPaletteExport(const ExportArgs& args) {
                                                "': name it *.gpl (GIMP) or *.pal (JASC-PAL)");
   ExitCode() = kExitFailure;
   StderrReporter reporter;
+  if (!CheckOutputFolder(args.output, reporter)) return;
   std::unique_ptr<RoomDocument> document = OpenRoom(args.rom, number, reporter);
   if (!document) return;
   const RoomData& room = document->room();

@@ -89,6 +89,8 @@ void RunCreate(const CreateArgs& args) {
     PrintError(command, OneLine(args.output) + ": is one of the images; the patch goes to a file of its own");
     return;
   }
+  StderrReporter reporter;
+  if (!CheckOutputFolder(args.output, reporter)) return;
   PatchImage source, target;
   std::string error;
   PatchBytes patch;
@@ -99,7 +101,6 @@ void RunCreate(const CreateArgs& args) {
     PrintError(command, OneLine(error));
     return;
   }
-  StderrReporter reporter;
   if (!WriteOutput(args.output, patch.data(), patch.size(), reporter)) return;
   PrintSuccess(IsStdout(args.output), "%s patch of %zu bytes written: %s (original %zu bytes, CRC32 %s; modified %zu bytes, CRC32 %s)\n",
                format == PatchFormat::Bps ? "BPS" : "IPS", patch.size(), OneLine(args.output).c_str(),
@@ -124,6 +125,8 @@ void RunApply(const ApplyArgs& args) {
       return;
     }
   }
+  StderrReporter reporter;
+  if (!args.dryRun && !CheckOutputFolder(output, reporter)) return;
   PatchBytes file, patch;
   if (!ReadWhole(command, args.original, kMaxImageFile, "an image", file) ||
       !ReadWhole(command, args.patch, kMaxPatchFile, "a patch", patch))
@@ -143,7 +146,6 @@ void RunApply(const ApplyArgs& args) {
     ExitCode() = kExitOk;
     return;
   }
-  StderrReporter reporter;
   if (!WriteOutput(output, result.data(), result.size(), reporter)) return;
   PrintSuccess(IsStdout(output), "patched image written: %s, %zu bytes (%s the copier header)\n", OneLine(output).c_str(),
                result.size(), form);
