@@ -16,6 +16,12 @@ namespace {
 
 QString Absolute(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath(); }
 
+// True when both name one existing file (through links too).
+bool SameFile(const std::string& a, const std::string& b) {
+  const QString ca = QFileInfo(QFile::decodeName(a.c_str())).canonicalFilePath();
+  return !ca.isEmpty() && ca == QFileInfo(QFile::decodeName(b.c_str())).canonicalFilePath();
+}
+
 }  // namespace
 
 bool CreatePatchCommand(QWidget* owner, const std::string& image, bool unsaved, EditorChooser& chooser,
@@ -33,15 +39,13 @@ bool CreatePatchCommand(QWidget* owner, const std::string& image, bool unsaved, 
     if (!chosen) return false;
     original = *chosen;
   }
-  if (QFileInfo(QFile::decodeName(original.c_str())).canonicalFilePath() == QFileInfo(key).canonicalFilePath()) {
+  if (SameFile(original, modified)) {
     reporter.ShowBox(kPatchErrorCaption, original + ": is the image itself; choose the unmodified original");
     return false;
   }
   std::optional<std::string> out = chooser.SaveFile(owner, FileKind::Patch);
   if (!out) return false;
-  if (QFileInfo(QFile::decodeName(out->c_str())).canonicalFilePath() == QFileInfo(key).canonicalFilePath() ||
-      QFileInfo(QFile::decodeName(out->c_str())).canonicalFilePath() ==
-          QFileInfo(QFile::decodeName(original.c_str())).canonicalFilePath()) {
+  if (SameFile(*out, modified) || SameFile(*out, original)) {
     reporter.ShowBox(kPatchErrorCaption, *out + ": is one of the images; the patch goes to a file of its own");
     return false;
   }
