@@ -11,6 +11,7 @@ void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
 void AddObjectsCommands(CLI::App& app);  // objects export, objects import
+void AddImportCommand(CLI::App& app);    // import of a Tiled map
 void AddGraphicsCommands(CLI::App& app); // graphics export/import, palette export/import
 void AddPatchCommands(CLI::App& app);    // patch create, apply, info
 // --man-page, --bash-completion, --zsh-completion and --fish-completion (hidden), from the

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   varnel::cli::AddExportCommand(app);
   varnel::cli::AddSaveCommands(app);
   varnel::cli::AddObjectsCommands(app);
+  varnel::cli::AddImportCommand(app);
   varnel::cli::AddGraphicsCommands(app);
   varnel::cli::AddPatchCommands(app);
   varnel::cli::AddSelfDocFlags(app);

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/tiled_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -210,6 +211,8 @@ void MainWindow::HandleCommand(int id) {
       PostCommand(CMD_SAVE_MAP);
       return;
     case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
+    case CMD_EXPORT_TILED: ExportToTiled(*this); return;
+    case CMD_IMPORT_TILED: ImportFromTiled(*this); return;
     case CMD_CREATE_PATCH: {
       // The image as last saved: the ROM the room is open from (a map definition names none).
       const std::string& path = shared_.document.path();
