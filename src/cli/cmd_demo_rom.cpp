@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "demo/demo_rom.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 
 namespace varnel::cli {
 

@@ -123,10 +123,10 @@ void RunObjectsImport(const ImportArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
-  if (r != 1) return;
+  const SaveResult r =
+      document->SaveToRom(options, args.rom, reporter, status, &placed, InsertTarget(args.output, args.dryRun));
+  PrintSaveResult(r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  if (r != SaveResult::Saved) return;
   ExitCode() = kExitOk;
 }
 

@@ -122,10 +122,10 @@ void RunInsert(const InsertArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
-  ExitCode() = r == 1 ? kExitOk : kExitFailure;
+  const SaveResult r =
+      document->SaveToRom(options, args.rom, reporter, status, &placed, InsertTarget(args.output, args.dryRun));
+  PrintSaveResult(r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  ExitCode() = r == SaveResult::Saved ? kExitOk : kExitFailure;
 }
 
 }  // namespace

@@ -66,14 +66,13 @@ bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporte
 // True for "-": the data goes to standard output, so the result lines go to stderr.
 inline bool IsStdout(const std::string& path) { return path == "-"; }
 
-// Saves as "Save to ROM" does: into romPath in place; or, given `output`, into a copy of the
-// image at that path (renamed into place only once the save succeeded); or, for a dry run, into
-// a throw-away copy, so the placement is exactly what a real save would do while nothing of the
-// user's is written. Returns SaveRoomToRom's result.
-int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
-                 bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed);
+// Where insert and objects import save: into the image in place, into `output` when given
+// (the image is only read then), or nowhere for a dry run (the same plan, nothing written).
+SaveTarget InsertTarget(const std::string& output, bool dryRun);
+// The path is one of the names of standard output (/dev/stdout, /dev/fd/1, /proc/self/fd/1).
+bool NamesStdout(const std::string& path);
 
 // One line per structure placed, as `insert` prints them.
-void PrintPlaced(const std::vector<SavedStructure>& placed);
+void PrintPlaced(const std::vector<SavedStructure>& placed, bool toStderr = false);
 
 }  // namespace varnel::cli

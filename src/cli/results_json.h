@@ -13,12 +13,13 @@ namespace varnel::cli {
 
 // {"result", "dryRun", "structures": [{"name", "address", "snesAddress", "size", "pointerEntry"}],
 //  "nextInsertAddress", "continueAddress", "reports": [{"caption", "text"}]}
-nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector<SavedStructure>& placed,
+nlohmann::ordered_json SaveResultJson(SaveResult result, bool dryRun, const std::vector<SavedStructure>& placed,
                                       const SaveOptions& options, const std::vector<ShownBox>& boxes);
 
 // What insert and objects import print after a save: the JSON object, or one line per structure
-// placed, the next addresses and (dry run) "dry run: nothing written".
-void PrintSaveResult(int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
+// placed, the next addresses and (dry run) "dry run: nothing written"; nothing of a save that
+// failed but its JSON object. `toStderr`: the lines go to stderr (the image went to stdout).
+void PrintSaveResult(SaveResult result, bool dryRun, bool json, bool toStderr, const std::vector<SavedStructure>& placed,
                      const SaveOptions& options, const std::vector<ShownBox>& boxes);
 
 nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes);

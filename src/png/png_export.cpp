@@ -11,7 +11,7 @@
 #include "render/export_bitmap.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel {

@@ -9,7 +9,7 @@
 #include "render/render_threads.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel {

@@ -6,7 +6,7 @@
 
 #include "room/error_codes.h"
 #include "room/load_room.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 

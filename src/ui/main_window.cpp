@@ -368,9 +368,7 @@ bool MainWindow::SaveToRom() {
   if (!path) return false;
   if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
   shared_.currentFileName = *path;
-  const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
-  if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
-  return result == 1;
+  return shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_) == SaveResult::Saved;
 }
 
 bool MainWindow::SaveToMap() {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "damaged_fixture.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/load_room.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -48,7 +48,7 @@ TEST(DamagedSaveRom, UnopenableImagesAreReportedAndNothingIsWritten) {
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
-    EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), 0);
+    EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), SaveResult::NotOpened);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
     EXPECT_EQ(reporter.boxes[0].text, path == dir / "folder.smc" ? path + " (not a regular file)" : path);
@@ -73,7 +73,7 @@ struct ChangedRoom {
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
-    EXPECT_EQ(SaveRoomToRom(changed, options, dir / "clean.smc", reporter, status), 1);
+    EXPECT_EQ(SaveRoomToRom(changed, options, dir / "clean.smc", reporter, status), SaveResult::Saved);
     return ReadFile(dir / "clean.smc");
   }
 };
@@ -106,7 +106,7 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
-    int r = SaveRoomToRom(c.changed, options, path, reporter, status);
+    SaveResult r = SaveRoomToRom(c.changed, options, path, reporter, status);
     SetFileFaultHook(nullptr);
     EXPECT_TRUE(Leftovers(dir, path).empty());
     // The backup, written first, is whole when it is there at all.
@@ -114,7 +114,7 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
       EXPECT_EQ(ReadFile(BackupPath(path)), c.loaded.rom.bytes);
     }
     if (steps < failAt) {  // no step failed: the save is complete
-      EXPECT_EQ(r, 1);
+      EXPECT_EQ(r, SaveResult::Saved);
       EXPECT_EQ(ReadFile(path), saved);
       EXPECT_GT(failAt, 10) << "the backup and the image: the temporary file, the write, the flush, the rename and "
                                "the folder of each are separate steps";
@@ -122,10 +122,10 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     }
     ASSERT_EQ(reporter.boxes.size(), 1u);
     if (failAt == 1) {  // the new file cannot be made beside the image: as if it could not be opened
-      EXPECT_EQ(r, 0);
+      EXPECT_EQ(r, SaveResult::NotOpened);
       EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
     } else {
-      EXPECT_EQ(r, -1);
+      EXPECT_EQ(r, SaveResult::Halted);
       EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
       EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write ", 0), 0u) << reporter.boxes[0].text;
     }
@@ -157,7 +157,7 @@ TEST(DamagedSaveRom, AKillAtAnyStepLeavesTheOldImageOrTheNewOne) {
       SaveOptions options;
       RecordingReporter reporter;
       NullStatus status;
-      ::_exit(SaveRoomToRom(c.changed, options, path, reporter, status) == 1 ? 0 : 1);
+      ::_exit(SaveRoomToRom(c.changed, options, path, reporter, status) == SaveResult::Saved ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -191,7 +191,7 @@ TEST(DamagedSaveRom, DiskFullLeavesTheOldImageWhole) {
   options.keepBackup = false;  // the new image itself finds no room
   RecordingReporter reporter;
   NullStatus status;
-  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), SaveResult::Halted);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
   EXPECT_NE(reporter.boxes[0].text.find("No space left on device"), std::string::npos) << reporter.boxes[0].text;
@@ -211,14 +211,14 @@ TEST(DamagedSaveRom, ASecondSaveWhileOneRunsIsRefused) {
   SaveOptions options;
   RecordingReporter reporter;
   NullStatus status;
-  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), SaveResult::Halted);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
   EXPECT_EQ(reporter.boxes[0].text, path + " is being saved by another run.  Saving to ROM halted.");
   EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
   ::close(first);
   reporter.boxes.clear();
-  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), 1);
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), SaveResult::Saved);
 }
 
 // A symbolic link to the image: the file it names is replaced, the link stays a link, and the
@@ -236,7 +236,7 @@ TEST(DamagedSaveRom, ALinkedImageIsReplacedBehindTheLink) {
   SaveOptions options;
   RecordingReporter reporter;
   NullStatus status;
-  ASSERT_EQ(SaveRoomToRom(c.changed, options, link, reporter, status), 1);
+  ASSERT_EQ(SaveRoomToRom(c.changed, options, link, reporter, status), SaveResult::Saved);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(target), saved);
   EXPECT_EQ(fs::status(target).permissions(),

@@ -11,7 +11,7 @@
 
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/load_room.h"
 #include "room/map_definition.h"
 #include "room/save_rom.h"
@@ -241,7 +241,7 @@ TEST_F(SafeMapFilesTest, FifosAndDevicesAreRefusedAtOnce) {
     ExpectOneBox("Couldn't open file: ", text);
     reporter.boxes.clear();
     SaveOptions options;
-    EXPECT_EQ(SaveRoomToRom(older, options, path, reporter, status), 0);
+    EXPECT_EQ(SaveRoomToRom(older, options, path, reporter, status), SaveResult::NotOpened);
     ExpectOneBox("Couldn't open file: ", text);
     // The definition, to open and to save as.
     reporter.boxes.clear();

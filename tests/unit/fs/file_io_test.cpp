@@ -1,6 +1,6 @@
 // Safe file input and output: regular files only, replacement by rename, links, sets of files.
 
-#include "room/file_io.h"
+#include "fs/file_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>

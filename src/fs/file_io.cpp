@@ -1,4 +1,4 @@
-#include "room/file_io.h"
+#include "fs/file_io.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,7 +24,17 @@ std::function<bool(FileStep, const std::string&)>& FaultHook() {
 }
 bool Fault(FileStep step, const std::string& target) {
   const auto& hook = FaultHook();
-  return hook && hook(step, target);
+  if (!hook || !hook(step, target)) return false;
+  errno = EIO;  // a failure made by a test reads as a failing disk
+  return true;
+}
+
+thread_local int tLastError = 0;
+
+// A failure, with the system's reason kept for the report (LastFileError).
+FileStatus Failed(FileStatus status, int err = errno) {
+  tLastError = err;
+  return status;
 }
 
 template <typename F>
@@ -61,12 +71,13 @@ std::string HiddenName(const std::string& name, const char* tag) {
 }
 
 FileStatus OpenError(int err) {
+  tLastError = err;
   switch (err) {
     case ENOENT:
     case ENOTDIR: return FileStatus::NotFound;
     case ENXIO:
     case EISDIR: return FileStatus::NotRegular;
-    default: return FileStatus::OpenFailed;
+    default: return Failed(FileStatus::OpenFailed);
   }
 }
 
@@ -81,6 +92,8 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 }  // namespace
+
+int LastFileError() { return tLastError; }
 
 const char* FileStatusText(FileStatus status) {
   switch (status) {
@@ -126,13 +139,33 @@ FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWritin
   UniqueFd f(NoIntr([&] { return ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   }));
   if (!f) return OpenError(errno);
-  if (::fstat(f.get(), &st) != 0) return FileStatus::OpenFailed;
+  if (::fstat(f.get(), &st) != 0) return Failed(FileStatus::OpenFailed);
   if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
   int flags = ::fcntl(f.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(f.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) return FileStatus::OpenFailed;
+  if (flags < 0 || ::fcntl(f.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) return Failed(FileStatus::OpenFailed);
   fd = std::move(f);
   return FileStatus::Ok;
 }
+
+bool FileSizeOf(const UniqueFd& fd, uint64_t& size) {
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || st.st_size < 0) return false;
+  size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+int64_t ReadAt(const UniqueFd& fd, uint64_t offset, uint8_t* dst, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = NoIntr([&] { return ::pread(fd.get(), dst + got, n - got, static_cast<off_t>(offset + got)); });
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(got);
+}
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 std::FILE* OpenRegularFileStream(const std::string& path, FileStatus* status) {
   UniqueFd fd;
@@ -167,7 +200,7 @@ FileStatus ReadRegularFile(const std::string& path, size_t limit, std::vector<ui
     ssize_t r = NoIntr([&] { return ::read(fd.get(), out.data() + got, out.size() - got); });
     if (r < 0) {
       out.clear();
-      return FileStatus::ReadFailed;
+      return Failed(FileStatus::ReadFailed);
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
@@ -213,7 +246,7 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
     if (!S_ISLNK(st.st_mode)) {
       if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
       // Renaming would replace a file the user may not write: refuse it, as opening would.
-      if (::access(target_.c_str(), W_OK) != 0) return FileStatus::CreateFailed;
+      if (::access(target_.c_str(), W_OK) != 0) return Failed(FileStatus::CreateFailed);
       keepMode = true;
       mode = st.st_mode & 07777;
     }
@@ -225,7 +258,7 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
 
   if (options.lock && existed_ && keepMode) {
     lockFd_.reset(NoIntr([&] { return ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
-    if (!lockFd_) return FileStatus::OpenFailed;
+    if (!lockFd_) return Failed(FileStatus::OpenFailed);
     if (::flock(lockFd_.get(), LOCK_EX | LOCK_NB) != 0)
       return errno == EWOULDBLOCK ? FileStatus::Locked : FileStatus::OpenFailed;
     // A replacement that ended between the open and the lock has put a new file at the path:
@@ -236,7 +269,7 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
       return FileStatus::Locked;
   }
 
-  if (Fault(FileStep::Create, target_)) return FileStatus::CreateFailed;
+  if (Fault(FileStep::Create, target_)) return Failed(FileStatus::CreateFailed);
 #ifdef O_TMPFILE
   // An unnamed file in the folder: nothing is visible until it is complete.
   fd_.reset(NoIntr([&] { return ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }));
@@ -255,7 +288,7 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
       if (fd_) tempPath_ = temp;
       else if (errno != EEXIST) break;
     }
-    if (!fd_) return FileStatus::CreateFailed;
+    if (!fd_) return Failed(FileStatus::CreateFailed);
   }
   if (keepMode) ::fchmod(fd_.get(), mode);
   return FileStatus::Ok;
@@ -280,21 +313,21 @@ std::FILE* FileReplacer::stream() {
 }
 
 FileStatus FileReplacer::Finish() {
-  if (!active_ || !fd_) return FileStatus::WriteFailed;
+  if (!active_ || !fd_) return Failed(FileStatus::WriteFailed);
   if (stream_) {
     bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
     ok = std::fclose(stream_) == 0 && ok;
     stream_ = nullptr;
     if (!ok) failed_ = true;
   }
-  if (failed_) return FileStatus::WriteFailed;
-  if (Fault(FileStep::SyncFile, target_) || ::fsync(fd_.get()) != 0) return FileStatus::WriteFailed;
+  if (failed_) return Failed(FileStatus::WriteFailed);
+  if (Fault(FileStep::SyncFile, target_) || ::fsync(fd_.get()) != 0) return Failed(FileStatus::WriteFailed);
   return FileStatus::Ok;
 }
 
 FileStatus FileReplacer::Backup(const std::string& planned) {
   if (!existed_) return FileStatus::Ok;
-  if (Fault(FileStep::Backup, target_)) return FileStatus::WriteFailed;
+  if (Fault(FileStep::Backup, target_)) return Failed(FileStatus::WriteFailed);
   for (int attempt = 0; attempt < (planned.empty() ? 100 : 1); ++attempt) {
     std::string backup = planned.empty() ? JoinPath(folder_, HiddenName(name_, "old")) : planned;
     // A second name for the old file (or the old link itself: links are not followed).
@@ -304,7 +337,7 @@ FileStatus FileReplacer::Backup(const std::string& planned) {
     }
     if (errno != EEXIST) break;
   }
-  return FileStatus::WriteFailed;
+  return Failed(FileStatus::WriteFailed);
 }
 
 FileStatus FileReplacer::NameTemp(const std::string& planned) {
@@ -313,19 +346,19 @@ FileStatus FileReplacer::NameTemp(const std::string& planned) {
     for (int attempt = 0; attempt < (planned.empty() ? 100 : 1) && tempPath_.empty(); ++attempt) {
       std::string temp = planned.empty() ? JoinPath(folder_, HiddenName(name_, "tmp")) : planned;
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) tempPath_ = temp;
-      else if (errno != EEXIST) return FileStatus::WriteFailed;
+      else if (errno != EEXIST) return Failed(FileStatus::WriteFailed);
     }
-    if (tempPath_.empty()) return FileStatus::WriteFailed;
+    if (tempPath_.empty()) return Failed(FileStatus::WriteFailed);
     unnamed_ = false;
   }
   return FileStatus::Ok;
 }
 
 FileStatus FileReplacer::Install() {
-  if (Fault(FileStep::Install, target_)) return FileStatus::WriteFailed;
+  if (Fault(FileStep::Install, target_)) return Failed(FileStatus::WriteFailed);
   FileStatus s = NameTemp();
   if (s != FileStatus::Ok) return s;
-  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return FileStatus::WriteFailed;
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return Failed(FileStatus::WriteFailed);
   tempPath_.clear();
   installed_ = true;
   return FileStatus::Ok;
@@ -348,9 +381,9 @@ void FileReplacer::DropBackup() {
 }
 
 FileStatus FileReplacer::SyncFolder() {
-  if (Fault(FileStep::SyncFolder, target_)) return FileStatus::WriteFailed;
+  if (Fault(FileStep::SyncFolder, target_)) return Failed(FileStatus::WriteFailed);
   UniqueFd dir(NoIntr([&] { return ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!dir || ::fsync(dir.get()) != 0) return FileStatus::WriteFailed;
+  if (!dir || ::fsync(dir.get()) != 0) return Failed(FileStatus::WriteFailed);
   return FileStatus::Ok;
 }
 
@@ -387,7 +420,7 @@ FileStatus ReplaceFile(const std::string& path, const void* data, size_t n, cons
   FileReplacer file;
   FileStatus s = file.Begin(path, options);
   if (s != FileStatus::Ok) return s;
-  if (!file.Write(data, n)) return FileStatus::WriteFailed;
+  if (!file.Write(data, n)) return Failed(FileStatus::WriteFailed);
   return file.Commit();
 }
 
@@ -529,14 +562,14 @@ FileStatus FileSet::WriteJournal(const std::string& journal, const std::vector<s
   }
   std::string folder, name;
   SplitPath(journal, folder, name);
-  if (Fault(FileStep::Journal, files_[0]->target_)) return FileStatus::WriteFailed;
+  if (Fault(FileStep::Journal, files_[0]->target_)) return Failed(FileStatus::WriteFailed);
   std::string temp;
   for (int attempt = 0; attempt < 100 && !held; ++attempt) {
     temp = JoinPath(folder, HiddenName(name.substr(1), "tmp"));
     held.reset(NoIntr([&] { return ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); }));
     if (!held && errno != EEXIST) break;
   }
-  if (!held) return FileStatus::WriteFailed;
+  if (!held) return Failed(FileStatus::WriteFailed);
   bool ok = ::flock(held.get(), LOCK_EX) == 0 &&
             WriteAll(held.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()) && ::fsync(held.get()) == 0;
   bool linked = false;
@@ -549,7 +582,7 @@ FileStatus FileSet::WriteJournal(const std::string& journal, const std::vector<s
   if (!linked || !SyncFolderOf(folder)) {
     if (linked) ::unlink(journal.c_str());  // never another run's journal
     held.reset();
-    return FileStatus::WriteFailed;
+    return Failed(FileStatus::WriteFailed);
   }
   return FileStatus::Ok;
 }

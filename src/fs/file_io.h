@@ -61,6 +61,9 @@ enum class FileStatus {
   Locked,         // ReplaceOptions::lock: another program holds the file's lock
 };
 
+// The system's reason (an errno value) for the last failure the file layer returned on this
+// thread, 0 when it had none (a status of its own, such as NotRegular).
+int LastFileError();
 // A short English phrase for a status ("not a regular file"), for reports that add it.
 const char* FileStatusText(FileStatus status);
 // The text of a report about `subject` (a path or file name): the subject, with the reason in
@@ -93,7 +96,13 @@ class UniqueFd {
 // Opens a regular file for reading, or for reading and writing in place (blocking reads and
 // writes from then on). Never blocks on the open.
 FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWriting = false);
-// The same, as a stdio stream ("rb"); nullptr with *status set on failure.
+// The size of an open file; false when it cannot be told.
+bool FileSizeOf(const UniqueFd& fd, uint64_t& size);
+// Reads n bytes from offset, fewer only at the file's end: the count read, or -1 on a read error.
+int64_t ReadAt(const UniqueFd& fd, uint64_t offset, uint8_t* dst, size_t n);
+// A stdio stream that is a terminal (progress lines go only there).
+bool IsTerminal(std::FILE* stream);
+// The same as OpenRegularFile, as a stdio stream ("rb"); nullptr with *status set on failure.
 std::FILE* OpenRegularFileStream(const std::string& path, FileStatus* status = nullptr);
 // Reads a regular file's first `limit` bytes at most (callers that must tell a longer file ask
 // for one byte more than they take).
