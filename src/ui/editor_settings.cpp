@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 #include "room/room_data.h"
+#include "room/save_plan.h"
 
 namespace varnel::ui {
 
@@ -109,6 +111,14 @@ std::array<QRgb, 16> CustomColours() {
   }
   return colours;
 }
+
+int KeepBackups() {
+  bool ok = false;
+  const int n = Store().value("keepBackups").toInt(&ok);
+  return ok && n >= 0 && n <= kMaxKeepBackups ? n : kDefaultKeepBackups;
+}
+
+void SetKeepBackups(int count) { Store().setValue("keepBackups", std::clamp(count, 0, kMaxKeepBackups)); }
 
 void SetCustomColours(const std::array<QRgb, 16>& colours) {
   QStringList names;

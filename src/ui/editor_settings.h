@@ -43,4 +43,9 @@ void SetLastFolder(const QString& dialog, const QString& folder);
 std::array<QRgb, 16> CustomColours();
 void SetCustomColours(const std::array<QRgb, 16>& colours);
 
+// How many numbered backups (NAME.2.bak, ...) a save keeps beside NAME.bak ("keepBackups",
+// 0 to 999; default 9 where unset or unreadable).
+int KeepBackups();
+void SetKeepBackups(int count);
+
 }  // namespace varnel::ui

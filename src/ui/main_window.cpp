@@ -25,6 +25,7 @@
 #include "room/text_format.h"
 #include "ui/about_dialog.h"
 #include "ui/editor_icon.h"
+#include "ui/editor_settings.h"
 #include "ui/map_mouse.h"
 #include "ui/tile_palette.h"
 #include "editing/select16x16.h"
@@ -367,6 +368,7 @@ bool MainWindow::SaveToRom() {
   std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
   if (!path) return false;
   if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
+  shared_.saveOptions.keepBackups = KeepBackups();
   shared_.currentFileName = *path;
   return shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_) == SaveResult::Saved;
 }
