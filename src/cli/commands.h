@@ -14,6 +14,9 @@ void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 // --man-page and --bash-completion (hidden), from the commands added before: call it last.
 void AddSelfDocFlags(CLI::App& app);
 
+// VARNEL_TEST_KILL_AT_STEP (the tool's tests only): see test_hooks.cpp.
+void InstallTestHooks();
+
 // Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

@@ -6,6 +6,7 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  varnel::cli::InstallTestHooks();
   CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnel " VARNEL_VERSION_TEXT, "Show the version and stop");

@@ -1,6 +1,7 @@
 // Safe file input and output: regular files only, replacement by rename, links, sets of files.
 
 #include "fs/file_io.h"
+#include "fs/file_set.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>

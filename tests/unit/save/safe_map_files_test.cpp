@@ -104,9 +104,11 @@ TEST_F(SafeMapFilesTest, FailureAtEveryStepKeepsThePreviousDefinition) {
     SCOPED_TRACE(failAt);
     int calls = 0;
     std::string failedFile;
-    SetFileFaultHook([&](FileStep, const std::string& target) {
+    FileStep failedStep = FileStep::Create;
+    SetFileFaultHook([&](FileStep step, const std::string& target) {
       if (calls++ != failAt) return false;
       failedFile = target;
+      failedStep = step;
       return true;
     });
     reporter.boxes.clear();
@@ -122,6 +124,8 @@ TEST_F(SafeMapFilesTest, FailureAtEveryStepKeepsThePreviousDefinition) {
     const std::string name = fs::path(failedFile).filename().string();
     if (failAt == 0) {  // SaveMapDefinition sees that the definition can be created
       ExpectOneBox("Couldn't open file: ", defPath);
+    } else if (failedStep == FileStep::Journal) {  // the journal is named, with the reason
+      ExpectOneBox("Out of Hard Drive Space!", (dir.path() / ".varnel-set.journal").string() + " (Input/output error)");
     } else {
       ExpectOneBox("Out of Hard Drive Space!", name == "room.vnm" ? defPath : name);
     }
