@@ -9,6 +9,7 @@
 #include "cli/common.h"
 #include "demo/demo_rom.h"
 #include "fs/file_io.h"
+#include "fs/output_file.h"
 
 namespace varnel::cli {
 
@@ -24,7 +25,7 @@ void RunDemoRom(const std::string& output) {
   }
   // Written beside the target and renamed over it once complete, so a failed write never
   // leaves half an image behind.
-  switch (FileStatus s = ReplaceFile(output, image.data(), image.size())) {
+  switch (FileStatus s = WriteOutputFile(output, image.data(), image.size())) {
     case FileStatus::Ok:
       PrintSuccess(false, "%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
       ExitCode() = kExitOk;

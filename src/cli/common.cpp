@@ -1,7 +1,9 @@
 #include "cli/common.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "room/error_codes.h"
 #include "room/rom_image.h"
 #include "fs/file_io.h"
+#include "fs/output_file.h"
 #include "room/text_format.h"
 
 namespace varnel::cli {
@@ -153,12 +156,37 @@ bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& byte
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
   if (path == "-") {
     bool ok = (n == 0 || std::fwrite(data, 1, n, stdout) == n) && std::fflush(stdout) == 0;
-    if (!ok) ReportError(reporter, DiskFull, "standard output");
+    if (!ok) ReportStdoutFailed(reporter);
     return ok;
   }
-  FileStatus st = ReplaceFile(path, data, n);
+  // A stream (standard output under another name, a device, a FIFO) is written as one.
+  FileStatus st = WriteOutputFile(path, data, n);
   if (st != FileStatus::Ok) ReportError(reporter, st == FileStatus::WriteFailed ? DiskFull : OpenFailed, FileReportText(path, st));
   return st == FileStatus::Ok;
+}
+
+namespace {
+bool stdoutFailureReported = false;
+}  // namespace
+
+void ReportStdoutFailed(Reporter& reporter) {
+  if (stdoutFailureReported) return;
+  stdoutFailureReported = true;
+  const int err = errno;
+  ReportError(reporter, DiskFull, Format("standard output (%s)", err != 0 ? std::strerror(err) : "write failed"));
+}
+
+bool FinishStdout() {
+  errno = 0;
+  bool ok = !std::ferror(stdout);
+  ok = std::fflush(stdout) == 0 && ok;
+  const int err = errno;
+  ok = std::fclose(stdout) == 0 && ok;
+  if (ok) return true;
+  if (errno == 0) errno = err;
+  StderrReporter reporter;
+  ReportStdoutFailed(reporter);
+  return false;
 }
 
 SaveTarget InsertTarget(const std::string& output, bool dryRun) {

@@ -63,6 +63,12 @@ bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& byte
 // Writes bytes to standard output for "-", else replaces the file whole (never half written).
 // False after reporting.
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter);
+// The one report of a failed write to standard output ("Out of Hard Drive Space!" over
+// "standard output (REASON)"); later calls report nothing.
+void ReportStdoutFailed(Reporter& reporter);
+// Flushes and closes standard output at the end of the run: false after ReportStdoutFailed when
+// anything written there was lost (a full disk, /dev/full, a closed pipe).
+bool FinishStdout();
 // True for "-": the data goes to standard output, so the result lines go to stderr.
 inline bool IsStdout(const std::string& path) { return path == "-"; }
 

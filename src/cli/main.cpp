@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -23,10 +24,13 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version and the other flags that answer and stop
-    return app.exit(e);
+    const int code = app.exit(e);
+    return varnel::cli::FinishStdout() ? code : varnel::cli::kExitFailure;
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return varnel::cli::kExitUsage;
   }
+  // Everything written to standard output must have arrived: a lost byte fails the run.
+  if (!varnel::cli::FinishStdout()) return varnel::cli::kExitFailure;
   return varnel::cli::ExitCode();
 }

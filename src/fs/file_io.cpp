@@ -34,7 +34,7 @@ thread_local int tLastError = 0;
 bool Fault(FileStep step, const std::string& target) {
   const auto& hook = FaultHook();
   if (!hook || !hook(step, target)) return false;
-  errno = EIO;  // a failure made by a test reads as a failing disk
+  errno = tLastError = EIO;  // a failure made by a test reads as a failing disk
   return true;
 }
 
@@ -44,6 +44,7 @@ FileStatus Failed(FileStatus status, int err) {
 }
 
 int LastError() { return tLastError; }
+void ClearError() { tLastError = 0; }
 
 void SetHook(std::function<bool(FileStep, const std::string&)> hook) { FaultHook() = std::move(hook); }
 
@@ -114,13 +115,20 @@ const char* FileStatusText(FileStatus status) {
     case FileStatus::CreateFailed: return "cannot be created";
     case FileStatus::WriteFailed: return "cannot be written";
     case FileStatus::Locked: return "is in use by another program";
+    case FileStatus::NoReader: return "no program reads from it";
   }
   return "";
 }
 
 std::string FileReportText(const std::string& subject, FileStatus status) {
-  if (status == FileStatus::NotRegular || status == FileStatus::Locked)
+  return FileReportText(subject, status, fs_detail::LastError());
+}
+
+std::string FileReportText(const std::string& subject, FileStatus status, int err) {
+  if (status == FileStatus::NotRegular || status == FileStatus::Locked || status == FileStatus::NoReader)
     return subject + " (" + FileStatusText(status) + ")";
+  if (status != FileStatus::Ok && status != FileStatus::OutsideFolder && err != 0)
+    return subject + " (" + std::strerror(err) + ")";
   return subject;
 }
 
@@ -139,6 +147,7 @@ void UniqueFd::reset(int fd) {
 // ---- reading ----
 
 FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWriting) {
+  ClearError();
   fd.reset();
   // Look first, so that a device is never even opened; then check the open file itself.
   struct stat st;
@@ -226,6 +235,7 @@ bool FileHolds(const std::string& path, const void* data, size_t n) {
 }
 
 FileStatus ResolveInFolder(const std::string& folder, const std::string& name, std::string& real) {
+  ClearError();
   real.clear();
   char buffer[PATH_MAX];
   if (!::realpath(folder.empty() ? "." : folder.c_str(), buffer)) return OpenError(errno);
@@ -241,6 +251,7 @@ FileStatus ResolveInFolder(const std::string& folder, const std::string& name, s
 // ---- writing ----
 
 FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& options) {
+  ClearError();
   Abandon();
   active_ = true;
   failed_ = installed_ = unnamed_ = existed_ = false;
@@ -267,7 +278,7 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
       mode = st.st_mode & 07777;
     }
   } else if (errno != ENOENT) {
-    return errno == ENOTDIR ? FileStatus::CreateFailed : FileStatus::OpenFailed;
+    return Failed(errno == ENOTDIR ? FileStatus::CreateFailed : FileStatus::OpenFailed);
   }
   SplitPath(target_, folder_, name_);
   if (name_.empty()) return FileStatus::NotRegular;
@@ -313,8 +324,10 @@ FileStatus FileReplacer::Begin(const std::string& path, const ReplaceOptions& op
 
 bool FileReplacer::Write(const void* data, size_t n) {
   if (!active_ || failed_ || !fd_) return false;
-  if (Fault(FileStep::Write, target_) || (n > 0 && !WriteAll(fd_.get(), static_cast<const uint8_t*>(data), n)))
+  if (Fault(FileStep::Write, target_) || (n > 0 && !WriteAll(fd_.get(), static_cast<const uint8_t*>(data), n))) {
+    Failed(FileStatus::WriteFailed);
     failed_ = true;
+  }
   return !failed_;
 }
 

@@ -47,6 +47,7 @@ enum class FileStatus {
   CreateFailed,   // the new file could not be created (no write permission on the folder, ...)
   WriteFailed,    // writing, flushing, fsync or renaming failed (disk full, ...)
   Locked,         // ReplaceOptions::lock: another program holds the file's lock
+  NoReader,       // OutputFile: a FIFO that no program reads from (writing to it would wait)
 };
 
 // The system's reason (an errno value) for the last failure the file layer returned on this
@@ -56,7 +57,9 @@ int LastFileError();
 const char* FileStatusText(FileStatus status);
 // The text of a report about `subject` (a path or file name): the subject, with the reason in
 // brackets where the usual box would not tell it ("a.smc (not a regular file)").
+// The reason is the system's (err, LastFileError by default) where the status has none of its own.
 std::string FileReportText(const std::string& subject, FileStatus status);
+std::string FileReportText(const std::string& subject, FileStatus status, int err);
 
 // An open file descriptor, closed when it goes.
 class UniqueFd {

@@ -153,6 +153,7 @@ std::string JournalPath(const std::string& folder) {
 }
 
 FileStatus FileSet::Add(const std::string& path, const void* data, size_t n, const ReplaceOptions& options) {
+  ClearError();
   if (files_.empty()) {
     std::string folder, name;
     SplitPath(path, folder, name);
@@ -219,6 +220,7 @@ FileStatus FileSet::WriteJournal(const std::string& journal, const std::vector<s
 }
 
 FileStatus FileSet::Commit() {
+  ClearError();
   if (files_.empty()) return FileStatus::Ok;
   FileStatus s = FileStatus::Ok;
   // The journal names the second name of every old file and the temporary name of every new one

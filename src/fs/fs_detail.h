@@ -17,6 +17,8 @@ constexpr size_t kNameMax = 255;  // bytes in one file name on the usual file sy
 bool Fault(FileStep step, const std::string& target);
 // A failure, with the system's reason kept for the report (LastFileError).
 FileStatus Failed(FileStatus status, int err = errno);
+// Forgets the last failure's reason: a public operation starts with this.
+void ClearError();
 // The status of a failed open or stat, by its errno (kept for LastFileError).
 FileStatus OpenError(int err);
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "fs/fs_detail.h"
+
 namespace varnel {
 
 namespace {
@@ -46,6 +48,7 @@ OutputFile::~OutputFile() {
 }
 
 FileStatus OutputFile::Begin(const std::string& path, const ReplaceOptions& options, bool streamAllowed) {
+  fs_detail::ClearError();
   streaming_ = failed_ = false;
   fd_.reset();
   int own = OwnStream(path);
@@ -58,21 +61,24 @@ FileStatus OutputFile::Begin(const std::string& path, const ReplaceOptions& opti
   streaming_ = true;
   if (own >= 0) {
     fd_.reset(::fcntl(own, F_DUPFD_CLOEXEC, 0));
-    if (!fd_) return FileStatus::OpenFailed;
+    if (!fd_) return fs_detail::Failed(FileStatus::OpenFailed);
     return FileStatus::Ok;
   }
   // Never waits: a FIFO without a reader is refused at once.
   fd_.reset(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd_) return FileStatus::OpenFailed;
+  if (!fd_) return errno == ENXIO ? FileStatus::NoReader : fs_detail::Failed(FileStatus::OpenFailed);
   int flags = ::fcntl(fd_.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) return FileStatus::OpenFailed;
+  if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) return fs_detail::Failed(FileStatus::OpenFailed);
   return FileStatus::Ok;
 }
 
 bool OutputFile::Write(const void* data, size_t n) {
   if (!streaming_) return file_.Write(data, n);
   if (failed_ || !fd_) return false;
-  if (n > 0 && !WriteAllTo(fd_.get(), static_cast<const uint8_t*>(data), n)) failed_ = true;
+  if (n > 0 && !WriteAllTo(fd_.get(), static_cast<const uint8_t*>(data), n)) {
+    failed_ = true;
+    fs_detail::Failed(FileStatus::WriteFailed);
+  }
   return !failed_;
 }
 

@@ -29,6 +29,8 @@ class OutputFile {
   std::FILE* stream();
   // Puts a file in place (see FileReplacer), or flushes a stream: every byte written, or a failure.
   FileStatus Commit();
+  // Drops a file being replaced (the old one stays); a stream keeps what it was given.
+  void Abandon() { file_.Abandon(); }
   bool streaming() const { return streaming_; }
   // The regular file that is replaced (a link's target under LinkPolicy::ReplaceTarget).
   const std::string& target() const { return file_.target(); }

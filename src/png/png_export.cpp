@@ -12,6 +12,7 @@
 #include "render/room_picture.h"
 #include "room/error_codes.h"
 #include "fs/file_io.h"
+#include "fs/output_file.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -70,6 +71,9 @@ void WriteData(png_structp png, png_bytep data, png_size_t size) {
   }
 }
 void FlushData(png_structp) {}
+// libpng's own failures are reported by the caller, once: nothing is printed here.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
 
 // The rows through libpng; false when libpng gave up (a longjmp back here).
 bool WriteRows(png_structp png, png_infop info, const std::vector<uint32_t>& picture,
@@ -116,7 +120,7 @@ int EncodePng(const std::vector<uint32_t>& picture, const PngWriter& write) {
   std::vector<uint8_t> indices;
   if (!Indexed(picture, palette, indices)) indices.clear();  // RGB then
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   const bool created = png && info;
   WriteTarget target{&write};
@@ -128,7 +132,7 @@ int EncodePng(const std::vector<uint32_t>& picture, const PngWriter& write) {
 }
 
 int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, Reporter& reporter) {
-  FileReplacer replacer;
+  OutputFile replacer;
   FileStatus begun = replacer.Begin(fileName);
   if (begun != FileStatus::Ok) {
     ReportError(reporter, OpenFailed, FileReportText(fileName, begun));
@@ -138,7 +142,7 @@ int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, 
   if (r == 1 && replacer.Commit() != FileStatus::Ok) r = DiskFull;
   if (r != 1) {
     replacer.Abandon();
-    ReportError(reporter, r, r == OutOfMemory ? "" : fileName);
+    ReportError(reporter, r, r == OutOfMemory ? "" : r == DiskFull ? FileReportText(fileName, FileStatus::WriteFailed) : fileName);
     return r;
   }
   ReportSuccess(reporter, BitmapSavedToFile, fileName);

@@ -327,7 +327,7 @@ int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) 
     }
     // The files actually in the set, in order: the ones already holding their bytes are not.
     size_t i = set.failedIndex();
-    ReportError(reporter, DiskFull, i < setFiles.size() ? setFiles[i] : def.path);
+    ReportError(reporter, DiskFull, WithReason(i < setFiles.size() ? setFiles[i] : def.path));
     return 0;
   }
   def.pendingText.clear();
@@ -375,6 +375,7 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
                                       &room.gfx,    &room.palette,    &room.map32, &room.map};
   int results[kMapFileCount];
   FileStatus why[kMapFileCount];
+  int errs[kMapFileCount] = {};  // the system's reason of each failed open
   for (int i = 0; i < kMapFileCount; ++i) {
     // A link is followed only to a file inside the definition's folder.
     std::string real;
@@ -384,11 +385,13 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
       continue;
     }
     results[i] = ReadStructureFile(why[i] == FileStatus::Ok ? real : def.folder + def.names[i], *blocks[i], &why[i]);
+    errs[i] = LastFileError();
     if (results[i] > 0) blocks[i]->length = results[i];
   }
   for (int i = 0; i < kMapFileCount; ++i) {
     if (results[i] <= 0) {
-      ReportError(reporter, results[i], results[i] == OpenFailed ? FileReportText(def.names[i], why[i]) : def.names[i]);
+      ReportError(reporter, results[i],
+                  results[i] == OpenFailed ? FileReportText(def.names[i], why[i], errs[i]) : def.names[i]);
       return 0;
     }
   }

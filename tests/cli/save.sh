@@ -113,12 +113,12 @@ cmp -s "$T/none.smc" "$T/demo.smc" || fail "a refused definition changed the ima
 # Failures: exit 1 with the usual box; usage errors exit 2.
 "$VARNEL" insert "$T/missing.smc" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a missing image did not exit 1"
-grep -qxF "Couldn't open file: $T/missing.smc" "$T/err" || fail "missing image: $(cat "$T/err")"
+grep -qxF "Couldn't open file: $T/missing.smc (No such file or directory)" "$T/err" || fail "missing image: $(cat "$T/err")"
 "$VARNEL" insert "$T" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a folder did not exit 1"
 "$VARNEL" save-map "$T/demo.smc" --room 0 -o "$T/nowhere/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "save-map into a missing folder did not exit 1"
-grep -qxF "Couldn't open file: $T/nowhere/r.vnm" "$T/err" || fail "missing folder: $(cat "$T/err")"
+grep -qxF "Couldn't open file: $T/nowhere/r.vnm (No such file or directory)" "$T/err" || fail "missing folder: $(cat "$T/err")"
 for args in "save-map $T/demo.smc --room 1C0 -o $T/x.vnm" "insert $T/none.smc --map $T/map/r.vnm --without floor" \
             "insert $T/none.smc --map $T/map/r.vnm --at 400200" "insert $T/none.smc --map $T/map/r.vnm --continue zz"; do
   $VARNEL $args > /dev/null 2>&1

@@ -207,7 +207,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->shared().currentFileName, std::string("/nonexistent/dir/none.smc"));
     QCOMPARE(int(boxes.boxes.size()), 1);
     QCOMPARE(boxes.boxes[0].caption, std::string("Couldn't open file: "));
-    QCOMPARE(boxes.boxes[0].text, std::string("/nonexistent/dir/none.smc"));
+    QCOMPARE(boxes.boxes[0].text, std::string("/nonexistent/dir/none.smc (No such file or directory)"));
   }
 
   void cancelledDialogsLeaveTheRoom() {

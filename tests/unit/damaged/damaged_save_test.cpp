@@ -51,7 +51,10 @@ TEST(DamagedSaveRom, UnopenableImagesAreReportedAndNothingIsWritten) {
     EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), SaveResult::NotOpened);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path == dir / "folder.smc" ? path + " (not a regular file)" : path);
+    const char* reason = path == dir / "folder.smc"    ? " (not a regular file)"
+                         : path == dir / "missing.smc" ? " (No such file or directory)"
+                                                       : " (Not a directory)";
+    EXPECT_EQ(reporter.boxes[0].text, path + reason);
     EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
     EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
   }
@@ -260,7 +263,7 @@ TEST(DamagedSaveMap, DefinitionUnderAFileIsReported) {
   EXPECT_EQ(SaveMapDefinition(m.loaded.room, def, path, reporter), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-  EXPECT_EQ(reporter.boxes[0].text, path);
+  EXPECT_EQ(reporter.boxes[0].text, path + " (Not a directory)");
   EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
 }
 
@@ -322,7 +325,10 @@ TEST(DamagedSaveMap, DiskFullKeepsTheOlderFilesWhole) {
   EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Out of Hard Drive Space!");
-  EXPECT_NE(std::find(m.names.begin(), m.names.end(), reporter.boxes[0].text), m.names.end());
+  const std::string& text = reporter.boxes[0].text;
+  const std::string name = text.substr(0, text.find(' '));
+  EXPECT_NE(std::find(m.names.begin(), m.names.end(), name), m.names.end()) << text;
+  EXPECT_EQ(text, name + " (No space left on device)");
   EXPECT_TRUE(Snapshot::Take(disk.path()) == before);
   EXPECT_EQ(ReadFile(disk / m.names[kFileGfx]), older.gfx.bytes);
 }

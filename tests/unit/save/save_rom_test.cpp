@@ -322,7 +322,10 @@ TEST_F(SaveRoomTest, ImageThatCannotBeOpenedIsReportedOnce) {
     EXPECT_EQ(Save(), SaveResult::NotOpened);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path == dir.path().string() ? path + " (not a regular file)" : path);
+    const char* reason = path == dir.path().string() ? " (not a regular file)"
+                         : path == readOnly          ? " (Permission denied)"
+                                                     : " (No such file or directory)";
+    EXPECT_EQ(reporter.boxes[0].text, path + reason);
   }
   EXPECT_EQ(ReadFile(readOnly), std::vector<uint8_t>(16, 0));
 }
