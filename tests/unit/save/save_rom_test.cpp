@@ -374,5 +374,40 @@ TEST(SaveRoomBackup, OnePerImageAndRunHoldingTheOldBytes) {
   EXPECT_EQ(BackupPath(dir / "x.bak"), dir / "x.bak.bak");
 }
 
+// Later runs (the editor started again) never replace NAME.bak: each takes the next number, and
+// of the numbered ones the newest keepBackups stay; numbers left by hand are counted on from.
+TEST(SaveRoomBackup, LaterRunsNumberTheirBackupsAndDropOnlyTheOldestNumbered) {
+  TempDir dir;
+  const std::string rom = dir / "game.smc";
+  test::WriteFile(rom, std::vector<uint8_t>(kRomEnd, 0x11));
+  RoomData room;
+  test::FillRoom(room);
+  RecordingReporter reporter;
+  NullStatus status;
+  std::vector<std::vector<uint8_t>> before;
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE(run);
+    SaveOptions options;  // a new run
+    options.keepBackups = 2;
+    options.insertAddress += static_cast<uint32_t>(run) * 0x100;  // every run changes the image
+    before.push_back(ReadFile(rom));
+    ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), SaveResult::Saved);
+    EXPECT_EQ(options.backupWritten, run == 1 ? dir / "game.bak" : dir / ("game." + std::to_string(run) + ".bak"));
+  }
+  EXPECT_TRUE(ReadFile(dir / "game.bak") == before[0]);
+  EXPECT_TRUE(ReadFile(dir / "game.4.bak") == before[3]);
+  EXPECT_TRUE(ReadFile(dir / "game.5.bak") == before[4]);
+  EXPECT_EQ(NumberedBackups(rom), (std::vector<uint64_t>{4, 5}));
+
+  test::WriteFile(dir / "game.17.bak", {1});
+  test::WriteFile(dir / "game.017.bak", {1});  // not one of ours: no leading zeros
+  EXPECT_EQ(NextBackupPath(rom, 9), dir / "game.18.bak");
+  EXPECT_EQ(NextBackupPath(rom, 0), "") << "no numbered backups wanted, and game.bak is there";
+  DropOldBackups(rom, 1);
+  EXPECT_EQ(NumberedBackups(rom), (std::vector<uint64_t>{17}));
+  EXPECT_TRUE(test::fs::exists(dir / "game.bak"));
+  EXPECT_TRUE(test::fs::exists(dir / "game.017.bak"));
+}
+
 }  // namespace
 }  // namespace varnel
