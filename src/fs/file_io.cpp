@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace varnel {
 
@@ -89,6 +90,19 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     n -= static_cast<size_t>(w);
   }
   return true;
+}
+
+std::FILE* StreamOn(int fd) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = ::fdopen(copy, "wb");
+  if (!stream) ::close(copy);
+  return stream;
+}
+
+bool CloseStream(std::FILE* stream) {
+  bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
+  return std::fclose(stream) == 0 && ok;
 }
 
 bool SyncFolderOf(const std::string& folder) {
@@ -332,24 +346,13 @@ bool FileReplacer::Write(const void* data, size_t n) {
 }
 
 std::FILE* FileReplacer::stream() {
-  if (!stream_ && fd_ && active_) {
-    int copy = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0) {
-      stream_ = ::fdopen(copy, "wb");
-      if (!stream_) ::close(copy);
-    }
-  }
+  if (!stream_ && fd_ && active_) stream_ = StreamOn(fd_.get());
   return stream_;
 }
 
 FileStatus FileReplacer::Finish() {
   if (!active_ || !fd_) return Failed(FileStatus::WriteFailed);
-  if (stream_) {
-    bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    ok = std::fclose(stream_) == 0 && ok;
-    stream_ = nullptr;
-    if (!ok) failed_ = true;
-  }
+  if (stream_ && !CloseStream(std::exchange(stream_, nullptr))) failed_ = true;
   if (failed_) return Failed(FileStatus::WriteFailed);
   if (Fault(FileStep::SyncFile, target_) || ::fsync(fd_.get()) != 0) return Failed(FileStatus::WriteFailed);
   return FileStatus::Ok;

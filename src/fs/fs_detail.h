@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,10 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // that the whole stays within the file system's 255-byte limit.
 std::string HiddenName(const std::string& name, const char* tag);
 bool WriteAll(int fd, const uint8_t* p, size_t n);
+// A stdio stream ("wb") on a copy of fd, or nullptr.
+std::FILE* StreamOn(int fd);
+// Flushes and closes a stream made by StreamOn: false when anything written to it was lost.
+bool CloseStream(std::FILE* stream);
 bool SyncFolderOf(const std::string& folder);
 
 }  // namespace varnel::fs_detail

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "fs/fs_detail.h"
 
@@ -28,17 +29,6 @@ int OwnStream(const std::string& path) {
     return fd;
   }
   return -1;
-}
-
-bool WriteAllTo(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 }  // namespace
@@ -75,7 +65,7 @@ FileStatus OutputFile::Begin(const std::string& path, const ReplaceOptions& opti
 bool OutputFile::Write(const void* data, size_t n) {
   if (!streaming_) return file_.Write(data, n);
   if (failed_ || !fd_) return false;
-  if (n > 0 && !WriteAllTo(fd_.get(), static_cast<const uint8_t*>(data), n)) {
+  if (n > 0 && !fs_detail::WriteAll(fd_.get(), static_cast<const uint8_t*>(data), n)) {
     failed_ = true;
     fs_detail::Failed(FileStatus::WriteFailed);
   }
@@ -84,27 +74,16 @@ bool OutputFile::Write(const void* data, size_t n) {
 
 std::FILE* OutputFile::stream() {
   if (!streaming_) return file_.stream();
-  if (!stdio_ && fd_) {
-    int copy = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0) {
-      stdio_ = ::fdopen(copy, "wb");
-      if (!stdio_) ::close(copy);
-    }
-  }
+  if (!stdio_ && fd_) stdio_ = fs_detail::StreamOn(fd_.get());
   return stdio_;
 }
 
 FileStatus OutputFile::Commit() {
   if (!streaming_) return file_.Commit();
-  if (stdio_) {
-    bool ok = std::fflush(stdio_) == 0 && !std::ferror(stdio_);
-    ok = std::fclose(stdio_) == 0 && ok;
-    stdio_ = nullptr;
-    if (!ok) failed_ = true;
-  }
+  if (stdio_ && !fs_detail::CloseStream(std::exchange(stdio_, nullptr))) failed_ = true;
   // A stream is done when the last byte is handed on; the close reports a late failure.
   if (fd_ && ::close(fd_.release()) != 0 && errno != EINTR) failed_ = true;
-  return failed_ ? FileStatus::WriteFailed : FileStatus::Ok;
+  return failed_ ? fs_detail::Failed(FileStatus::WriteFailed) : FileStatus::Ok;
 }
 
 FileStatus WriteOutputFile(const std::string& path, const void* data, size_t n, bool streamAllowed) {
