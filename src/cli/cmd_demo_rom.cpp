@@ -27,11 +27,11 @@ void RunDemoRom(const std::string& output) {
   // leaves half an image behind.
   switch (FileStatus s = WriteOutputFile(output, image.data(), image.size())) {
     case FileStatus::Ok:
-      PrintSuccess(false, "%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
+      PrintSuccess(NamesStdout(output), "%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
       ExitCode() = kExitOk;
       return;
     case FileStatus::WriteFailed:
-      reporter.ShowBox("Couldn't write file: ", output);
+      reporter.ShowBox("Couldn't write file: ", FileReportText(output, s));
       break;
     case FileStatus::NotRegular:
       reporter.ShowBox("Couldn't create file: ", output + " (" + FileStatusText(s) + ")");

@@ -6,6 +6,7 @@ set -u
 VARNEL="$1"
 T="$(mktemp -d)"
 trap 'rm -rf "$T"' EXIT
+cd "$T" || exit 1  # nothing lands beside the caller
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$VARNEL" demo-rom "$T/d.smc" > /dev/null || fail "demo-rom"
@@ -38,9 +39,13 @@ export $T/d.smc --room 2 -o - --format png
 export $T/d.smc --room 2 -o - --format bmp
 decompress $T/d.smc --offset 0x20200 -o -
 compress $T/r2.json -o -
-demo-rom -
 --help
 EOF
+  # The sample ROM's data itself goes to the stream it names.
+  "$VARNEL" demo-rom /dev/stdout > /dev/full 2> "$T/err"
+  [ $? -eq 1 ] || fail "demo-rom /dev/stdout into /dev/full did not exit 1"
+  [ "$(cat "$T/err")" = "Couldn't write file: /dev/stdout (No space left on device)" ] \
+    || fail "demo-rom /dev/stdout into /dev/full: $(cat "$T/err")"
 fi
 
 # -o /dev/stdout and /dev/stderr are the streams: the bytes arrive there, the links stay.
