@@ -279,13 +279,17 @@ int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) 
   // a failure anywhere leaves the previous files (and the definition naming them) as they were.
   FileSet set;
   std::vector<std::string> setFiles;  // the name of each file of the set, in order
+  // What a killed save left is put back first: the shared files are then judged by what the
+  // folder really holds. A journal that was no journal is moved aside, and said once.
+  std::string damaged = RecoverFileSets(def.folder);
   bool damagedShown = false;
-  // A journal that was no journal has been moved aside: said once.
   auto showDamaged = [&] {
-    if (damagedShown || set.damagedJournal().empty()) return;
+    if (damaged.empty()) damaged = set.damagedJournal();
+    if (damagedShown || damaged.empty()) return;
     damagedShown = true;
-    ReportDamagedJournal(reporter, set.damagedJournal());
+    ReportDamagedJournal(reporter, damaged);
   };
+  showDamaged();
   for (const Item& item : items) {
     std::string path = StructurePath(def, item.file);
     if (path.empty()) {
