@@ -47,6 +47,8 @@ enum CommandId : int {
   CMD_ZOOM_STEP_LAST = 9108,
   CMD_VIEW_TILE_USAGE = 9110,
   CMD_VIEW_TILE_PALETTE = 9111,
+  CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
+  CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

@@ -18,7 +18,7 @@ namespace varnel {
 
 // How many numbered backups (NAME.2.bak, NAME.3.bak, ...) a save keeps beside NAME.bak.
 inline constexpr int kDefaultKeepBackups = 9;
-inline constexpr int kMaxKeepBackups = 999;
+inline constexpr int kMaxKeepBackups = 99;
 
 struct SaveOptions {
   bool insertRoom = true;        // "Insert Room/Map/Map32"
