@@ -46,7 +46,7 @@ bool OpenImages(RomImage& image, const std::string& romPath, const SaveTarget& t
                 Format("%s is being saved by another run.%s", target.output.c_str(), Halted()));
     failure = SaveResult::Halted;
   } else {
-    ReportError(reporter, OpenFailed, Format("%s (%s)", target.output.c_str(), Reason(s).c_str()));
+    ReportError(reporter, OpenFailed, FileReportText(target.output, s));
     failure = SaveResult::NotOpened;
   }
   return false;
