@@ -43,6 +43,12 @@ constexpr int kStreamCapacity = static_cast<int>(kBankSize) + 1;
 
 const char* Halted() { return "  Saving to ROM halted."; }
 
+// The compressor could not make its chains or a buffer: the save stops there.
+SaveResult Aborted(Reporter& reporter) {
+  ReportError(reporter, OutOfMemory, "Aborted in mid-save!");
+  return SaveResult::CompressorFailed;
+}
+
 // ---- the table of saved structures ----
 
 // One buffer of the room that goes into a saved structure.
@@ -214,10 +220,7 @@ SaveResult RoomPlanner::PlaceRow(const SavedRow& row, size_t firstPacked) {
   const size_t count = static_cast<size_t>(row.pieceCount);
   uint64_t total = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (packed_[firstPacked + i].failed) {
-      ReportError(reporter_, OutOfMemory, "Aborted in mid-save!");
-      return SaveResult::CompressorFailed;
-    }
+    if (packed_[firstPacked + i].failed) return Aborted(reporter_);
     total += packed_[firstPacked + i].bytes.size();
   }
   // Too large for a bank: reported before the streams (which may not all be stored) are used.
@@ -349,9 +352,7 @@ SaveResult PlanRoomSave(const RoomData& room, SaveOptions& options, RomImage& im
     RoomPlanner planner(room, options, image, reporter, placed);
     r = planner.Run();
   } catch (const std::bad_alloc&) {
-    // The encoder's chains or a stream buffer could not be created.
-    ReportError(reporter, OutOfMemory, "Aborted in mid-save!");
-    r = SaveResult::CompressorFailed;
+    r = Aborted(reporter);
   }
   if (r != SaveResult::Saved) {
     // A save that stops writes nothing, so the addresses stay where they were too.
