@@ -11,6 +11,7 @@
 #include <span>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "editing/field_text.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
@@ -67,14 +68,14 @@ std::string OneLine(const std::string& text) {
 }
 
 void PrintError(const char* command, const std::string& text) {
-  std::fprintf(stderr, "varnel %s: %s\n", command, OneLine(text).c_str());
+  std::fputs(ErrorLine(std::string(command) + ": " + text).c_str(), stderr);
 }
 
 void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
-  if (Quiet() && IsSuccessBox(caption)) return;
-  std::fprintf(stderr, "%s\n", BoxLine(caption, text).c_str());
+  std::fputs(ReportLine(caption, text, "", false).c_str(), stderr);
 }
+
 
 void TerminalStatus::SetStatus(int, const std::string& text) {
   static const bool tty = IsTerminal(stderr);
@@ -128,10 +129,10 @@ uint32_t ParseRomOffset(const std::string& text, const char* what) {
   return v;
 }
 
-uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
+uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* /*command: named by the usage error line*/) {
   auto v = ReadHexStrict(text);
   if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber))
-    throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
+    throw CLI::ValidationError("--room", std::string("room number '") + text +
                                              "' is not valid: it must be hexadecimal, between 0 and 1BF");
   return *v;
 }
@@ -154,6 +155,7 @@ bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& byte
 }
 
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
+  if (!CheckOutputFolder(path, reporter)) return false;
   if (path == "-") {
     bool ok = (n == 0 || std::fwrite(data, 1, n, stdout) == n) && std::fflush(stdout) == 0;
     if (!ok) ReportStdoutFailed(reporter);

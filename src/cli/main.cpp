@@ -11,9 +11,7 @@ int main(int argc, char** argv) {
   CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnel " VARNEL_VERSION_TEXT, "Show the version and stop");
-  // -q anywhere on the line: the commands hand options they do not know to the app.
-  app.add_flag("-q,--quiet", varnel::cli::Quiet(), "print no success lines (warnings and errors still show)");
-  app.fallthrough();
+  varnel::cli::AddOutputFlags(app);  // -q, -v, --pretty
   varnel::cli::AddInfoCommand(app);
   varnel::cli::AddCodecCommands(app);
   varnel::cli::AddDemoRomCommand(app);
@@ -27,8 +25,7 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return varnel::cli::FinishStdout() ? code : varnel::cli::kExitFailure;
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return varnel::cli::kExitUsage;
+    return varnel::cli::ReportUsageError(app, e);
   }
   // Everything written to standard output must have arrived: a lost byte fails the run.
   if (!varnel::cli::FinishStdout()) return varnel::cli::kExitFailure;

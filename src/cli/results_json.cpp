@@ -4,18 +4,17 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 
 namespace varnel::cli {
 
-nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) {
-  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
-  for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});
-  return reports;
-}
+nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) { return BoxesJson(boxes); }
 
-nlohmann::ordered_json SaveResultJson(SaveResult result, bool dryRun, const std::vector<SavedStructure>& placed,
-                                      const SaveOptions& options, const std::vector<ShownBox>& boxes) {
-  nlohmann::ordered_json j;
+nlohmann::ordered_json SaveResultJson(const char* format, SaveResult result, bool dryRun,
+                                      const std::vector<SavedStructure>& placed, const SaveOptions& options,
+                                      const std::vector<ShownBox>& boxes) {
+  nlohmann::ordered_json j = JsonDocument(format);
+  j["ok"] = result == SaveResult::Saved;
   j["result"] = SaveResultNumber(result);
   j["dryRun"] = dryRun;
   nlohmann::ordered_json structures = nlohmann::ordered_json::array();
@@ -32,11 +31,13 @@ nlohmann::ordered_json SaveResultJson(SaveResult result, bool dryRun, const std:
   return j;
 }
 
-void PrintSaveResult(SaveResult result, bool dryRun, bool json, bool toStderr,
+void PrintSaveResult(const char* format, SaveResult result, bool dryRun, bool json, bool toStderr,
                      const std::vector<SavedStructure>& placed, const SaveOptions& options,
                      const std::vector<ShownBox>& boxes) {
   if (json) {
-    std::fprintf(toStderr ? stderr : stdout, "%s\n", SaveResultJson(result, dryRun, placed, options, boxes).dump().c_str());
+    const Json document = SaveResultJson(format, result, dryRun, placed, options, boxes);
+    if (toStderr) std::fputs(JsonText(document).c_str(), stderr);
+    else PrintJson(document);
     return;
   }
   if (result != SaveResult::Saved) return;

@@ -82,19 +82,20 @@ grep -q "room number '1C0' is not valid" "$T/err" || fail "room message: $(cat "
 [ ! -e "$T/x.bmp" ] || fail "file written for a bad room"
 "$VARNEL" export "$T/missing.smc" --room 0 -o "$T/x.bmp" 2> "$T/err"
 [ $? -eq 1 ] || fail "missing ROM exit code"
-grep -q "^Couldn't open file: $T/missing.smc" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
+grep -q "^varnel: Couldn't open file: $T/missing.smc" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
 for out in "$T/no/such/folder/x.bmp" "$T/no/such/folder/x.png"; do
   "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" 2> "$T/err"
   [ $? -eq 1 ] || fail "unwritable $out exit code"
-  [ "$(cat "$T/err")" = "Couldn't open file: $out (No such file or directory)" ] || fail "unwritable $out message: $(cat "$T/err")"
+  [ "$(cat "$T/err")" = "varnel: Couldn't open file: $out (the folder $T/no/such/folder does not exist)" ] \
+    || fail "unwritable $out message: $(cat "$T/err")"
 done
 # A device or a FIFO is written as a stream: a full one is one report with the reason, a FIFO
 # that nobody reads is refused at once (nothing waits for a reader).
 mkfifo "$T/fifo"
 for out in /dev/full "$T/fifo"; do
   [ -e "$out" ] || continue
-  want="Out of Hard Drive Space! $out (No space left on device)"
-  [ "$out" = "$T/fifo" ] && want="Couldn't open file: $out (no program reads from it)"
+  want="varnel: Out of Hard Drive Space! $out (No space left on device)"
+  [ "$out" = "$T/fifo" ] && want="varnel: Couldn't open file: $out (no program reads from it)"
   timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" --format bmp 2> "$T/err"
   [ $? -eq 1 ] || fail "$out exit code"
   [ "$(cat "$T/err")" = "$want" ] || fail "$out message: $(cat "$T/err")"

@@ -13,10 +13,10 @@ fail() { echo "FAIL: $*" >&3; exit 1; }
 
 # Every room into one folder on 15 jobs: every room saved, the shared files once each.
 mkdir "$T/multi"
-"$VARNEL" save-map "$T/demo.smc" --room all -j 15 -o "$T/multi/r{room}.vnm" > "$T/out" 2> "$T/err" \
+"$VARNEL" -v save-map "$T/demo.smc" --room all -j 15 -o "$T/multi/r{room}.vnm" > "$T/out" 2> "$T/err" \
   || fail "save-map --room all -j 15: $(sort "$T/err" | uniq -c | sort -rn | head -3)"
 [ "$(ls "$T/multi" | grep -c '\.vnm$')" -eq 448 ] || fail "not every room has its definition"
-[ "$(grep -c '^Map saved to file ' "$T/err")" -eq 448 ] || fail "not every room was saved: $(grep -v '^Map saved' "$T/err" | head -3)"
+[ "$(grep -c '^room 0x[0-9A-F]*: Map saved to file ' "$T/err")" -eq 448 ] || fail "not every room was saved: $(grep -v 'Map saved' "$T/err" | head -3)"
 [ -z "$(ls -A "$T/multi" | grep '^\.')" ] || fail "the batch left $(ls -A "$T/multi" | grep '^\.' | head -3)"
 for r in 0 5 1BF; do
   "$VARNEL" insert "$T/demo.smc" --map "$T/multi/r$(printf %03X 0x$r).vnm" --dry-run > /dev/null 2>&1 \
@@ -27,13 +27,13 @@ done
 mkdir "$T/damaged"
 printf 'varnel file set 1\n99999999999:garbage' > "$T/damaged/.varnel-set.journal"
 "$VARNEL" save-map "$T/demo.smc" --room 2 -o "$T/damaged/r.vnm" > /dev/null 2> "$T/err" || fail "save-map over a damaged journal: $(cat "$T/err")"
-[ "$(grep -c '^Warning....! ' "$T/err")" -eq 1 ] || fail "the damaged journal: $(cat "$T/err")"
-grep -qxF "Warning....! $T/damaged/.varnel-set.journal could not be read as a journal of saved files: it was moved aside to $T/damaged/.varnel-set.journal.damaged, and the files it may name were left as they are." "$T/err" \
+[ "$(grep -c '^varnel: Warning....! ' "$T/err")" -eq 1 ] || fail "the damaged journal: $(cat "$T/err")"
+grep -qxF "varnel: Warning....! $T/damaged/.varnel-set.journal could not be read as a journal of saved files: it was moved aside to $T/damaged/.varnel-set.journal.damaged, and the files it may name were left as they are." "$T/err" \
   || fail "the damaged journal: $(cat "$T/err")"
 [ -e "$T/damaged/.varnel-set.journal" ] && fail "the damaged journal is still in the way"
 [ -e "$T/damaged/.varnel-set.journal.damaged" ] || fail "the damaged journal was not kept aside"
 "$VARNEL" save-map "$T/demo.smc" --room 3 -o "$T/damaged/s.vnm" > /dev/null 2> "$T/err" || fail "the next save-map"
-grep -q "^Warning" "$T/err" && fail "the damaged journal was reported twice: $(cat "$T/err")"
+grep -q "Warning" "$T/err" && fail "the damaged journal was reported twice: $(cat "$T/err")"
 
 # Kills at every step of a command's file writes: after the next run into that folder (later
 # than a minute, as leftovers younger than that may still be some other machine's), no file of

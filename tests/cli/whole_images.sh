@@ -61,7 +61,7 @@ mkdir "$T/folder.smc"
 "$VARNEL" insert "$T/demo.smc" --map "$T/map/r.vnm" --output "$T/folder.smc" > "$T/out" 2> "$T/err"
 [ $? -eq 1 ] || fail "--output onto a folder did not exit 1"
 [ -s "$T/out" ] && fail "a failed --output printed: $(cat "$T/out")"
-grep -qxF "Couldn't open file: $T/folder.smc (not a regular file)" "$T/err" || fail "--output onto a folder: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/folder.smc (not a regular file)" "$T/err" || fail "--output onto a folder: $(cat "$T/err")"
 
 # --output naming the image by another path takes the image's lock: while another save holds
 # it, the run is refused and the image keeps the other save's bytes.

@@ -21,7 +21,7 @@ if [ -w /dev/full ]; then
     rc=$?
     [ $rc -eq 1 ] || fail "$cmd into /dev/full exited $rc"
     [ "$(wc -l < "$T/err")" -eq 1 ] || fail "$cmd into /dev/full: $(cat "$T/err")"
-    grep -qE "^Out of Hard Drive Space! standard output \((No space left on device|write failed)\)$" "$T/err" \
+    grep -qE "^varnel: Out of Hard Drive Space! standard output \((No space left on device|write failed)\)$" "$T/err" \
       || fail "$cmd into /dev/full: $(cat "$T/err")"
   done <<EOF
 info $T/d.smc --room 2
@@ -44,7 +44,7 @@ EOF
   # The sample ROM's data itself goes to the stream it names.
   "$VARNEL" demo-rom /dev/stdout > /dev/full 2> "$T/err"
   [ $? -eq 1 ] || fail "demo-rom /dev/stdout into /dev/full did not exit 1"
-  [ "$(cat "$T/err")" = "Couldn't write file: /dev/stdout (No space left on device)" ] \
+  [ "$(cat "$T/err")" = "varnel: Couldn't write file: /dev/stdout (No space left on device)" ] \
     || fail "demo-rom /dev/stdout into /dev/full: $(cat "$T/err")"
 fi
 
@@ -65,11 +65,11 @@ mkfifo "$T/fifo"
 mkdir "$T/dir.json"
 timeout 20 "$VARNEL" objects export "$T/d.smc" --room 2 -o "$T/fifo" 2> "$T/err"
 [ $? -eq 1 ] || fail "export into a FIFO nobody reads did not exit 1"
-grep -qxF "Couldn't open file: $T/fifo (no program reads from it)" "$T/err" || fail "FIFO: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/fifo (no program reads from it)" "$T/err" || fail "FIFO: $(cat "$T/err")"
 "$VARNEL" objects export "$T/d.smc" --room 2 -o "$T/dir.json" 2> "$T/err"
 [ $? -eq 1 ] || fail "export onto a folder did not exit 1"
-grep -qxF "Couldn't open file: $T/dir.json (not a regular file)" "$T/err" || fail "folder: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/dir.json (not a regular file)" "$T/err" || fail "folder: $(cat "$T/err")"
 timeout 20 "$VARNEL" save-map "$T/d.smc" --room 2 -o "$T/fifo" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "save-map onto a FIFO did not exit 1"
-grep -qxF "Couldn't open file: $T/fifo (not a regular file)" "$T/err" || fail "save-map onto a FIFO: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/fifo (not a regular file)" "$T/err" || fail "save-map onto a FIFO: $(cat "$T/err")"
 exit 0
