@@ -136,10 +136,7 @@ void RunInsert(const InsertArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  const SaveTarget target = InsertTarget(args.output, args.dryRun);
-  SaveResult r = SaveResult::NotOpened;
-  if (target.kind != SaveTarget::Kind::Output || CheckOutputFolder(args.output, reporter))
-    r = document->SaveToRom(options, args.rom, reporter, status, &placed, target);
+  const SaveResult r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   PrintSaveResult("varnel-insert", r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
   ExitCode() = r == SaveResult::Saved ? kExitOk : kExitFailure;
 }

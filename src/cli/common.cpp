@@ -191,9 +191,13 @@ bool FinishStdout() {
   return false;
 }
 
-SaveTarget InsertTarget(const std::string& output, bool dryRun) {
-  if (dryRun) return SaveTarget::DryRun();
-  return output.empty() ? SaveTarget::InPlace() : SaveTarget::To(output);
+SaveResult SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath,
+                        const std::string& output, bool dryRun, Reporter& reporter, StatusSink& status,
+                        std::vector<SavedStructure>* placed) {
+  if (dryRun) return document.SaveToRom(options, romPath, reporter, status, placed, SaveTarget::DryRun());
+  if (output.empty()) return document.SaveToRom(options, romPath, reporter, status, placed);
+  if (!CheckOutputFolder(output, reporter)) return SaveResult::NotOpened;
+  return document.SaveToRom(options, romPath, reporter, status, placed, SaveTarget::To(output));
 }
 
 bool NamesStdout(const std::string& path) {

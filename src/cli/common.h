@@ -72,9 +72,12 @@ bool FinishStdout();
 // True for "-": the data goes to standard output, so the result lines go to stderr.
 inline bool IsStdout(const std::string& path) { return path == "-"; }
 
-// Where insert and objects import save: into the image in place, into `output` when given
-// (the image is only read then), or nowhere for a dry run (the same plan, nothing written).
-SaveTarget InsertTarget(const std::string& output, bool dryRun);
+// Saves as "Save to ROM" does: into romPath in place; into `output` when given (the image is only
+// read then; the output's folder must be there); or, for a dry run, nowhere: the same plan as the
+// real save, nothing written. Every outcome has been reported.
+SaveResult SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath,
+                        const std::string& output, bool dryRun, Reporter& reporter, StatusSink& status,
+                        std::vector<SavedStructure>* placed);
 // The path is one of the names of standard output (/dev/stdout, /dev/fd/1, /proc/self/fd/1).
 bool NamesStdout(const std::string& path);
 

@@ -49,6 +49,9 @@ enum CommandId : int {
   CMD_VIEW_TILE_PALETTE = 9111,
   CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
   CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
+  // Tiled maps, both ways.
+  CMD_EXPORT_TILED = 9130,
+  CMD_IMPORT_TILED = 9131,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };
