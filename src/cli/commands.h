@@ -23,6 +23,9 @@ void AddOutputFlags(CLI::App& app);
 // one) and returns kExitUsage.
 int ReportUsageError(CLI::App& app, const CLI::ParseError& error);
 
+// VARNEL_TEST_KILL_AT_STEP (the tool's tests only): see test_hooks.cpp.
+void InstallTestHooks();
+
 // Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

@@ -121,6 +121,7 @@ std::array<QRgb, 16> CustomColours() {
   return colours;
 }
 
+
 void SetCustomColours(const std::array<QRgb, 16>& colours) {
   QStringList names;
   for (QRgb c : colours) names << QColor::fromRgb(c).name();

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "room/save_plan.h"  // the backup count's default
+
 namespace varnel::ui {
 
 // One entry of File > Open Recent: a room of a ROM image, or a map definition file.
@@ -55,8 +57,7 @@ bool ConfirmSaves();
 void SetConfirmSaves(bool on);
 
 // How many numbered backups of an image (NAME.2.bak, NAME.3.bak, ...) are kept beside NAME.bak.
-inline constexpr int kDefaultKeepBackups = 9;
-inline constexpr int kMaxKeepBackups = 99;
+// (kDefaultKeepBackups and kMaxKeepBackups are the core's, room/save_plan.h.)
 int KeepBackups();  // 1 to kMaxKeepBackups; the default where unset or unreadable
 void SetKeepBackups(int count);
 

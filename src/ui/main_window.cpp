@@ -485,17 +485,17 @@ bool MainWindow::SaveIntoImage(const std::string& romPath, bool ask) {
     SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
   }
   SaveOptions& options = known->second;
+  options.keepBackups = KeepBackups();
   shared_.currentFileName = romPath;
-  const int result = shared_.document.SaveToRom(options, romPath, reporter(), *status_);
-  if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+  const bool saved = shared_.document.SaveToRom(options, romPath, reporter(), *status_) == SaveResult::Saved;
   // The next image starts with these check boxes; the addresses the save moved on are this
   // image's.
   shared_.saveOptions = options;
-  if (result == 1) {
+  if (saved) {
     SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
     saveTarget_ = SaveTarget::Rom;
   }
-  return result == 1;
+  return saved;
 }
 
 bool MainWindow::SaveToMap() {
