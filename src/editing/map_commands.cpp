@@ -47,7 +47,8 @@ bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, Dra
 
 std::vector<MoveRefresh> ObjectDragCommand::Move(RoomDocument& document, const ViewState& view, const DragState& drag,
                                                  ViewPoint at) {
-  if (!open_) return {};
+  // An edit ended behind the drag's back (an undo, another room) leaves nothing to move.
+  if (!open_ || !document.editing()) return {};
   return DragStep(document.edited(), view, drag, at);
 }
 
@@ -92,7 +93,8 @@ bool MapStrokeCommand::Press(RoomDocument& document, ViewState& view, ViewPoint 
 
 void MapStrokeCommand::Move(RoomDocument& document, ViewState& view, ViewPoint point, StrokeView& out) {
   RoomTile at;
-  if (!open() || !RoomTileAt(view, point, at)) return;
+  // An edit ended behind the stroke's back (an undo, another room) paints nothing more.
+  if (!open() || !document.editing() || !RoomTileAt(view, point, at)) return;
   RoomData& room = document.edited();
   const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);
   if (kind_ == Kind::Brush) {
@@ -120,13 +122,13 @@ void MapStrokeCommand::End(RoomDocument& document, ViewState& view, bool apply, 
   if (!open()) return;
   const Kind kind = kind_;
   kind_ = Kind::None;
-  RoomData& room = document.edited();
   if (kind == Kind::Fill) {
     FillPreview& f = view.fillPreview;
     const Rect frame{f.left, f.top, f.right, f.bottom};
     f = {};
     if (frame.Area()) out.frames.push_back({true, frame, frame});  // the frame goes
-    if (apply && room.RoomLoaded) {
+    if (apply && document.editing() && document.room().RoomLoaded) {
+      RoomData& room = document.edited();
       const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);
       Show(document, FillTiles(room, at_, fillTo_, tile), out);
       out.status = Format("Fill 16x16 tile %X.", static_cast<unsigned>(tile));

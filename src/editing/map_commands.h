@@ -65,7 +65,8 @@ class MapStrokeCommand {
   // False (nothing opens) without a selected 16x16 tile or right of or below the room.
   bool Press(RoomDocument& document, ViewState& view, ViewPoint at, bool fill, Reporter& reporter, StrokeView& out);
   void Move(RoomDocument& document, ViewState& view, ViewPoint at, StrokeView& out);
-  // Ends the stroke and commits its step; a fill is carried out only when `apply` is set.
+  // Ends the stroke and commits its step; a fill is carried out only when `apply` is set (and its
+  // edit is still open).
   void End(RoomDocument& document, ViewState& view, bool apply, StrokeView& out);
   bool open() const { return kind_ != Kind::None; }
 

@@ -25,8 +25,9 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
 
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
   // OK is one step, committed once the dialog has closed; every window redraws from it.
-  return EditWithDialog(hooks.shared().document, kStepPalette, [owner](RoomData& room) {
+  return EditWithDialog(hooks.shared().document, kStepPalette, [owner, &hooks](RoomData& room) {
     PaletteDialog dialog(owner, room);
+    dialog.SetFiles(&hooks.chooser(), &hooks.reporter());
     return dialog.exec() == QDialog::Accepted ? 1 : 2;
   });
 }

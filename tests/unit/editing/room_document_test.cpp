@@ -277,11 +277,11 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
   // A save that fails keeps the room modified.
   ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0x10, 0x1234); }));
   SaveOptions options;
-  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), 0);
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), SaveResult::NotOpened);
   EXPECT_TRUE(doc.modified());
   // Saved to the ROM: the same.
   fs::copy_file(SampleRom(), folder.path / "copy.smc");
-  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
   EXPECT_FALSE(doc.modified());
 }
 
@@ -301,7 +301,7 @@ TEST_F(RoomDocumentTest, ASaveThatLeavesAStructureOutKeepsItUnsaved) {
   options.keepBackup = false;
   int saved = 0;
   doc.AddListener([&](const DocumentChange& c) { saved += c.kind == DocumentChange::Kind::Saved; });
-  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
   EXPECT_EQ(saved, 1);
   EXPECT_TRUE(doc.modified());
   EXPECT_FALSE(doc.unsavedParts().Has(DocumentPart::Background));
@@ -311,7 +311,7 @@ TEST_F(RoomDocumentTest, ASaveThatLeavesAStructureOutKeepsItUnsaved) {
   CheckUnsavedStructures(options, doc.unsavedParts());
   EXPECT_TRUE(options.insertRoom);
   EXPECT_FALSE(options.insertGfx);
-  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
   EXPECT_FALSE(doc.modified());
   // Each box names its structures.
   const struct {
@@ -402,6 +402,15 @@ TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
   ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(heard.back().kind, DocumentChange::Kind::Undo);
   EXPECT_FALSE(heard.back().mapBlocks.empty());
+  // An undo in the middle of a stroke ends its edit: the rest of the stroke paints nothing.
+  ASSERT_TRUE(stroke.Press(doc, view, {2 * 32 + 3, 2 * 32 + 3}, true, reporter, shown));  // a fill
+  doc.Undo();  // commits the open edit first (nothing to record, nothing left to undo)
+  ASSERT_FALSE(doc.editing());
+  const State before = Snapshot(doc.room());
+  stroke.Move(doc, view, {6 * 32 + 3, 6 * 32 + 3}, shown);
+  stroke.End(doc, view, true, shown);
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  EXPECT_FALSE(doc.editing());
   EXPECT_EQ(MapCellBox(static_cast<int>(MapEntryOffset(2, 2) / 2)), (Rect{64, 64, 96, 96}));
 }
 
