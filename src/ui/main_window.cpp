@@ -97,6 +97,7 @@ MainWindow::MainWindow() : defaultReporter_(this) {
       slot.window->installEventFilter(this);
     }
   documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
+  SetUpWorld();
   resize(400, 400);
   RestoreWindowGeometry();
 }
@@ -112,6 +113,8 @@ MainWindow::~MainWindow() {
   }
   editors_ = {};
   view_->SetMouse(nullptr);
+  delete worldWindow_;           // before the world it shows
+  roomsDock_->disconnect(this);  // its hiding below would reach the menu, gone by then
 }
 
 MainWindow::EditorSlot* MainWindow::SlotOf(int commandId) {
@@ -223,6 +226,7 @@ void MainWindow::HandleCommand(int id) {
         CheckZoomItems();  // the chosen item flipped its own mark, even when the zoom stayed
         return;
       }
+      if (WorldCommand(id)) return;
       if (EditorOfAddCommand(id)) {
         if (shared_.room.RoomLoaded) mouse_->AddNew(id);
         return;
@@ -339,9 +343,11 @@ void MainWindow::EndMouseEditing() {
 bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   EndMouseEditing();
   if (!ConfirmDiscard()) return false;
+  BeforeRoomChange();
   shared_.currentFileName = romPath;
-  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
-            {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
+  if (AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
+                {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber}))
+    RoomOpenedFromRom(romPath, roomNumber);
   return true;
 }
 
@@ -355,6 +361,7 @@ void MainWindow::OpenFromMap() {
 bool MainWindow::OpenMap(const std::string& definitionPath) {
   EndMouseEditing();
   if (!ConfirmDiscard()) return false;
+  BeforeRoomChange();
   shared_.currentFileName = definitionPath;
   AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
             {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
@@ -370,6 +377,7 @@ bool MainWindow::SaveToRom() {
   shared_.currentFileName = *path;
   const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
   if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+  if (result == 1) ImageSaved();
   return result == 1;
 }
 
@@ -585,6 +593,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveWindowGeometry(this);
+  SaveDockPlaces();
   for (EditorSlot& slot : slots_)
     if (slot.window) {
       if (slot.window->isVisible()) SaveWindowGeometry(slot.window);

@@ -226,3 +226,38 @@ TEST(World, ThumbnailsOfEveryRoomAreRenderedAndShowTheMap) {
 
 }  // namespace
 }  // namespace varnel
+
+#include "world/room_history.h"
+
+namespace varnel {
+namespace {
+
+TEST(RoomHistory, GoesBackAndForwardAndDropsWhatLayAheadOnANewVisit) {
+  RoomHistory h;
+  EXPECT_FALSE(h.canGoBack());
+  h.Visit({"a.smc", 1, 0, 0});
+  h.SetView(64, 96);
+  h.Visit({"a.smc", 2, 10, 20});
+  h.Visit({"a.smc", 2, 30, 40});  // the same room again: one entry, its new view
+  EXPECT_EQ(h.size(), 2u);
+  EXPECT_EQ(h.current()->x, 30);
+  ASSERT_TRUE(h.canGoBack());
+  EXPECT_FALSE(h.canGoForward());
+  const RoomPlace* back = h.Peek(-1);
+  EXPECT_EQ(back->room, 1u);
+  EXPECT_EQ(back->x, 64);  // the view it was left with
+  EXPECT_EQ(back->y, 96);
+  h.Step(-1);
+  EXPECT_TRUE(h.canGoForward());
+  h.Visit({"b.smc", 2, 0, 0});  // another image's room 2: a new room, the forward entry goes
+  EXPECT_EQ(h.size(), 2u);
+  EXPECT_FALSE(h.canGoForward());
+  EXPECT_EQ(h.Peek(-1)->room, 1u);
+  h.Step(5);  // nothing there: nothing changes
+  EXPECT_EQ(h.current()->rom, "b.smc");
+  for (uint32_t r = 0; r < 300; ++r) h.Visit({"c.smc", r % 448, 0, 0});
+  EXPECT_EQ(h.size(), RoomHistory::kMostEntries);
+}
+
+}  // namespace
+}  // namespace varnel
