@@ -81,8 +81,9 @@ void MainWindow::RoomOpenedFromRom(const std::string& romPath, uint32_t room) {
 }
 
 void MainWindow::ImageSaved() {
-  // The image changed on disk: its world and thumbnails are made again.
-  world_->Refresh();
+  // The image saved into changed on disk (it may be another than the one opened): its world and
+  // thumbnails are made again.
+  world_->SetImage(shared_.document.path());
 }
 
 void MainWindow::UpdateHistoryItems() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "room/text_format.h"
@@ -79,6 +80,8 @@ RoomBrowser::RoomBrowser(WorldState& world, std::function<void(uint32_t)> open, 
   list_->setUniformItemSizes(true);
   list_->setWordWrap(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Two columns of thumbnails when docked.
+  list_->setMinimumWidth(2 * (kIconSide + 24) + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
   summary_ = new QLabel(this);
   summary_->setObjectName("RoomSummary");
   layout->addWidget(filter_);
@@ -114,9 +117,9 @@ void RoomBrowser::Rebuild() {
     list_->addItem(item);
     items_[r.number] = item;
   }
-  int loading_ = 0;
-  for (const WorldRoom& r : world->rooms) loading_ += r.loads;
-  summary_->setText(QString::fromStdString(Format("%i rooms load, %i broken exits", loading_, world->brokenExits())));
+  int loads = 0;
+  for (const WorldRoom& r : world->rooms) loads += r.loads;
+  summary_->setText(QString::fromStdString(Format("%i rooms load, %i broken exits", loads, world->brokenExits())));
   ApplyFilter();
 }
 

@@ -78,10 +78,6 @@ bool WorldState::SetImage(const std::string& path) {
   return true;
 }
 
-void WorldState::Refresh() {
-  if (!path_.empty()) SetImage(path_);
-}
-
 QImage WorldState::thumbnail(uint32_t room) const { return room < thumbnails_.size() ? thumbnails_[room] : QImage(); }
 
 bool WorldState::thumbnailsDone() const {

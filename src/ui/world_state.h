@@ -28,8 +28,6 @@ class WorldState : public QObject {
   // and unchanged on disk since (size and modification time), whose world and thumbnails stay.
   // False when the image cannot be read as one (the world is then empty).
   bool SetImage(const std::string& path);
-  // Scans again if the image changed on disk (after a save into it).
-  void Refresh();
 
   const std::string& path() const { return path_; }
   // Null until an image has been scanned.

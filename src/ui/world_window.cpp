@@ -45,7 +45,7 @@ WorldGraphView::WorldGraphView(QGraphicsScene* scene, std::function<void(uint32_
 }
 
 void WorldGraphView::SetZoom(double zoom) {
-  zoom_ = std::clamp(zoom, 1.0 / 16, 4.0);
+  zoom_ = std::clamp(zoom, 1.0 / 64, 4.0);
   setTransform(QTransform::fromScale(zoom_, zoom_));
 }
 
@@ -106,6 +106,7 @@ WorldWindow::WorldWindow(WorldState& world, std::function<void(uint32_t)> open, 
   split->addWidget(view_);
   split->addWidget(side);
   split->setStretchFactor(0, 1);
+  split->setSizes({720, 180});
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(split);

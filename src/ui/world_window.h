@@ -26,7 +26,7 @@ namespace varnel::ui {
 class WorldGraphView : public QGraphicsView {
  public:
   WorldGraphView(QGraphicsScene* scene, std::function<void(uint32_t)> open, QWidget* parent);
-  // Screen pixels per point, kept between 1/16 and 4.
+  // Screen pixels per point, kept between 1/64 and 4.
   void SetZoom(double zoom);
   double zoom() const { return zoom_; }
 

@@ -250,6 +250,7 @@ class WorldTest : public QObject {
     QCOMPARE(world->brokenEdgeCount(), 0);
     QCOMPARE(world->unreachedList()->count(), int(scanned->Unreached().size()));
     QTRY_VERIFY_WITH_TIMEOUT(w->worldState().thumbnailsDone(), 10000);
+    Shot("world-overview.png");
     world->view()->SetZoom(0.5);
     world->view()->centerOn(world->RoomCentre(0));
     Shot("world-window.png");
@@ -263,6 +264,23 @@ class WorldTest : public QObject {
     const double zoom = world->view()->zoom();
     QTest::keyClick(world->view(), Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(world->view()->zoom() < zoom);
+  }
+
+  void aSaveIntoTheImageScansItAgain() {
+    QVERIFY(w->OpenRom(rom, 0));
+    QCOMPARE(w->worldState().world()->rooms[0].brokenExits(), 0);
+    const ListCursor exits = OpenObjectList(room(), kFieldExits, ExitRecord::kSize);
+    WriteWord(room(), static_cast<uint32_t>(RecordIndex(exits, 0, ExitRecord::kSize) + ExitRecord::kDestinationRoom), 0x1C5);
+    const std::string copy = QFile::encodeName(dir.filePath("copy.smc")).toStdString();
+    QVERIFY(QFile::copy(QString::fromStdString(rom), QString::fromStdString(copy)));
+    chooser.files = {copy};
+    chooser.saveDialogResult = 1;
+    w->SendCommand(CMD_SAVE_ROM);
+    QCOMPARE(w->worldState().path(), copy);
+    QCOMPARE(w->worldState().world()->rooms[0].brokenExits(), 1);
+    QVERIFY(w->roomBrowser()->itemOf(0)->text().endsWith(", 1 broken"));
+    QVERIFY(w->roomBrowser()->itemOf(0)->toolTip().contains("broken: room 0x1C5 is past 0x1BF"));
+    QFile::remove(QString::fromStdString(copy));
   }
 
   void roomsPanelKeepsItsPlace() {

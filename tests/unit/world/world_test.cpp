@@ -166,6 +166,35 @@ TEST(World, EachKindOfBrokenExitSaysWhy) {
   }
 }
 
+TEST(World, DamagedAndShortImagesScanWithoutReadingOutsideThem) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  Bytes pointers = SampleBytes();
+  // Every room table entry aimed at the last bytes of the image: headers and lists run off it.
+  for (uint32_t r = 0; r < 448; ++r) {
+    const uint32_t snes = FileOffsetToSnes(kRomEnd - 3);
+    for (int i = 0; i < 3; ++i) pointers[0x1AE86 + 3 * r + i] = static_cast<uint8_t>(snes >> (8 * i));
+  }
+  const Case cases[] = {{"zeros", Bytes(kRomEnd, 0)},
+                        {"all FF", Bytes(kRomEnd, 0xFF)},
+                        {"cut inside the tables", Bytes(SampleBytes().begin(), SampleBytes().begin() + 0x1B000)},
+                        {"headers at the end", pointers}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const World world = ScanBytes(c.bytes);
+    ASSERT_EQ(world.rooms.size(), 448u);
+    for (const WorldRoom& r : world.rooms) {
+      if (!r.loads) {
+        EXPECT_FALSE(r.failed.empty());
+        EXPECT_TRUE(r.exits.empty());
+      }
+      for (const WorldExit& e : r.exits) EXPECT_EQ(e.problem, JudgeExit(world, e.room, e.entrance));
+    }
+  }
+}
+
 TEST(World, ACacheIsFilledOnceAndGivesTheSameWorld) {
   StructureCache cache;
   const World a = ScanBytes(SampleBytes(), &cache, {true});
