@@ -79,7 +79,8 @@ std::string WorldDot(const World& world) {
     const WorldRoom* r = world.room(n);
     std::string attributes = Format("label=\"0x%X\"", n);
     if (!r || !r->loads) {
-      const std::string why = r ? Format("room 0x%X does not load", n) : Format("room 0x%X is past 0x%X", n, kMaxRoomNumber);
+      const std::string why =
+          r ? Format("room 0x%X does not load", n) : Format("room 0x%X is past 0x%X", n, kMaxRoomNumber);
       attributes += ", style=filled, fillcolor=\"grey80\", color=\"grey50\", fontcolor=\"grey30\", tooltip=\"" +
                     DotText(why) + "\"";
     } else {
@@ -92,7 +93,8 @@ std::string WorldDot(const World& world) {
     if (!r.loads) continue;
     for (const WorldExit& e : r.exits) {
       out += "  " + NodeId(r.number) + " -> " + NodeId(e.room) + Format(" [label=\"%u\"", e.entrance);
-      if (e.broken()) out += ", color=\"red\", fontcolor=\"red\", style=dashed, tooltip=\"" + DotText(ExitWhy(world, e)) + "\"";
+      if (e.broken())
+        out += ", color=\"red\", fontcolor=\"red\", style=dashed, tooltip=\"" + DotText(ExitWhy(world, e)) + "\"";
       out += "];\n";
     }
   }
@@ -133,7 +135,8 @@ void AddWorldCommand(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand(
       "world", "Every room's entrances and exits as one document (JSON or Graphviz DOT), broken exits marked");
   cmd->add_option("rom", opt->rom, "ROM image (*.smc, with its 512-byte copier header, or *.sfc)")->required();
-  cmd->add_option("-o,--output", opt->out, "output file (*.json or *.dot), - for standard output (JSON unless --format)")
+  cmd->add_option("-o,--output", opt->out,
+                  "output file (*.json or *.dot), - for standard output (JSON unless --format)")
       ->required();
   cmd->add_option("--format", opt->format, "json or dot, whatever the name")->check(CLI::IsMember({"json", "dot"}));
   cmd->callback([opt] { RunWorld(*opt); });

@@ -30,6 +30,10 @@ QPixmap Placeholder(bool loads) {
   return p;
 }
 
+QPixmap IconOf(const QImage& thumbnail) {
+  return QPixmap::fromImage(thumbnail.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 QString ItemText(const WorldRoom& r) {
   if (!r.loads) return QString::fromStdString(Format("0x%X\ndoes not load", r.number));
   const int broken = r.brokenExits();
@@ -109,9 +113,7 @@ void RoomBrowser::Rebuild() {
     item->setToolTip(ItemTip(*world, r));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     const QImage thumb = world_.thumbnail(r.number);
-    item->setIcon(thumb.isNull() ? (r.loads ? loading : dead)
-                                 : QPixmap::fromImage(thumb.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio,
-                                                                   Qt::SmoothTransformation)));
+    item->setIcon(thumb.isNull() ? (r.loads ? loading : dead) : IconOf(thumb));
     if (!r.loads) item->setForeground(QColor(0x80, 0x80, 0x80));
     if (r.brokenExits()) item->setForeground(QColor(0xC0, 0x00, 0x00));
     list_->addItem(item);
@@ -127,8 +129,7 @@ void RoomBrowser::ThumbnailReady(uint32_t room) {
   QListWidgetItem* item = itemOf(room);
   if (!item) return;
   const QImage thumb = world_.thumbnail(room);
-  if (!thumb.isNull())
-    item->setIcon(QPixmap::fromImage(thumb.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  if (!thumb.isNull()) item->setIcon(IconOf(thumb));
 }
 
 void RoomBrowser::SetCurrentRoom(int room) {

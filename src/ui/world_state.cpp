@@ -60,7 +60,8 @@ bool WorldState::SetImage(const std::string& path) {
         [&](uint32_t room, std::vector<uint32_t> pixels) {
           QImage image(kThumbnailSide, kThumbnailSide, QImage::Format_RGB32);
           for (int y = 0; y < kThumbnailSide; ++y)
-            std::copy_n(pixels.data() + y * kThumbnailSide, kThumbnailSide, reinterpret_cast<uint32_t*>(image.scanLine(y)));
+            std::copy_n(pixels.data() + y * kThumbnailSide, kThumbnailSide,
+                        reinterpret_cast<uint32_t*>(image.scanLine(y)));
           // The GUI thread takes it; a thumbnail of an image replaced meanwhile is dropped there.
           QMetaObject::invokeMethod(
               self.data(),

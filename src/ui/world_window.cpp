@@ -175,13 +175,16 @@ void WorldWindow::Show(const WorldLayout& layout, int generation) {
     }
     auto* item = scene_->addPath(path, e.broken ? broken : line);
     item->setZValue(e.broken ? 1 : 0);
-    const WorldRoom* from_ = world_.world() ? world_.world()->room(e.from) : nullptr;
-    item->setToolTip(QString::fromStdString(Format("0x%X -> 0x%X, entrance %u", e.from, e.to, e.entrance)));
-    if (e.broken && from_) {
-      for (const WorldExit& x : from_->exits)
-        if (x.room == e.to && x.entrance == e.entrance && x.broken())
-          item->setToolTip(QString::fromStdString(Format("0x%X -> 0x%X: ", e.from, e.to) + ExitWhy(*world_.world(), x)));
+    std::string tip = Format("0x%X -> 0x%X, entrance %u", e.from, e.to, e.entrance);
+    const World* world = world_.world();
+    if (e.broken && world) {
+      WorldExit x;
+      x.room = static_cast<uint16_t>(e.to);
+      x.entrance = e.entrance;
+      x.problem = JudgeExit(*world, e.to, e.entrance);
+      tip += ": " + ExitWhy(*world, x);
     }
+    item->setToolTip(QString::fromStdString(tip));
     ++edges_;
     brokenEdges_ += e.broken;
   }
@@ -208,7 +211,8 @@ void WorldWindow::Show(const WorldLayout& layout, int generation) {
       item->setData(Qt::UserRole, room);
     }
   }
-  state_->setText(QString::fromStdString(Format("%zu rooms, %i exits, %i broken", layout.nodes.size(), edges_, brokenEdges_)));
+  state_->setText(
+      QString::fromStdString(Format("%zu rooms, %i exits, %i broken", layout.nodes.size(), edges_, brokenEdges_)));
   laidOut_ = true;
   // The whole graph in view at first, at most at full size.
   const QRectF all = scene_->sceneRect();

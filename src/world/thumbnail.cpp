@@ -70,7 +70,8 @@ std::vector<uint32_t> RenderThumbnail(const RoomData& room) {
     for (int cx = 0; cx < 16; ++cx) {
       ColourSum s;
       for (int q = 0; q < 4; ++q)
-        s.Add(TileSum(room, *histogram, room.background.ReadWord(BackgroundEntryOffset(0, cx * 2 + q % 2, cy * 2 + q / 2))));
+        s.Add(TileSum(room, *histogram,
+                      room.background.ReadWord(BackgroundEntryOffset(0, cx * 2 + q % 2, cy * 2 + q / 2))));
       back[static_cast<size_t>(cy * 16 + cx)] = Pack(s.r / 256, s.g / 256, s.b / 256);
     }
   for (int ty = 0; ty < kThumbnailSide; ++ty)

@@ -80,7 +80,8 @@ class Scanner {
     if (count) {
       out.map16Use.assign(1024, 0);
       for (int ty = 0; ty < kRoomTileSide; ++ty)
-        for (int tx = 0; tx < kRoomTileSide; ++tx) ++out.map16Use[static_cast<size_t>(Map16TileAt(room_, tx, ty) & 1023)];
+        for (int tx = 0; tx < kRoomTileSide; ++tx)
+          ++out.map16Use[static_cast<size_t>(Map16TileAt(room_, tx, ty) & 1023)];
     }
     return out;
   }

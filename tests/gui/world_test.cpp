@@ -81,6 +81,11 @@ class WorldTest : public QObject {
     const Rect inView{box.left - sx, box.top - sy, box.left - sx + 16, box.top - sy + 16};
     return view->WidgetRectOf(inView).center();
   }
+  void LeadFirstExitPastTheLastRoom() {
+    const ListCursor exits = OpenObjectList(room(), kFieldExits, ExitRecord::kSize);
+    const int record = RecordIndex(exits, 0, ExitRecord::kSize);
+    WriteWord(room(), static_cast<uint32_t>(record + ExitRecord::kDestinationRoom), 0x1C5);
+  }
   void Modify() {
     w->shared().document.BeginEdit("test");
     room().map.WriteByte(0, room().map.ReadByte(0) ^ 1);
@@ -93,7 +98,8 @@ class WorldTest : public QObject {
     QVERIFY(dir.isValid());
     const std::vector<uint8_t> image = demo::BuildDemoRom();
     rom = QFile::encodeName(dir.filePath("sample.smc")).toStdString();
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    std::ofstream(rom, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
 
   void init() {
@@ -202,8 +208,7 @@ class WorldTest : public QObject {
   void aBrokenExitSaysWhyAndOpensNothing() {
     QVERIFY(w->OpenRom(rom, 0));
     if (!w->shared().view.settings.ShowExitAreas) w->SendCommand(CMD_VIEW_EXIT_AREAS);
-    const ListCursor exits = OpenObjectList(room(), kFieldExits, ExitRecord::kSize);
-    WriteWord(room(), static_cast<uint32_t>(RecordIndex(exits, 0, ExitRecord::kSize) + ExitRecord::kDestinationRoom), 0x1C5);
+    LeadFirstExitPastTheLastRoom();
     const QPoint at = ShowExit(FirstExit());
     Send(w->mapView(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(room().source.roomNumber, 0u);
@@ -269,8 +274,7 @@ class WorldTest : public QObject {
   void aSaveIntoTheImageScansItAgain() {
     QVERIFY(w->OpenRom(rom, 0));
     QCOMPARE(w->worldState().world()->rooms[0].brokenExits(), 0);
-    const ListCursor exits = OpenObjectList(room(), kFieldExits, ExitRecord::kSize);
-    WriteWord(room(), static_cast<uint32_t>(RecordIndex(exits, 0, ExitRecord::kSize) + ExitRecord::kDestinationRoom), 0x1C5);
+    LeadFirstExitPastTheLastRoom();
     const std::string copy = QFile::encodeName(dir.filePath("copy.smc")).toStdString();
     QVERIFY(QFile::copy(QString::fromStdString(rom), QString::fromStdString(copy)));
     chooser.files = {copy};

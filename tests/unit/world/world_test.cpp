@@ -63,7 +63,8 @@ PlainRoom ReadPlain(const Bytes& b, const RomImage& rom, uint32_t r) {
   out.loads = true;
   const uint32_t entrances = h + 7 + Word(b, h + 7), exits = h + 9 + Word(b, h + 9);
   out.entrances = static_cast<int>(exits - entrances) / 16;
-  for (uint32_t at = exits; !(b[at] == 0xFF && b[at + 1] == 0xFF); at += 10) out.exits.push_back({Word(b, at + 6), b[at + 8]});
+  for (uint32_t at = exits; !(b[at] == 0xFF && b[at + 1] == 0xFF); at += 10)
+    out.exits.push_back({Word(b, at + 6), b[at + 8]});
   return out;
 }
 
