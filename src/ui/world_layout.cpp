@@ -63,7 +63,7 @@ WorldLayout LayOutWorld(const World& world, double nodeWidth, double nodeHeight)
     if (!r.loads) continue;
     for (const WorldExit& e : r.exits) {
       Agedge_t* edge = agedge(g, node(r.number), node(e.room), nullptr, 1);
-      made.push_back({edge, {r.number, e.room, e.entrance, e.broken(), {}}});
+      made.push_back({edge, {r.number, e.room, e.entrance, e.broken(), ExitWhy(world, e), {}}});
     }
   }
 

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "world/world.h"
@@ -21,6 +22,7 @@ struct WorldLayout {
     uint32_t from = 0, to = 0;
     uint8_t entrance = 0;
     bool broken = false;
+    std::string why;              // of a broken exit
     std::vector<QPointF> points;  // the line, from the source's box to the arrow's tip
   };
   std::vector<Node> nodes;

@@ -175,16 +175,9 @@ void WorldWindow::Show(const WorldLayout& layout, int generation) {
     }
     auto* item = scene_->addPath(path, e.broken ? broken : line);
     item->setZValue(e.broken ? 1 : 0);
-    std::string tip = Format("0x%X -> 0x%X, entrance %u", e.from, e.to, e.entrance);
-    const World* world = world_.world();
-    if (e.broken && world) {
-      WorldExit x;
-      x.room = static_cast<uint16_t>(e.to);
-      x.entrance = e.entrance;
-      x.problem = JudgeExit(*world, e.to, e.entrance);
-      tip += ": " + ExitWhy(*world, x);
-    }
-    item->setToolTip(QString::fromStdString(tip));
+    std::string text = Format("0x%X -> 0x%X, entrance %u", e.from, e.to, e.entrance);
+    if (e.broken) text += ": " + e.why;
+    item->setToolTip(QString::fromStdString(text));
     ++edges_;
     brokenEdges_ += e.broken;
   }

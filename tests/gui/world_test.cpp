@@ -284,6 +284,11 @@ class WorldTest : public QObject {
     QCOMPARE(w->worldState().world()->rooms[0].brokenExits(), 1);
     QVERIFY(w->roomBrowser()->itemOf(0)->text().endsWith(", 1 broken"));
     QVERIFY(w->roomBrowser()->itemOf(0)->toolTip().contains("broken: room 0x1C5 is past 0x1BF"));
+    // The world window draws it red, with a grey box for the room past the last.
+    w->SendCommand(CMD_VIEW_WORLD);
+    QTRY_VERIFY_WITH_TIMEOUT(w->worldWindow()->laidOut(), 20000);
+    QCOMPARE(w->worldWindow()->brokenEdgeCount(), 1);
+    QVERIFY(!w->worldWindow()->RoomCentre(0x1C5).isNull());
     QFile::remove(QString::fromStdString(copy));
   }
 
