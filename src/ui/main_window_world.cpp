@@ -3,6 +3,7 @@
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
@@ -43,7 +44,10 @@ void MainWindow::SetUpWorld() {
     if (worldWindow_) worldWindow_->ThumbnailReady(room);
   });
   view_->SetCtrlClick([this](QPoint p) { return FollowExitAt(p); });
-  SetGoToRoomHandler([this](int index) { FollowExit(index); });
+  // Process-wide: a dialog left after this window has gone follows nothing.
+  SetGoToRoomHandler([self = QPointer<MainWindow>(this)](int index) {
+    if (self) self->FollowExit(index);
+  });
   UpdateHistoryItems();
 }
 

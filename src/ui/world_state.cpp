@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 #include "room/rom_image.h"
 #include "room/structure_cache.h"
@@ -53,8 +52,10 @@ bool WorldState::SetImage(const std::string& path) {
   for (const WorldRoom& r : world_->rooms)
     if (r.loads) rooms.push_back(r.number);
   const int generation = generation_;
-  QPointer<WorldState> self(this);
-  worker_ = std::thread([job, rooms, generation, self] {
+  // The thread is joined before this object goes, and a queued call to an object that has gone
+  // is dropped: `state` is valid wherever it is used below.
+  WorldState* state = this;
+  worker_ = std::thread([job, rooms, generation, state] {
     RenderThumbnails(
         job->rom, job->cache, rooms,
         [&](uint32_t room, std::vector<uint32_t> pixels) {
@@ -64,12 +65,12 @@ bool WorldState::SetImage(const std::string& path) {
                         reinterpret_cast<uint32_t*>(image.scanLine(y)));
           // The GUI thread takes it; a thumbnail of an image replaced meanwhile is dropped there.
           QMetaObject::invokeMethod(
-              self.data(),
-              [self, room, generation, image] {
-                if (!self || generation != self->generation_ || room >= self->thumbnails_.size()) return;
-                if (self->thumbnails_[room].isNull()) ++self->ready_;
-                self->thumbnails_[room] = image;
-                if (self->onThumbnail_) self->onThumbnail_(room);
+              state,
+              [state, room, generation, image] {
+                if (generation != state->generation_ || room >= state->thumbnails_.size()) return;
+                if (state->thumbnails_[room].isNull()) ++state->ready_;
+                state->thumbnails_[room] = image;
+                if (state->onThumbnail_) state->onThumbnail_(room);
               },
               Qt::QueuedConnection);
         },

@@ -138,11 +138,12 @@ void WorldWindow::Rebuild() {
     return;
   }
   state_->setText("Laying out the exits...");
-  QPointer<WorldWindow> self(this);
-  worker_ = std::thread([self, generation, copy = *world] {
+  // Joined before this window goes; a queued call to a window that has gone is dropped.
+  WorldWindow* window = this;
+  worker_ = std::thread([window, generation, copy = *world] {
     WorldLayout layout = LayOutWorld(copy, kNodeWidth, kNodeHeight);
     QMetaObject::invokeMethod(
-        self.data(), [self, generation, layout = std::move(layout)] { if (self) self->Show(layout, generation); },
+        window, [window, generation, layout = std::move(layout)] { window->Show(layout, generation); },
         Qt::QueuedConnection);
   });
 }

@@ -5,7 +5,6 @@
 // open it. The rooms no exit leads to are listed beside the graph.
 
 #include <QGraphicsView>
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
