@@ -113,8 +113,9 @@ MainWindow::~MainWindow() {
   }
   editors_ = {};
   view_->SetMouse(nullptr);
-  delete worldWindow_;           // before the world it shows
-  roomsDock_->disconnect(this);  // its hiding below would reach the menu, gone by then
+  delete worldWindow_;  // before the world it shows
+  // Panels hidden as the window goes would reach the menu, gone by then.
+  for (QDockWidget* dock : {roomsDock_, paletteDock_}) dock->disconnect(this);
 }
 
 MainWindow::EditorSlot* MainWindow::SlotOf(int commandId) {

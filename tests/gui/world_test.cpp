@@ -292,6 +292,16 @@ class WorldTest : public QObject {
     QFile::remove(QString::fromStdString(copy));
   }
 
+  void aWindowWithItsPanelsShownGoesCleanly() {
+    QVERIFY(w->OpenRom(rom, 0));
+    w->SendCommand(CMD_VIEW_ROOMS);
+    w->SendCommand(CMD_VIEW_TILE_PALETTE);
+    w->SendCommand(CMD_VIEW_WORLD);
+    QVERIFY(!w->roomsDock()->isHidden() && !w->tilePaletteDock()->isHidden());
+    w.reset();  // the thumbnails and the layout may still be on their way
+    Settle();
+  }
+
   void roomsPanelKeepsItsPlace() {
     auto* panels = qobject_cast<QMainWindow*>(w->roomsDock()->parentWidget());
     QVERIFY(panels);
