@@ -29,7 +29,8 @@ void Set(void* object, int kind, Agraph_t* g, const char* name, const std::strin
 WorldLayout LayOutWorld(const World& world, double nodeWidth, double nodeHeight) {
   std::lock_guard<std::mutex> lock(GraphvizMutex());
   WorldLayout out;
-  GVC_t* gvc = gvContext();
+  // One context for the process: it loads Graphviz's plugins, which it keeps.
+  static GVC_t* gvc = gvContext();
   if (!gvc) return out;
   Agraph_t* g = agopen(const_cast<char*>("world"), Agdirected, nullptr);
   // Straight lines, and short passes of the rank and crossing optimisers: a world of 448 rooms
@@ -93,7 +94,6 @@ WorldLayout LayOutWorld(const World& world, double nodeWidth, double nodeHeight)
     gvFreeLayout(gvc, g);
   }
   agclose(g);
-  gvFreeContext(gvc);
   return out;
 }
 
