@@ -3,7 +3,6 @@
 // exits that lead nowhere. One scan over the image; the room browser, exit following, the world
 // window, `varnel world` and searches over all rooms read it, nothing else loads rooms for them.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,17 +21,13 @@ enum class ExitProblem {
 };
 
 struct WorldExit {
-  uint16_t room = 0;       // destination room, as stored
-  uint8_t entrance = 0;    // destination entrance index, as stored
-  uint16_t x = 0, y = 0;   // the exit area's top-left corner, room pixels
+  uint16_t room = 0;              // destination room, as stored
+  uint8_t entrance = 0;           // destination entrance index, as stored
+  uint16_t x = 0, y = 0;          // the exit area's top-left corner, room pixels
   uint8_t width = 0, height = 0;  // as stored: 16-pixel units minus one
   ExitProblem problem = ExitProblem::None;
   bool broken() const { return problem != ExitProblem::None; }
 };
-
-// Map_16 tiles counted by the 16 x 16 cells of the map that show them, as the renderer reads
-// the map (numbers wrapped at the table's 1024 tiles).
-using Map16Use = std::array<uint16_t, 1024>;
 
 struct WorldRoom {
   uint32_t number = 0;
@@ -47,8 +42,10 @@ struct WorldRoom {
   int entrances = 0;
   // In record order; empty for a room that does not load.
   std::vector<WorldExit> exits;
-  // Only with WorldScanOptions::countMap16Use, for a room that loads; else empty.
-  std::vector<uint16_t> map16Use;  // 1024 entries when counted
+  // Only with WorldScanOptions::countMap16Use, for a room that loads (else empty): for each of
+  // the 1024 Map_16 tiles, the 16 x 16 cells of the map that show it, as the renderer reads the
+  // map (numbers wrapped at the table's 1024 tiles).
+  std::vector<uint16_t> map16Use;
 
   int brokenExits() const;
 };
