@@ -158,7 +158,7 @@ void WorldWindow::Show(const WorldLayout& layout, int generation) {
     state_->setText("Graphviz could not lay out the exits");
     return;
   }
-  const QPen line(QColor(0x40, 0x40, 0x40), 1.5), broken(QColor(0xD0, 0x00, 0x00), 2.0, Qt::DashLine);
+  const QPen line(QColor(0x40, 0x40, 0x40), 1.5), broken(QColor(0xD0, 0x00, 0x00), 3.0, Qt::DashLine);
   for (const WorldLayout::Edge& e : layout.edges) {
     if (e.points.size() < 2) continue;
     QPainterPath path(e.points.front());

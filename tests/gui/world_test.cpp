@@ -289,6 +289,9 @@ class WorldTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(w->worldWindow()->laidOut(), 20000);
     QCOMPARE(w->worldWindow()->brokenEdgeCount(), 1);
     QVERIFY(!w->worldWindow()->RoomCentre(0x1C5).isNull());
+    w->worldWindow()->view()->SetZoom(0.5);
+    w->worldWindow()->view()->centerOn(w->worldWindow()->RoomCentre(0x1C5));
+    Shot("world-broken.png");
     QFile::remove(QString::fromStdString(copy));
   }
 
