@@ -349,6 +349,8 @@ bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   if (AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
                 {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber}))
     RoomOpenedFromRom(romPath, roomNumber);
+  else
+    LeftHistoryEntry();
   return true;
 }
 
@@ -366,6 +368,7 @@ bool MainWindow::OpenMap(const std::string& definitionPath) {
   shared_.currentFileName = definitionPath;
   AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
             {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
+  LeftHistoryEntry();  // Back now returns to the last room of a ROM
   return true;
 }
 

@@ -157,6 +157,13 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void ImageSaved();
   bool FollowExitAt(QPoint viewPoint);
   void GoInHistory(int delta);
+  // The open room is the history's current entry (a map definition opened since is not, even of
+  // the same room; a room saved to a map definition still is).
+  bool OnHistoryEntry() const;
+  // Another document than a room of the history is open now (a map definition, a failed load).
+  void LeftHistoryEntry();
+  // The history step Back (-1) or Forward (+1) takes from the open room.
+  int HistoryStep(int delta) const;
   void UpdateHistoryItems();
   void SaveDockPlaces();
 
@@ -183,6 +190,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   QPointer<WorldWindow> worldWindow_;
   RoomHistory history_;
   bool steppingInHistory_ = false;
+  bool onHistoryEntry_ = false;
 };
 
 }  // namespace varnel::ui

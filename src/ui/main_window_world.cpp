@@ -72,13 +72,12 @@ bool MainWindow::WorldCommand(int id) {
 }
 
 void MainWindow::BeforeRoomChange() {
-  const RoomPlace* here = history_.current();
-  if (here && shared_.room.RoomLoaded && here->room == shared_.room.source.roomNumber)
-    history_.SetView(view_->originX(), view_->originY());
+  if (OnHistoryEntry()) history_.SetView(view_->originX(), view_->originY());
 }
 
 void MainWindow::RoomOpenedFromRom(const std::string& romPath, uint32_t room) {
   if (!steppingInHistory_) history_.Visit({romPath, room, view_->originX(), view_->originY()});
+  onHistoryEntry_ = true;
   world_->SetImage(romPath);  // at once when the image is the one held and unchanged
   browser_->SetCurrentRoom(static_cast<int>(room));
   UpdateHistoryItems();
@@ -90,9 +89,22 @@ void MainWindow::ImageSaved() {
   world_->SetImage(shared_.document.path());
 }
 
+bool MainWindow::OnHistoryEntry() const { return onHistoryEntry_ && shared_.room.RoomLoaded && history_.current(); }
+
+void MainWindow::LeftHistoryEntry() {
+  onHistoryEntry_ = false;
+  UpdateHistoryItems();
+}
+
+int MainWindow::HistoryStep(int delta) const {
+  // Away from the current entry (a map definition, a room that failed to open): Back returns
+  // to it first.
+  return delta < 0 && history_.current() && !OnHistoryEntry() ? 0 : delta;
+}
+
 void MainWindow::UpdateHistoryItems() {
-  menu_->Modify(CMD_GO_BACK, !history_.canGoBack());
-  menu_->Modify(CMD_GO_FORWARD, !history_.canGoForward());
+  menu_->Modify(CMD_GO_BACK, !history_.Peek(HistoryStep(-1)));
+  menu_->Modify(CMD_GO_FORWARD, !history_.Peek(HistoryStep(1)));
 }
 
 bool MainWindow::GoToRoom(uint32_t room, int entrance) {
@@ -153,6 +165,7 @@ void MainWindow::FollowExit(int index) {
 }
 
 void MainWindow::GoInHistory(int delta) {
+  delta = HistoryStep(delta);
   const RoomPlace* next = history_.Peek(delta);
   if (!next) return;
   const RoomPlace target = *next;

@@ -205,6 +205,28 @@ class WorldTest : public QObject {
     QCOMPARE(room().source.roomNumber, 0u);
   }
 
+  void backFromAMapDefinitionReturnsToTheLastRoom() {
+    QVERIFY(w->OpenRom(rom, 1));
+    QVERIFY(w->OpenRom(rom, 2));
+    w->mapView()->PanTo(320, 256);
+    const int x = w->mapView()->originX(), y = w->mapView()->originY();
+    const std::string definition = QFile::encodeName(dir.filePath("two.vnm")).toStdString();
+    chooser.files = {definition};
+    w->SendCommand(CMD_SAVE_MAP);
+    chooser.files = {definition};
+    w->SendCommand(CMD_OPEN_MAP);
+    QCOMPARE(w->shared().document.path(), definition);
+    QVERIFY(w->menuItem(CMD_GO_BACK)->isEnabled());
+    w->SendCommand(CMD_GO_BACK);  // to room 2 of the image, as it was left
+    QCOMPARE(w->shared().document.path(), rom);
+    QCOMPARE(room().source.roomNumber, 2u);
+    QCOMPARE(w->mapView()->originX(), x);
+    QCOMPARE(w->mapView()->originY(), y);
+    w->SendCommand(CMD_GO_BACK);
+    QCOMPARE(room().source.roomNumber, 1u);
+    QVERIFY(!w->menuItem(CMD_GO_BACK)->isEnabled());
+  }
+
   void aBrokenExitSaysWhyAndOpensNothing() {
     QVERIFY(w->OpenRom(rom, 0));
     if (!w->shared().view.settings.ShowExitAreas) w->SendCommand(CMD_VIEW_EXIT_AREAS);
