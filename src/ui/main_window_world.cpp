@@ -60,7 +60,11 @@ bool MainWindow::WorldCommand(int id) {
       menu_->item(CMD_VIEW_ROOMS)->setChecked(!roomsDock_->isHidden());
       return true;
     case CMD_VIEW_WORLD:
-      if (!worldWindow_) worldWindow_ = new WorldWindow(*world_, [this](uint32_t room) { GoToRoom(room); }, this);
+      if (!worldWindow_) {
+        worldWindow_ = new WorldWindow(*world_, [this](uint32_t room) { GoToRoom(room); }, this);
+        if (shared_.room.RoomLoaded && OnHistoryEntry())
+          worldWindow_->SetCurrentRoom(static_cast<int>(shared_.room.source.roomNumber));
+      }
       worldWindow_->show();
       worldWindow_->raise();
       worldWindow_->activateWindow();
@@ -80,6 +84,7 @@ void MainWindow::RoomOpenedFromRom(const std::string& romPath, uint32_t room) {
   onHistoryEntry_ = true;
   world_->SetImage(romPath);  // at once when the image is the one held and unchanged
   browser_->SetCurrentRoom(static_cast<int>(room));
+  if (worldWindow_) worldWindow_->SetCurrentRoom(static_cast<int>(room));
   UpdateHistoryItems();
 }
 

@@ -132,6 +132,7 @@ void WorldWindow::Rebuild() {
   const World* world = world_.world();
   if (!world) {
     scene_->clear();
+    marker_ = nullptr;
     pictures_.clear();
     unreached_->clear();
     state_->setText("No ROM image open");
@@ -151,6 +152,7 @@ void WorldWindow::Rebuild() {
 void WorldWindow::Show(const WorldLayout& layout, int generation) {
   if (generation != generation_) return;  // a newer layout is on its way
   scene_->clear();
+  marker_ = nullptr;  // it went with the scene's items
   pictures_.assign(0x10000, nullptr);
   centres_.assign(0x10000, QPointF());
   edges_ = brokenEdges_ = 0;
@@ -212,12 +214,34 @@ void WorldWindow::Show(const WorldLayout& layout, int generation) {
   const QRectF all = scene_->sceneRect();
   const double fit = std::min(view_->viewport()->width() / all.width(), view_->viewport()->height() / all.height());
   view_->SetZoom(std::min(1.0, fit));
+  SetCurrentRoom(currentRoom_);
+  if (currentRoom_ >= 0 && !RoomCentre(static_cast<uint32_t>(currentRoom_)).isNull())
+    view_->centerOn(RoomCentre(static_cast<uint32_t>(currentRoom_)));
+}
+
+void WorldWindow::SetCurrentRoom(int room) {
+  currentRoom_ = room;
+  const QPointF centre = room >= 0 ? RoomCentre(static_cast<uint32_t>(room)) : QPointF();
+  if (centre.isNull()) {
+    if (marker_) marker_->hide();
+    return;
+  }
+  const QRectF box(centre.x() - kNodeWidth / 2 - 6, centre.y() - kNodeHeight / 2 - 6, kNodeWidth + 12,
+                   kNodeHeight + 12);
+  if (!marker_) {
+    marker_ = scene_->addRect(box, QPen(QColor(0x20, 0x60, 0xE0), 5), Qt::NoBrush);
+    marker_->setZValue(3);
+  }
+  marker_->setRect(box);
+  marker_->show();
 }
 
 void WorldWindow::ThumbnailReady(uint32_t room) {
   if (room >= pictures_.size() || !pictures_[room]) return;
   pictures_[room]->setPixmap(Picture(world_.thumbnail(room), true));
 }
+
+bool WorldWindow::currentRoomFramed() const { return marker_ && marker_->isVisible(); }
 
 QPointF WorldWindow::RoomCentre(uint32_t room) const { return room < centres_.size() ? centres_[room] : QPointF(); }
 

@@ -16,6 +16,7 @@
 #include "ui/world_state.h"
 
 class QGraphicsPixmapItem;
+class QGraphicsRectItem;
 class QGraphicsScene;
 class QLabel;
 class QListWidget;
@@ -47,12 +48,16 @@ class WorldWindow : public QWidget {
   // Lays the current world out again (in the background; the old graph stays until then).
   void Rebuild();
   void ThumbnailReady(uint32_t room);
+  // Frames the open room (-1: none); the graph is centred on it when it is first laid out.
+  void SetCurrentRoom(int room);
 
   bool laidOut() const { return laidOut_; }
   WorldGraphView* view() const { return view_; }
   QListWidget* unreachedList() const { return unreached_; }
   // Scene position of a room's box centre; null point when the graph has no such room.
   QPointF RoomCentre(uint32_t room) const;
+  int currentRoom() const { return currentRoom_; }
+  bool currentRoomFramed() const;
   int edgeCount() const { return edges_; }
   int brokenEdgeCount() const { return brokenEdges_; }
 
@@ -69,6 +74,8 @@ class WorldWindow : public QWidget {
   QListWidget* unreached_ = nullptr;
   QLabel* state_ = nullptr;
   std::vector<QGraphicsPixmapItem*> pictures_;  // by room (nullptr where none)
+  QGraphicsRectItem* marker_ = nullptr;          // around the open room
+  int currentRoom_ = -1;
   std::vector<QPointF> centres_;
   std::thread worker_;
   int generation_ = 0;

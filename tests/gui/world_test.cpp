@@ -270,6 +270,8 @@ class WorldTest : public QObject {
     WorldWindow* world = w->worldWindow();
     QVERIFY(world && world->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(world->laidOut(), 20000);
+    QCOMPARE(world->currentRoom(), 0);  // framed, and the graph centred on it
+    QVERIFY(world->currentRoomFramed());
     const World* scanned = w->worldState().world();
     int exits = 0;
     for (const WorldRoom& r : scanned->rooms) exits += int(r.exits.size());
@@ -287,6 +289,7 @@ class WorldTest : public QObject {
     world->view()->centerOn(centre);
     QTest::mouseDClick(world->view()->viewport(), Qt::LeftButton, Qt::NoModifier, world->view()->mapFromScene(centre));
     QCOMPARE(room().source.roomNumber, 7u);
+    QCOMPARE(world->currentRoom(), 7);
     // Zoom keys of the graph.
     const double zoom = world->view()->zoom();
     QTest::keyClick(world->view(), Qt::Key_Minus, Qt::ControlModifier);
