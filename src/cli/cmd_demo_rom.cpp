@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "demo/demo_rom.h"
 #include "room/file_io.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 void RunDemoRom(const std::string& output) {
   StderrReporter reporter;
+  if (!CheckOutputFolder(output, reporter)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
   std::vector<uint8_t> image = demo::BuildDemoRom();
   if (image.empty()) {
     reporter.ShowBox("Couldn't build the sample ROM: ", "out of memory");

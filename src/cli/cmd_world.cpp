@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "room/rom_image.h"
 #include "room/text_format.h"
 #include "world/world.h"
@@ -15,8 +16,6 @@
 namespace varnel::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct WorldOptions {
   std::string rom;
@@ -33,7 +32,7 @@ std::string WorldFormat(const WorldOptions& opt) {
   std::string ext = dot == std::string::npos ? "" : opt.out.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == "json" || ext == "dot" || ext == "gv") return ext == "json" ? "json" : "dot";
-  throw CLI::ValidationError("--output", "varnel world: cannot tell the format of '" + OneLine(opt.out) +
+  throw CLI::ValidationError("--output", "cannot tell the format of '" + OneLine(opt.out) +
                                              "': name it *.json or *.dot, or give --format json|dot");
 }
 
@@ -48,7 +47,9 @@ Json WorldJson(const World& world) {
     }
     rooms.push_back({{"room", r.number}, {"loads", r.loads}, {"entrances", r.entrances}, {"exits", std::move(exits)}});
   }
-  return {{"format", "varnel-world"}, {"version", 1}, {"rooms", std::move(rooms)}};
+  Json document = JsonDocument("varnel-world");
+  document["rooms"] = std::move(rooms);
+  return document;
 }
 
 // A DOT string literal's contents: quotes and backslashes escaped.
@@ -105,6 +106,10 @@ std::string WorldDot(const World& world) {
 void RunWorld(const WorldOptions& opt) {
   const bool json = WorldFormat(opt) == "json";
   StderrReporter reporter;
+  if (!CheckOutputFolder(opt.out, reporter)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
   RomImage rom;
   const ImageCheck check = rom.OpenImage(opt.rom);
   if (check != ImageCheck::Ok) {
@@ -113,7 +118,7 @@ void RunWorld(const WorldOptions& opt) {
     return;
   }
   const World world = ScanWorld(rom);
-  const std::string text = json ? WorldJson(world).dump(2) + "\n" : WorldDot(world);
+  const std::string text = json ? JsonText(WorldJson(world)) : WorldDot(world);
   if (!WriteOutput(opt.out, reinterpret_cast<const uint8_t*>(text.data()), text.size(), reporter)) {
     ExitCode() = kExitFailure;
     return;

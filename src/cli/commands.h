@@ -12,8 +12,14 @@ void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
 void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 void AddWorldCommand(CLI::App& app);
-// --man-page and --bash-completion (hidden), from the commands added before: call it last.
+// --man-page, --bash-completion, --zsh-completion and --fish-completion (hidden), from the
+// commands added before: call it last.
 void AddSelfDocFlags(CLI::App& app);
+// -q, -v and --pretty, taken anywhere on the line.
+void AddOutputFlags(CLI::App& app);
+// Prints a usage error as one "varnel: " line (an unknown command or option with the closest
+// one) and returns kExitUsage.
+int ReportUsageError(CLI::App& app, const CLI::ParseError& error);
 
 // Exit codes.
 inline constexpr int kExitOk = 0;

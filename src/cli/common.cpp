@@ -11,6 +11,7 @@
 #include <span>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "editing/field_text.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
@@ -66,14 +67,14 @@ std::string OneLine(const std::string& text) {
 }
 
 void PrintError(const char* command, const std::string& text) {
-  std::fprintf(stderr, "varnel %s: %s\n", command, OneLine(text).c_str());
+  std::fputs(ErrorLine(std::string(command) + ": " + text).c_str(), stderr);
 }
 
 void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
-  if (Quiet() && IsSuccessBox(caption)) return;
-  std::fprintf(stderr, "%s\n", BoxLine(caption, text).c_str());
+  std::fputs(ReportLine(caption, text, "", false).c_str(), stderr);
 }
+
 
 void TerminalStatus::SetStatus(int, const std::string& text) {
   static const bool tty = isatty(fileno(stderr));
@@ -127,10 +128,10 @@ uint32_t ParseRomOffset(const std::string& text, const char* what) {
   return v;
 }
 
-uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
+uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* /*command: named by the usage error line*/) {
   auto v = ReadHexStrict(text);
   if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber))
-    throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
+    throw CLI::ValidationError("--room", std::string("room number '") + text +
                                              "' is not valid: it must be hexadecimal, between 0 and 1BF");
   return *v;
 }
@@ -153,6 +154,7 @@ bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& byte
 }
 
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
+  if (!CheckOutputFolder(path, reporter)) return false;
   if (path == "-") {
     bool ok = (n == 0 || std::fwrite(data, 1, n, stdout) == n) && std::fflush(stdout) == 0;
     if (!ok) ReportError(reporter, DiskFull, "standard output");
@@ -223,6 +225,7 @@ std::string CopyImage(std::span<const uint8_t> image) {
 int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
                  bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed) {
   if (!dryRun && output.empty()) return document.SaveToRom(options, romPath, reporter, status, placed);
+  if (!dryRun && !CheckOutputFolder(output, reporter)) return 0;
 
   // The save runs on a copy; a new image takes the output's place whole, once it is complete.
   RomImage source;

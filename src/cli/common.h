@@ -29,7 +29,7 @@ std::string OneLine(const std::string& text);
 std::string BoxLine(const std::string& caption, const std::string& text);
 // One of the three success boxes ("Map saved to file", ...), which -q silences.
 bool IsSuccessBox(const std::string& caption);
-// Prints "varnel <command>: <text>" as one line on stderr.
+// Prints "varnel: <command>: <text>" as one line on stderr.
 void PrintError(const char* command, const std::string& text);
 
 // Status texts go to stderr only when stderr is a terminal (progress while it runs).

@@ -9,9 +9,7 @@ int main(int argc, char** argv) {
   CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnel " VARNEL_VERSION_TEXT, "Show the version and stop");
-  // -q anywhere on the line: the commands hand options they do not know to the app.
-  app.add_flag("-q,--quiet", varnel::cli::Quiet(), "print no success lines (warnings and errors still show)");
-  app.fallthrough();
+  varnel::cli::AddOutputFlags(app);  // -q, -v, --pretty
   varnel::cli::AddInfoCommand(app);
   varnel::cli::AddCodecCommands(app);
   varnel::cli::AddDemoRomCommand(app);
@@ -25,8 +23,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {  // --help, --version and the other flags that answer and stop
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return varnel::cli::kExitUsage;
+    return varnel::cli::ReportUsageError(app, e);
   }
   return varnel::cli::ExitCode();
 }

@@ -4,18 +4,17 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 
 namespace varnel::cli {
 
-nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) {
-  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
-  for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});
-  return reports;
-}
+nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) { return BoxesJson(boxes); }
 
-nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector<SavedStructure>& placed,
-                                      const SaveOptions& options, const std::vector<ShownBox>& boxes) {
-  nlohmann::ordered_json j;
+nlohmann::ordered_json SaveResultJson(const char* format, int result, bool dryRun,
+                                      const std::vector<SavedStructure>& placed, const SaveOptions& options,
+                                      const std::vector<ShownBox>& boxes) {
+  nlohmann::ordered_json j = JsonDocument(format);
+  j["ok"] = result == 1;
   j["result"] = result;
   j["dryRun"] = dryRun;
   nlohmann::ordered_json structures = nlohmann::ordered_json::array();
@@ -32,10 +31,10 @@ nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector
   return j;
 }
 
-void PrintSaveResult(int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
+void PrintSaveResult(const char* format, int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
                      const SaveOptions& options, const std::vector<ShownBox>& boxes) {
   if (json) {
-    std::printf("%s\n", SaveResultJson(result, dryRun, placed, options, boxes).dump().c_str());
+    PrintJson(SaveResultJson(format, result, dryRun, placed, options, boxes));
     return;
   }
   PrintPlaced(placed);

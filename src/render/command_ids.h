@@ -47,11 +47,13 @@ enum CommandId : int {
   CMD_ZOOM_STEP_LAST = 9108,
   CMD_VIEW_TILE_USAGE = 9110,
   CMD_VIEW_TILE_PALETTE = 9111,
+  CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
+  CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
   // The world: the room browser, the world window, Back and Forward through the rooms visited.
-  CMD_VIEW_ROOMS = 9120,
-  CMD_VIEW_WORLD = 9121,
-  CMD_GO_BACK = 9122,
-  CMD_GO_FORWARD = 9123,
+  CMD_VIEW_ROOMS = 9130,
+  CMD_VIEW_WORLD = 9131,
+  CMD_GO_BACK = 9132,
+  CMD_GO_FORWARD = 9133,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

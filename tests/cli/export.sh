@@ -82,11 +82,12 @@ grep -q "room number '1C0' is not valid" "$T/err" || fail "room message: $(cat "
 [ ! -e "$T/x.bmp" ] || fail "file written for a bad room"
 "$VARNEL" export "$T/missing.smc" --room 0 -o "$T/x.bmp" 2> "$T/err"
 [ $? -eq 1 ] || fail "missing ROM exit code"
-grep -q "^Couldn't open file: $T/missing.smc" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
+grep -q "^varnel: Couldn't open file: $T/missing.smc" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
 for out in "$T/no/such/folder/x.bmp" "$T/no/such/folder/x.png"; do
   "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" 2> "$T/err"
   [ $? -eq 1 ] || fail "unwritable $out exit code"
-  [ "$(cat "$T/err")" = "Couldn't open file: $out" ] || fail "unwritable $out message: $(cat "$T/err")"
+  [ "$(cat "$T/err")" = "varnel: Couldn't open file: $out (the folder $T/no/such/folder does not exist)" ] \
+    || fail "unwritable $out message: $(cat "$T/err")"
 done
 # Only regular files are written: a device or a FIFO is refused at once, never opened.
 mkfifo "$T/fifo"
@@ -94,7 +95,7 @@ for out in /dev/full "$T/fifo"; do
   [ -e "$out" ] || continue
   timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" --format bmp 2> "$T/err"
   [ $? -eq 1 ] || fail "$out exit code"
-  [ "$(cat "$T/err")" = "Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
+  [ "$(cat "$T/err")" = "varnel: Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
 done
 # The same for every other file the tool reads or writes: the ROM, compress and decompress.
 "$VARNEL" decompress "$T/demo.smc" --offset 0x20200 -o "$T/stream.bin" > /dev/null 2>&1 || fail "decompress"

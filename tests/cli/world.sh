@@ -88,6 +88,14 @@ fi
 grep -q "name it \*.json or \*.dot" "$T/err" || fail "unknown extension message: $(cat "$T/err")"
 [ ! -e "$T/w.txt" ] || fail "a file was written for a usage error"
 "$VARNEL" world "$T/none.smc" -o "$T/n.json" > /dev/null 2> "$T/err"; [ $? -eq 1 ] || fail "missing image: not 1"
-grep -q "^Couldn't open file: .*none.smc" "$T/err" || fail "missing image message: $(cat "$T/err")"
+grep -q "^varnel: Couldn't open file: .*none.smc" "$T/err" || fail "missing image message: $(cat "$T/err")"
 [ ! -e "$T/n.json" ] || fail "an output was written for a missing image"
+"$VARNEL" world "$T/s.smc" -o "$T/no/such/w.json" > /dev/null 2> "$T/err"; [ $? -eq 1 ] || fail "missing folder: not 1"
+grep -q "^varnel: Couldn't open file: .*w.json (the folder .*no/such does not exist)" "$T/err" \
+  || fail "missing folder message: $(cat "$T/err")"
+# One line, or indented with --pretty: the same document.
+"$VARNEL" world "$T/s.smc" -o - --pretty > "$T/pretty.json" 2> /dev/null || fail "--pretty exited $?"
+[ "$(wc -l < "$T/w.json")" -eq 1 ] || fail "the JSON is not one line"
+python3 -c 'import json,sys; assert json.load(open(sys.argv[1])) == json.load(open(sys.argv[2]))' "$T/w.json" "$T/pretty.json" \
+  || fail "--pretty gives another document"
 echo "world: ok"

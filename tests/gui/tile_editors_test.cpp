@@ -4,7 +4,7 @@
 #include <QColorDialog>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -357,7 +357,7 @@ class TileEditorsTest : public QObject {
     WhenModal([](QWidget* modal) {
       auto* d = qobject_cast<Attributes16x16Dialog*>(modal);
       QVERIFY(d);
-      QCOMPARE(d->exitKind->currentItem()->text(), QString("Exit from Below"));
+      QCOMPARE(d->exitKind->currentText(), QString("Exit from Below"));
       d->event->setChecked(true);
       d->accept();
     });
@@ -435,11 +435,11 @@ class TileEditorsTest : public QObject {
     QCOMPARE(d.windowTitle(), QString("Adjust 16x16 Attributes (Map_Dir)"));
     QCOMPARE(d.exitKind->count(), 16);
     QStringList names;
-    for (int i = 0; i < 16; ++i) names << d.exitKind->item(i)->text();
+    for (int i = 0; i < 16; ++i) names << d.exitKind->itemText(i);
     QCOMPARE(names.mid(0, 13), QStringList({"No Exit", "Exit from Below", "Exit from Above", "Exit from Right",
                                             "Exit from Left", "Fall", "Warp", "Warp from Below", "Warp from Above",
                                             "Warp from Right", "Warp from Left", "Exit", "Do Not Use!"}));
-    QCOMPARE(d.exitKind->currentRow(), 1);
+    QCOMPARE(d.exitKind->currentIndex(), 1);
     QVERIFY(!d.fromAbove->isChecked() && !d.fromLeft->isChecked() && !d.fromRight->isChecked() &&
             !d.fromBelow->isChecked());
     QVERIFY(d.rightBits[0]->isChecked() && !d.rightBits[1]->isChecked());
@@ -449,7 +449,7 @@ class TileEditorsTest : public QObject {
     QCOMPARE(d.attributes(), (std::array<uint8_t, 4>{0x00, 0x11, 0x00, 0x00}));
 
     Attributes16x16Dialog e(nullptr, {0x00, 0x00, 0x00, 0x00});
-    e.exitKind->setCurrentRow(10);
+    e.exitKind->setCurrentIndex(10);
     e.event->setChecked(true);
     e.fromAbove->setChecked(true);
     e.leftBits[0]->setChecked(true);
