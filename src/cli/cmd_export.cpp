@@ -6,6 +6,7 @@
 #include <vector>
 #include <string>
 
+#include "cli/cmd_tiled.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/output.h"
@@ -40,9 +41,9 @@ std::string ExportFormat(const ExportOptions& opt) {
   if (IsStdout(opt.out)) return "png";  // a picture on a pipe: the small form
   std::string ext = opt.out.size() >= 4 ? opt.out.substr(opt.out.size() - 4) : "";
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".png" || ext == ".bmp") return ext.substr(1);
+  if (ext == ".png" || ext == ".bmp" || ext == ".tmx" || ext == ".tmj") return ext.substr(1);
   throw CLI::ValidationError("--output", "cannot tell the format of '" + OneLine(opt.out) +
-                                             "': name it *.png or *.bmp, or give --format png|bmp");
+                                             "': name it *.png, *.bmp, *.tmx or *.tmj, or give --format png|bmp|tmx|tmj");
 }
 
 // The export on standard output: the same bytes as the file would hold.
@@ -64,8 +65,17 @@ int ExportToStdout(const RoomData& room, const ViewSettings& settings, bool png,
 
 void RunExport(const ExportOptions& opt) {
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(opt.room, "export");
-  const bool png = ExportFormat(opt) == "png";
+  const std::string format = ExportFormat(opt);
+  const bool png = format == "png";
   CheckPattern(opt.out, rooms.size(), false, "export");
+  if (IsTiledFormat(format)) {  // a Tiled map with its tilesets and images beside it
+    if (IsStdout(opt.out))
+      throw CLI::ValidationError("--output", "a Tiled map is several files: give a file name");
+    if (opt.noForeground || opt.noBackground || opt.priority || opt.directionTiles || opt.exitTiles || opt.eventTiles)
+      throw CLI::ValidationError("--format", "the view flags are for pictures; a Tiled map has every layer");
+    ExitCode() = ExportTiledRooms(opt.rom, rooms, opt.out, format, opt.jobs) ? kExitOk : kExitFailure;
+    return;
+  }
   ViewSettings settings;  // the editor's start-up settings, changed by the flags
   settings.ShowForeground = !opt.noForeground;
   settings.ShowBackground = !opt.noBackground;
@@ -116,11 +126,14 @@ void AddExportCommand(CLI::App& app) {
   cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c")->required();
   cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
   cmd->add_option("-o,--output", opt->out,
-                  "output file (*.png or *.bmp), - for standard output (PNG unless --format bmp); with several "
-                  "rooms a pattern where {room} becomes the room number, e.g. out/room-{room}.png")
+                  "output file (*.png, *.bmp, or a Tiled map *.tmx, *.tmj with its tilesets beside it), - for "
+                  "standard output (PNG unless --format bmp); with several rooms a pattern where {room} becomes "
+                  "the room number, e.g. out/room-{room}.png")
       ->required();
-  cmd->add_option("--format", opt->format, "png (indexed when it can be) or bmp (32-bit), whatever the name")
-      ->check(CLI::IsMember({"png", "bmp"}));
+  cmd->add_option("--format", opt->format,
+                  "png (indexed when it can be), bmp (32-bit), or a Tiled map: tmx (XML) or tmj (JSON), whatever "
+                  "the name")
+      ->check(CLI::IsMember({"png", "bmp", "tmx", "tmj"}));
   cmd->add_option("--png-level", opt->pngLevel, "PNG compression level, 1 (fastest, the default) to 12 (smallest)")
       ->check(CLI::Range(kPngLevelMin, kPngLevelMax));
   cmd->add_flag("--no-foreground", opt->noForeground, "hide the foreground layer (key 1)");

@@ -11,6 +11,7 @@ void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
 void AddObjectsCommands(CLI::App& app);  // objects export, objects import
+void AddImportCommand(CLI::App& app);    // import of a Tiled map
 void AddWorldCommand(CLI::App& app);
 // --man-page, --bash-completion, --zsh-completion and --fish-completion (hidden), from the
 // commands added before: call it last.

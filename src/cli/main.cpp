@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   varnel::cli::AddExportCommand(app);
   varnel::cli::AddSaveCommands(app);
   varnel::cli::AddObjectsCommands(app);
+  varnel::cli::AddImportCommand(app);
   varnel::cli::AddWorldCommand(app);
   varnel::cli::AddSelfDocFlags(app);
   try {

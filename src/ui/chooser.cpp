@@ -19,6 +19,7 @@ FileFilter FilterFor(FileKind kind) {
     case FileKind::Rom: return {"SNES ROM Image Files (*.smc *.sfc);;All Files (*)", "smc"};
     case FileKind::MapDefinition: return {"Varnel Map Definition Files (*.vnm);;All Files (*)", "vnm"};
     case FileKind::Bitmap: return {"Bitmap File (*.bmp);;PNG Image (*.png);;All Files (*)", "bmp"};
+    case FileKind::TiledMap: return {"Tiled Map Files (*.tmx *.tmj);;Tiled JSON Map Files (*.tmj);;All Files (*)", "tmx"};
   }
   return {"All Files (*)", ""};
 }
@@ -35,6 +36,7 @@ QString DialogName(FileKind kind, bool save) {
     case FileKind::Rom: return save ? "saveRom" : "openRom";
     case FileKind::MapDefinition: return "map";
     case FileKind::Bitmap: return "export";
+    case FileKind::TiledMap: return "tiled";
   }
   return "other";
 }

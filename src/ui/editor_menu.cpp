@@ -56,6 +56,8 @@ std::vector<PopupSpec> Popups() {
         {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
         {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
         {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
+        {"Export to Tiled...", CMD_EXPORT_TILED, kGrayed, false, "Export to &Tiled..."},
+        {"Import from Tiled...", CMD_IMPORT_TILED, kGrayed, false, "&Import from Tiled..."},
         {"E&xit", CMD_EXIT, kEnabled, false}}},
       {"&Edit",
        {{"&Undo", CMD_UNDO, kGrayed, false},
@@ -175,7 +177,8 @@ void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
 
 std::vector<int> EditorMenu::RoomItems() {
   // Enabled by a load, grayed by a failed one, in the order the menu is changed.
-  std::vector<int> items = {CMD_SAVE, CMD_SAVE_MAP, CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP};
+  std::vector<int> items = {CMD_SAVE,          CMD_SAVE_MAP,     CMD_SAVE_MAP_AS, CMD_SAVE_ROM,
+                            CMD_EXPORT_BITMAP, CMD_EXPORT_TILED, CMD_IMPORT_TILED};
   for (const ObjectEditor& e : ObjectEditors()) items.push_back(e.addCommand);
   items.push_back(CMD_MAP_PALETTE);
   return items;

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/tiled_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -212,6 +213,8 @@ void MainWindow::HandleCommand(int id) {
       PostCommand(CMD_SAVE_MAP);
       return;
     case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
+    case CMD_EXPORT_TILED: ExportToTiled(*this); return;
+    case CMD_IMPORT_TILED: ImportFromTiled(*this); return;
     case CMD_EXIT: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); return;
     case CMD_EDITOR_8X8:
     case CMD_EDITOR_16X16:

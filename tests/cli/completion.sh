@@ -47,7 +47,7 @@ expect() {
   got="$("${shell}_offers" "$@" | sort)"
   [ "$got" = "$(printf '%s\n' "${want[@]}" | sort)" ] || fail "$shell, $what: offered '$(echo $got)' for '$*'"
 }
-commands=(info decompress compress demo-rom export save-map insert objects world)
+commands=(info decompress compress demo-rom export import save-map insert objects world)
 jobs=($(seq 1 "$(nproc)" | grep '^1'))
 for shell in bash zsh fish; do
   if [ "$shell" != bash ]; then
@@ -75,9 +75,9 @@ for shell in bash zsh fish; do
     3-1BE 3-1BF -- info x --room 3-1B
   expect "--room lists" $shell 0,3-1BF -- save-map x --room 0,3-1BF
   expect "--room lists" $shell 5,all -- save-map x --room 5,al
-  expect "--format" $shell png bmp -- export x.smc --format ""
-  [ $shell = bash ] && expect "--format=" $shell png bmp -- export x.smc --format = ""
-  [ $shell = bash ] && expect "--format=" $shell png bmp -- export x.smc --format =
+  expect "--format" $shell png bmp tmx tmj -- export x.smc --format ""
+  [ $shell = bash ] && expect "--format=" $shell png bmp tmx tmj -- export x.smc --format = ""
+  [ $shell = bash ] && expect "--format=" $shell png bmp tmx tmj -- export x.smc --format =
   expect "--without" $shell gfx,palette -- insert x.smc --without gfx,pa
   expect "--png-level" $shell 1 10 11 12 -- export x --png-level 1
   expect "-j" $shell "${jobs[@]}" -- info x -j 1

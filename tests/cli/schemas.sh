@@ -78,6 +78,11 @@ check varnel-objects objects export bad.smc --room 3-6
 check varnel-objects-import objects import s.smc room3.json --room 3 --output new3.smc --json
 check varnel-objects-import objects import s.smc room3.json --room 3 --dry-run --json
 check varnel-objects-import objects import missing.smc room3.json --room 3 --json
+"$VARNEL" -q export s.smc --room 3 -o room3.tmx || fail "export room3.tmx"
+sed 's/name="direction" type="int" value="[0-9]*"/name="direction" type="int" value="7"/' room3.tmx > room3e.tmx
+check varnel-import import s.smc room3.tmx --room 3 --json
+check varnel-import import s.smc room3e.tmx --room 3 --dry-run --json
+check varnel-import import missing.smc room3.tmx --room 3 --json
 
 # --pretty: the same document, indented.
 "$VARNEL" info s.smc --room 3 --json --pretty > pretty.json || fail "--pretty"

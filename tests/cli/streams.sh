@@ -30,7 +30,7 @@ done
 for name in x.jpg x noext; do
   "$VARNEL" export s.smc --room 1 -o "$name" > out 2> err
   [ $? -eq 2 ] || fail "export -o $name without --format must exit 2"
-  grep -q "name it \*.png or \*.bmp, or give --format" err || fail "export -o $name: $(cat err)"
+  grep -q "name it \*.png, \*.bmp, \*.tmx or \*.tmj, or give --format" err || fail "export -o $name: $(cat err)"
 done
 [ -e x.jpg ] || [ -e x ] || [ -e noext ] && fail "a refused export wrote a file"
 "$VARNEL" export s.smc --room 1 -o x.jpg --format png 2> /dev/null || fail "--format png"

@@ -82,6 +82,7 @@ const ItemState kAddedItems[] = {
     {CMD_ZOOM_STEP_FIRST + 3, "200%", true, false},         {CMD_ZOOM_STEP_FIRST + 4, "300%", true, false},
     {CMD_ZOOM_STEP_FIRST + 5, "400%", true, false},
     {CMD_VIEW_TILE_USAGE, "Tile &Usage\tU", true, false}, {CMD_VIEW_TILE_PALETTE, "Tile &Palette", true, false},
+    {CMD_EXPORT_TILED, "Export to Tiled...", false, false}, {CMD_IMPORT_TILED, "Import from Tiled...", false, false},
     {CMD_VIEW_ROOMS, "&Rooms", true, false},               {CMD_VIEW_WORLD, "&World...", true, false},
     {CMD_GO_BACK, "&Back", false, false},                  {CMD_GO_FORWARD, "&Forward", false, false},
 };
@@ -90,6 +91,7 @@ const ItemState kAddedItems[] = {
 const ItemState kRoomItems[] = {
     {CMD_SAVE, "&Save", true, false},                   {CMD_SAVE_ROM, "&Save to ROM...", true, false},     {CMD_SAVE_MAP, "Sa&ve to Map", true, false},
     {CMD_SAVE_MAP_AS, "Save to Map &as...", true, false}, {CMD_EXPORT_BITMAP, "&Export as bitmap...", true, false},
+    {CMD_EXPORT_TILED, "Export to &Tiled...", true, false}, {CMD_IMPORT_TILED, "&Import from Tiled...", true, false},
     {CMD_ADD_CHARACTER_START, "&Character Start", true, false}, {CMD_ADD_EXIT, "&Screen Exit Area", true, false},
     {CMD_ADD_CHEST, "&Treasure Chests", true, false},   {CMD_ADD_EVENT, "E&vent Area", true, false},
     {CMD_MAP_PALETTE, "&Map Palette", true, false},     {CMD_EDITOR_8X8, "&8x8 Tile Editor", true, false},
