@@ -59,7 +59,8 @@ int ExportToStdout(const RoomData& room, const ViewSettings& settings, bool png,
     if (r == 0) r = OutOfMemory;
   }
   if (r == 1 && std::fflush(stdout) != 0) r = DiskFull;
-  if (r != 1) ReportError(reporter, r, r == DiskFull ? "standard output" : "");
+  if (r == DiskFull) ReportStdoutFailed(reporter);
+  else if (r != 1) ReportError(reporter, r, "");
   return r;
 }
 

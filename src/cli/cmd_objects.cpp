@@ -121,7 +121,7 @@ void RunObjectsImport(const ImportArgs& args) {
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
   if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
-    if (args.json) PrintSaveResult("varnel-objects-import", 0, args.dryRun, true, {}, options, reporter.boxes);
+    if (args.json) PrintSaveResult("varnel-objects-import", SaveResult::NotOpened, args.dryRun, true, false, {}, options, reporter.boxes);
     return;
   }
   ObjectsProblem problem;
@@ -134,10 +134,9 @@ void RunObjectsImport(const ImportArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult("varnel-objects-import", r, args.dryRun, args.json, placed, options, reporter.boxes);
-  if (r != 1) return;
+  const SaveResult r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  PrintSaveResult("varnel-objects-import", r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  if (r != SaveResult::Saved) return;
   ExitCode() = kExitOk;
 }
 

@@ -41,6 +41,7 @@ struct InsertArgs {
   bool optimal = false;
   std::string output;
   bool backup = false;
+  int keepBackups = kDefaultKeepBackups;
   bool fixChecksum = false;
   bool dryRun = false;
   bool json = false;
@@ -121,6 +122,7 @@ void RunInsert(const InsertArgs& args) {
   options.insertScratchpad = args.scratchpad;
   options.optimalCompression = args.optimal;
   options.keepBackup = args.backup;
+  options.keepBackups = args.keepBackups;
   options.fixChecksum = args.fixChecksum;
 
   StderrReporter reporter;
@@ -129,15 +131,14 @@ void RunInsert(const InsertArgs& args) {
   ViewState view;
   MapDefinition def;
   if (!document->OpenFromMap(view, def, args.map, reporter, status)) {
-    if (args.json) PrintSaveResult("varnel-insert", 0, args.dryRun, true, {}, options, reporter.boxes);
+    if (args.json) PrintSaveResult("varnel-insert", SaveResult::NotOpened, args.dryRun, true, false, {}, options, reporter.boxes);
     ExitCode() = kExitFailure;
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult("varnel-insert", r, args.dryRun, args.json, placed, options, reporter.boxes);
-  ExitCode() = r == 1 ? kExitOk : kExitFailure;
+  const SaveResult r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  PrintSaveResult("varnel-insert", r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  ExitCode() = r == SaveResult::Saved ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -167,7 +168,11 @@ void AddSaveCommands(CLI::App& app) {
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
   in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
-  in->add_flag("--backup", insert->backup, "keep the image as it was in NAME.bak beside it before writing");
+  in->add_flag("--backup", insert->backup,
+               "keep the image as it was beside it before writing: NAME.bak the first time (never replaced), then "
+               "NAME.2.bak, NAME.3.bak, ...");
+  in->add_option("--keep-backups", insert->keepBackups, "numbered backups kept with --backup, the newest (default 9)")
+      ->check(CLI::Range(0, kMaxKeepBackups));
   in->add_flag("--fix-checksum", insert->fixChecksum, "bring the internal checksum and its complement up to date");
   in->add_flag("--dry-run", insert->dryRun, "say where each structure would go, with every warning; write nothing");
   in->add_flag("--json", insert->json, "print the result as a varnel-insert JSON document");

@@ -31,7 +31,7 @@ struct ImportArgs {
 constexpr const char* kImportFormat = "varnel-import";
 
 // The save's result with what the map changed.
-void PrintImportJson(int result, bool dryRun, const std::vector<SavedStructure>& placed, const SaveOptions& options,
+void PrintImportJson(SaveResult result, bool dryRun, const std::vector<SavedStructure>& placed, const SaveOptions& options,
                      const std::vector<ShownBox>& boxes, const tiled::TiledImportResult& import) {
   Json j = SaveResultJson(kImportFormat, result, dryRun, placed, options, boxes);
   j["cellsChanged"] = import.cellsChanged;
@@ -55,7 +55,7 @@ void RunImport(const ImportArgs& args) {
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
   if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
-    if (args.json) PrintImportJson(0, args.dryRun, {}, options, reporter.boxes, {});
+    if (args.json) PrintImportJson(SaveResult::NotOpened, args.dryRun, {}, options, reporter.boxes, {});
     return;
   }
   tiled::TiledImportResult result = tiled::ImportTiledMap(*document, args.file);
@@ -69,7 +69,7 @@ void RunImport(const ImportArgs& args) {
   options.insertMap16 = result.tilesChanged > 0;
   options.insertPalette = options.insertBackground = options.insertGfx = false;
   if (!options.insertRoom && !options.insertMap16) {
-    if (args.json) PrintImportJson(1, args.dryRun, {}, options, {}, result);
+    if (args.json) PrintImportJson(SaveResult::Saved, args.dryRun, {}, options, {}, result);
     else PrintSuccess(false, "the map holds no change to room 0x%X: nothing written\n", number);
     ExitCode() = kExitOk;
     return;
@@ -78,11 +78,10 @@ void RunImport(const ImportArgs& args) {
     PrintSuccess(false, "%d cells, %d tile attribute records%s changed\n", result.cellsChanged, result.tilesChanged,
                  result.objectsChanged ? " and the objects" : "");
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
+  const SaveResult r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
   if (args.json) PrintImportJson(r, args.dryRun, placed, options, reporter.boxes, result);
-  else PrintSaveResult(kImportFormat, r, args.dryRun, false, placed, options, reporter.boxes);
-  if (r == 1) ExitCode() = kExitOk;
+  else PrintSaveResult(kImportFormat, r, args.dryRun, false, NamesStdout(args.output), placed, options, reporter.boxes);
+  if (r == SaveResult::Saved) ExitCode() = kExitOk;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
 void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 void AddImportCommand(CLI::App& app);    // import of a Tiled map
+void AddGraphicsCommands(CLI::App& app); // graphics export/import, palette export/import
+void AddPatchCommands(CLI::App& app);    // patch create, apply, info
 void AddWorldCommand(CLI::App& app);
 // --man-page, --bash-completion, --zsh-completion and --fish-completion (hidden), from the
 // commands added before: call it last.
@@ -21,6 +23,9 @@ void AddOutputFlags(CLI::App& app);
 // Prints a usage error as one "varnel: " line (an unknown command or option with the closest
 // one) and returns kExitUsage.
 int ReportUsageError(CLI::App& app, const CLI::ParseError& error);
+
+// VARNEL_TEST_KILL_AT_STEP (the tool's tests only): see test_hooks.cpp.
+void InstallTestHooks();
 
 // Exit codes.
 inline constexpr int kExitOk = 0;

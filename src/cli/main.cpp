@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
+  varnel::cli::InstallTestHooks();
   CLI::App app{"varnel: inspect, export and insert rooms of a Varnel Tales ROM image"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnel " VARNEL_VERSION_TEXT, "Show the version and stop");
@@ -17,14 +19,19 @@ int main(int argc, char** argv) {
   varnel::cli::AddSaveCommands(app);
   varnel::cli::AddObjectsCommands(app);
   varnel::cli::AddImportCommand(app);
+  varnel::cli::AddGraphicsCommands(app);
+  varnel::cli::AddPatchCommands(app);
   varnel::cli::AddWorldCommand(app);
   varnel::cli::AddSelfDocFlags(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version and the other flags that answer and stop
-    return app.exit(e);
+    const int code = app.exit(e);
+    return varnel::cli::FinishStdout() ? code : varnel::cli::kExitFailure;
   } catch (const CLI::ParseError& e) {
     return varnel::cli::ReportUsageError(app, e);
   }
+  // Everything written to standard output must have arrived: a lost byte fails the run.
+  if (!varnel::cli::FinishStdout()) return varnel::cli::kExitFailure;
   return varnel::cli::ExitCode();
 }

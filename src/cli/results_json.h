@@ -15,13 +15,15 @@ namespace varnel::cli {
 //  "structures": [{"name", "address", "snesAddress", "size", "pointerEntry"}],
 //  "nextInsertAddress", "continueAddress", "reports": [{"caption", "text"}]}
 // (docs/varnel-insert.schema.json; `format` names the command: "varnel-insert", ...)
-nlohmann::ordered_json SaveResultJson(const char* format, int result, bool dryRun,
+nlohmann::ordered_json SaveResultJson(const char* format, SaveResult result, bool dryRun,
                                       const std::vector<SavedStructure>& placed, const SaveOptions& options,
                                       const std::vector<ShownBox>& boxes);
 
 // What insert and objects import print after a save: the JSON object, or one line per structure
-// placed, the next addresses and (dry run) "dry run: nothing written".
-void PrintSaveResult(const char* format, int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
+// placed, the next addresses and (dry run) "dry run: nothing written"; nothing of a save that
+// failed but its JSON object. `toStderr`: all of it goes to stderr (the image went to stdout).
+void PrintSaveResult(const char* format, SaveResult result, bool dryRun, bool json, bool toStderr,
+                     const std::vector<SavedStructure>& placed,
                      const SaveOptions& options, const std::vector<ShownBox>& boxes);
 
 nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes);

@@ -5,7 +5,7 @@
 
 #include "editing/compact_map32.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/load_room.h"
 #include "room/tile_formats.h"
 
@@ -155,15 +155,15 @@ int RoomDocument::AfterOpen(int result, const std::string& path) {
   return 1;
 }
 
-int RoomDocument::SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter,
-                            StatusSink& status, std::vector<SavedStructure>* placed) {
-  const int result = SaveRoomToRom(room_, options, romPath, reporter, status, placed);
-  if (result == 1) {
+SaveResult RoomDocument::SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter,
+                                   StatusSink& status, std::vector<SavedStructure>* placed, const SaveTarget& target) {
+  const SaveResult result = SaveRoomToRom(room_, options, romPath, reporter, status, placed, target);
+  if (result == SaveResult::Saved && target.kind != SaveTarget::Kind::DryRun) {
     for (int i = 0; i < kSavedPartCount; ++i) {
       const DataBlock& block = *BlockOf(room_, PartAt(i));
       saved_[static_cast<size_t>(i)] = {block.bytes, block.length};
     }
-    path_ = romPath;
+    path_ = target.kind == SaveTarget::Kind::Output ? target.output : romPath;
     UpdateModified();
     Notify(DocumentChange::Kind::Saved, {});
   }

@@ -82,10 +82,11 @@ class RoomDocument {
   // be opened as a regular file is refused as an image is.
   int OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path, Reporter& reporter,
                   StatusSink& status);
-  // Inserts the room into the image at romPath (SaveRoomToRom); a result of 1 makes the current
-  // state the saved one.
-  int SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter, StatusSink& status,
-                std::vector<SavedStructure>* placed = nullptr);
+  // Inserts the room into the image at romPath (SaveRoomToRom, which reports every outcome); a
+  // save that wrote the image (or the image under another name) makes the current state the
+  // saved one.
+  SaveResult SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter, StatusSink& status,
+                       std::vector<SavedStructure>* placed = nullptr, const SaveTarget& target = SaveTarget::InPlace());
   // Writes the eight structure files under the definition's names; with a definitionPath, first
   // the definition file itself there (which names the files afresh). 1 when everything was written
   // (the current state is then the saved one), 0 after reporting.

@@ -11,7 +11,8 @@
 #include "render/export_bitmap.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
+#include "fs/output_file.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -152,7 +153,7 @@ int EncodePng(const std::vector<uint32_t>& picture, const PngWriter& write, int 
 }
 
 int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, Reporter& reporter, int level) {
-  FileReplacer replacer;
+  OutputFile replacer;
   FileStatus begun = replacer.Begin(fileName);
   if (begun != FileStatus::Ok) {
     ReportError(reporter, OpenFailed, FileReportText(fileName, begun));
@@ -162,7 +163,7 @@ int WritePng(const std::vector<uint32_t>& picture, const std::string& fileName, 
   if (r == 1 && replacer.Commit() != FileStatus::Ok) r = DiskFull;
   if (r != 1) {
     replacer.Abandon();
-    ReportError(reporter, r, r == OutOfMemory ? "" : fileName);
+    ReportError(reporter, r, r == OutOfMemory ? "" : r == DiskFull ? FileReportText(fileName, FileStatus::WriteFailed) : fileName);
     return r;
   }
   ReportSuccess(reporter, BitmapSavedToFile, fileName);

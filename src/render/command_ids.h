@@ -39,6 +39,7 @@ enum CommandId : int {
   CMD_VIEW_EVENT_TILES = 9033,
   CMD_UNDO = 9040,
   CMD_REDO = 9041,
+  CMD_CREATE_PATCH = 9042,  // File > Create Patch...
   // Additions of this editor: zoom and the tile tools.
   CMD_ZOOM_IN = 9100,
   CMD_ZOOM_OUT = 9101,

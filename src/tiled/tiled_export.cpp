@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "editing/room_objects.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 #include "tiled/object_layers.h"
 #include "tiled/tile_attributes.h"

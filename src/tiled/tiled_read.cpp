@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 #include <string_view>
 
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "tiled/layer_data.h"
 #include "tiled/tiled_map.h"
 

@@ -20,6 +20,9 @@ FileFilter FilterFor(FileKind kind) {
     case FileKind::MapDefinition: return {"Varnel Map Definition Files (*.vnm);;All Files (*)", "vnm"};
     case FileKind::Bitmap: return {"Bitmap File (*.bmp);;PNG Image (*.png);;All Files (*)", "bmp"};
     case FileKind::TiledMap: return {"Tiled Map Files (*.tmx *.tmj);;Tiled JSON Map Files (*.tmj);;All Files (*)", "tmx"};
+    case FileKind::TileSheet: return {"PNG Tile Sheet (*.png);;All Files (*)", "png"};
+    case FileKind::Palette: return {"GIMP Palette (*.gpl);;JASC Palette (*.pal);;All Files (*)", "gpl"};
+    case FileKind::Patch: return {"BPS Patch (*.bps);;IPS Patch (*.ips);;All Files (*)", "bps"};
   }
   return {"All Files (*)", ""};
 }
@@ -37,6 +40,9 @@ QString DialogName(FileKind kind, bool save) {
     case FileKind::MapDefinition: return "map";
     case FileKind::Bitmap: return "export";
     case FileKind::TiledMap: return "tiled";
+    case FileKind::TileSheet: return "tileSheet";  // one folder for both ways
+    case FileKind::Palette: return "paletteFile";
+    case FileKind::Patch: return save ? "savePatch" : "openPatch";
   }
   return "other";
 }

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace varnel::ui {
 
-enum class FileKind { Rom, MapDefinition, Bitmap, TiledMap };
+enum class FileKind { Rom, MapDefinition, Bitmap, TiledMap, TileSheet, Palette, Patch };
 
 // The answers to the question asked before a room with unsaved changes goes.
 enum class UnsavedAnswer { SaveToRom, SaveToMap, Discard, Cancel };

@@ -58,6 +58,7 @@ std::vector<PopupSpec> Popups() {
         {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
         {"Export to Tiled...", CMD_EXPORT_TILED, kGrayed, false, "Export to &Tiled..."},
         {"Import from Tiled...", CMD_IMPORT_TILED, kGrayed, false, "&Import from Tiled..."},
+        {"Create &Patch...", CMD_CREATE_PATCH, kEnabled, false},
         {"E&xit", CMD_EXIT, kEnabled, false}}},
       {"&Edit",
        {{"&Undo", CMD_UNDO, kGrayed, false},

@@ -101,6 +101,16 @@ QString LastFolder(const QString& dialog) {
 
 void SetLastFolder(const QString& dialog, const QString& folder) { Store().setValue("folders/" + dialog, folder); }
 
+// Paths hold '/', which a settings key would take as groups: the key is the path in hex.
+QString PatchOriginal(const QString& image) {
+  const QString original = Store().value("patchOriginals/" + QString::fromLatin1(image.toUtf8().toHex())).toString();
+  return !original.isEmpty() && QFileInfo(original).isFile() ? original : QString();
+}
+
+void SetPatchOriginal(const QString& image, const QString& original) {
+  Store().setValue("patchOriginals/" + QString::fromLatin1(image.toUtf8().toHex()), original);
+}
+
 std::array<QRgb, 16> CustomColours() {
   std::array<QRgb, 16> colours{};
   const QStringList names = Store().value("palette/customColours").toStringList();
@@ -110,6 +120,7 @@ std::array<QRgb, 16> CustomColours() {
   }
   return colours;
 }
+
 
 void SetCustomColours(const std::array<QRgb, 16>& colours) {
   QStringList names;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "room/save_plan.h"  // the backup count's default
+
 namespace varnel::ui {
 
 // One entry of File > Open Recent: a room of a ROM image, or a map definition file.
@@ -40,6 +42,11 @@ void SetWindowGeometry(const QString& window, const QByteArray& geometry);
 QString LastFolder(const QString& dialog);
 void SetLastFolder(const QString& dialog, const QString& folder);
 
+// The original image File > Create Patch makes patches of `image` against (absolute paths);
+// empty when none is remembered or it is gone.
+QString PatchOriginal(const QString& image);
+void SetPatchOriginal(const QString& image, const QString& original);
+
 // The 16 custom colours of the colour chooser (black where unset or unreadable).
 std::array<QRgb, 16> CustomColours();
 void SetCustomColours(const std::array<QRgb, 16>& colours);
@@ -50,8 +57,7 @@ bool ConfirmSaves();
 void SetConfirmSaves(bool on);
 
 // How many numbered backups of an image (NAME.2.bak, NAME.3.bak, ...) are kept beside NAME.bak.
-inline constexpr int kDefaultKeepBackups = 9;
-inline constexpr int kMaxKeepBackups = 99;
+// (kDefaultKeepBackups and kMaxKeepBackups are the core's, room/save_plan.h.)
 int KeepBackups();  // 1 to kMaxKeepBackups; the default where unset or unreadable
 void SetKeepBackups(int count);
 

@@ -29,6 +29,7 @@
 #include "ui/editor_icon.h"
 #include "ui/editor_settings.h"
 #include "ui/map_mouse.h"
+#include "ui/patch_command.h"
 #include "ui/preferences_dialog.h"
 #include "ui/tile_palette.h"
 #include "editing/select16x16.h"
@@ -215,6 +216,15 @@ void MainWindow::HandleCommand(int id) {
     case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
     case CMD_EXPORT_TILED: ExportToTiled(*this); return;
     case CMD_IMPORT_TILED: ImportFromTiled(*this); return;
+    case CMD_CREATE_PATCH: {
+      // The image as last saved: the ROM the room is open from (a map definition names none).
+      const std::string& path = shared_.document.path();
+      const bool rom = shared_.room.RoomLoaded && !path.empty() &&
+                       QFileInfo(QFile::decodeName(path.c_str())).suffix().toLower() != "vnm";
+      CreatePatchCommand(this, rom ? path : std::string(), rom && shared_.document.modified(), *chooser_, reporter(),
+                         *status_);
+      return;
+    }
     case CMD_EXIT: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); return;
     case CMD_EDITOR_8X8:
     case CMD_EDITOR_16X16:
@@ -485,18 +495,18 @@ bool MainWindow::SaveIntoImage(const std::string& romPath, bool ask) {
     SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
   }
   SaveOptions& options = known->second;
+  options.keepBackups = KeepBackups();
   shared_.currentFileName = romPath;
-  const int result = shared_.document.SaveToRom(options, romPath, reporter(), *status_);
-  if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
+  const bool saved = shared_.document.SaveToRom(options, romPath, reporter(), *status_) == SaveResult::Saved;
   // The next image starts with these check boxes; the addresses the save moved on are this
   // image's.
   shared_.saveOptions = options;
-  if (result == 1) {
+  if (saved) {
     SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
     saveTarget_ = SaveTarget::Rom;
     ImageSaved();
   }
-  return result == 1;
+  return saved;
 }
 
 bool MainWindow::SaveToMap() {

@@ -80,7 +80,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   // Replaceable for tests: null restores the message boxes and the real dialogs.
   void SetReporter(Reporter* reporter) { reporter_ = reporter; }
   void SetChooser(EditorChooser* chooser) { chooser_ = chooser ? chooser : &defaultChooser_; }
-  EditorChooser& chooser() { return *chooser_; }
+  EditorChooser& chooser() override { return *chooser_; }
 
   QAction* menuItem(int id) const { return menu_->item(id); }
   StatusLine* statusLine() const { return status_; }

@@ -52,7 +52,7 @@ grep -q "^varnel: Decompression of structure failed: stream at 0x200$" "$T/err" 
 
 "$VARNEL" decompress "$T/missing.smc" --offset 0x200 -o "$T/x.bin" 2> "$T/err"
 [ $? -eq 1 ] || fail "missing ROM should exit 1"
-grep -q "^varnel: Couldn't open file: $T/missing.smc$" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/missing.smc (No such file or directory)" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
 
 printf 'A' > "$T/one.bin"
 "$VARNEL" compress "$T/one.bin" -o "$T/x.bin" 2> "$T/err"

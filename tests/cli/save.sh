@@ -113,7 +113,7 @@ cmp -s "$T/none.smc" "$T/demo.smc" || fail "a refused definition changed the ima
 # Failures: exit 1 with the usual box; usage errors exit 2.
 "$VARNEL" insert "$T/missing.smc" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a missing image did not exit 1"
-grep -qxF "varnel: Couldn't open file: $T/missing.smc" "$T/err" || fail "missing image: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/missing.smc (No such file or directory)" "$T/err" || fail "missing image: $(cat "$T/err")"
 "$VARNEL" insert "$T" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a folder did not exit 1"
 "$VARNEL" save-map "$T/demo.smc" --room 0 -o "$T/nowhere/r.vnm" > /dev/null 2> "$T/err"

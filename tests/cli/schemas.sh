@@ -83,6 +83,19 @@ sed 's/name="direction" type="int" value="[0-9]*"/name="direction" type="int" va
 check varnel-import import s.smc room3.tmx --room 3 --json
 check varnel-import import s.smc room3e.tmx --room 3 --dry-run --json
 check varnel-import import missing.smc room3.tmx --room 3 --json
+"$VARNEL" graphics export s.smc --room 3 -o sheet.png || fail "graphics export"
+check varnel-graphics-import graphics import s.smc sheet.png --room 3 --output new4.smc --json
+check varnel-graphics-import graphics import s.smc sheet.png --room 3 --dry-run --json
+check varnel-graphics-import graphics import s.smc missing.png --room 3 --json
+"$VARNEL" palette export s.smc --room 3 -o room3.gpl || fail "palette export"
+check varnel-palette-import palette import s.smc room3.gpl --room 3 --dry-run --json
+check varnel-palette-import palette import missing.smc room3.gpl --room 3 --json
+"$VARNEL" patch create s.smc new4.smc -o p.bps || fail "patch create"
+"$VARNEL" patch create s.smc new4.smc -o p.ips || fail "patch create ips"
+head -c 40 p.bps > cut.bps
+check varnel-patch-info patch info p.bps --json
+check varnel-patch-info patch info p.ips --json
+check varnel-patch-info patch info cut.bps --json
 
 # --pretty: the same document, indented.
 "$VARNEL" info s.smc --room 3 --json --pretty > pretty.json || fail "--pretty"

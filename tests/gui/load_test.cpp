@@ -12,6 +12,7 @@
 
 #include "demo/demo_rom.h"
 #include "gui/gui_fixtures.h"
+#include "ui/editor_settings.h"
 #include "ui/main_window.h"
 
 using namespace varnel;
@@ -183,6 +184,23 @@ class LoadTest : public QObject {
     w->SendCommand(CMD_SAVE_ROM);
     QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to ROM"));
     QVERIFY(w->shared().saveOptions.insertAddress > 0x88000u);
+    // The first save keeps copy.bak; later runs number their backups and keep the newest
+    // keepBackups of those, never copy.bak.
+    QVERIFY(QFile::exists(QString::fromStdString(Path("copy.bak"))));
+    SetKeepBackups(1);
+    for (int run = 2; run <= 3; ++run) {
+      cleanup();  // the editor started again
+      init();
+      OpenRoom("1");
+      chooser.files = {copy};
+      chooser.saveDialogResult = 1;
+      w->SendCommand(CMD_SAVE_ROM);
+      QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to ROM"));
+    }
+    QVERIFY(QFile::exists(QString::fromStdString(Path("copy.bak"))));
+    QVERIFY(!QFile::exists(QString::fromStdString(Path("copy.2.bak"))));
+    QVERIFY(QFile::exists(QString::fromStdString(Path("copy.3.bak"))));
+    SetKeepBackups(kDefaultKeepBackups);
     const size_t before = boxes.boxes.size();
     chooser.files = {copy};
     chooser.roomDialogResult = 1;

@@ -46,6 +46,7 @@ const ItemState kStartItems[] = {
     {CMD_SAVE_MAP, "Sa&ve to Map", false, false},
     {CMD_SAVE_MAP_AS, "Save to Map &as...", false, false},
     {CMD_EXPORT_BITMAP, "Export as bitmap...", false, false},
+    {CMD_CREATE_PATCH, "Create &Patch...", true, false},
     {CMD_EXIT, "E&xit", true, false},
     {CMD_UNDO, "&Undo", false, false},
     {CMD_REDO, "&Redo", false, false},

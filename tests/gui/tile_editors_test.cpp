@@ -136,7 +136,12 @@ class TileEditorsTest : public QObject {
     QCOMPARE(b8->text(), QString("Edit 8x8 Attributes"));
     QCOMPARE(b8->geometry(), QRect(60, 298, 140, 25));
     QCOMPARE(bBack->geometry(), QRect(60, 261, 140, 25));
-    QVERIFY(win[0]->findChildren<QPushButton*>().isEmpty());
+    // The 8x8 editor's only buttons are the tile sheet's, below the colour strip.
+    const QList<QPushButton*> sheet = win[0]->findChildren<QPushButton*>();
+    QCOMPARE(sheet.size(), 2);
+    for (QPushButton* b : sheet) QVERIFY(b->geometry().top() > kColourStripRect.bottom);
+    QCOMPARE(win[0]->findChild<QPushButton*>("exportSheet")->text(), QString("Export Sheet..."));
+    QCOMPARE(win[0]->findChild<QPushButton*>("importSheet")->text(), QString("Import Sheet..."));
   }
 
   void pictureExistsFromFirstPaintUntilClose() {

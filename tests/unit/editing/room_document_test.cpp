@@ -275,11 +275,11 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
   // A save that fails keeps the room modified.
   ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0x10, 0x1234); }));
   SaveOptions options;
-  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), 0);
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), SaveResult::NotOpened);
   EXPECT_TRUE(doc.modified());
   // Saved to the ROM: the same.
   fs::copy_file(SampleRom(), folder.path / "copy.smc");
-  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
   EXPECT_FALSE(doc.modified());
 }
 
