@@ -6,7 +6,6 @@
 #include "render/render_threads.h"
 #include "room/load_room.h"
 #include "room/reporter.h"
-#include "room/view_state.h"
 
 namespace varnel {
 
@@ -93,11 +92,10 @@ void RenderThumbnails(const RomImage& rom, StructureCache& cache, const std::vec
   ForEachRow(static_cast<int>(rooms.size()), [&](int i) {
     if (stop && stop->load(std::memory_order_relaxed)) return;
     RoomData room;
-    ViewState view;
     RecordingReporter reporter;
     NullStatus status;
     room.source.roomNumber = rooms[static_cast<size_t>(i)];
-    if (LoadRoomFromImage(room, view, rom, reporter, status, &cache) != 1) return;
+    if (LoadRoomFromImage(room, rom, reporter, status, &cache) != 1) return;
     done(room.source.roomNumber, RenderThumbnail(room));
   });
 }
