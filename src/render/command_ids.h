@@ -62,6 +62,11 @@ enum CommandId : int {
   CMD_VIEW_STAMPS = 9205,
   CMD_FIND_IN_ALL_ROOMS = 9206,
   CMD_DROP_STAMP = 9207,  // Escape: the stamp is dropped, else the selection cleared
+  // The world: the room browser, the world window, Back and Forward through the rooms visited.
+  CMD_VIEW_ROOMS = 9140,
+  CMD_VIEW_WORLD = 9141,
+  CMD_GO_BACK = 9142,
+  CMD_GO_FORWARD = 9143,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

@@ -95,7 +95,11 @@ const SubmenuSpec kSubmenus[] = {
      {{"Tile &Usage\tU", CMD_VIEW_TILE_USAGE, kEnabled, true},
       {"Find &in All Rooms", CMD_FIND_IN_ALL_ROOMS, kGrayed, false},
       {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true},
-      {"S&tamps", CMD_VIEW_STAMPS, kEnabled, true}}},
+      {"S&tamps", CMD_VIEW_STAMPS, kEnabled, true},
+      {"&Rooms", CMD_VIEW_ROOMS, kEnabled, true},
+      {"&World...", CMD_VIEW_WORLD, kEnabled, false},
+      {"&Back", CMD_GO_BACK, kGrayed, false},
+      {"&Forward", CMD_GO_FORWARD, kGrayed, false}}},
 };
 
 // The platform's usual keys for the file commands and undo, shown beside the items' texts. None
@@ -115,6 +119,8 @@ const ItemShortcut kShortcuts[] = {
     {CMD_EXIT, {Qt::CTRL | Qt::Key_Q}},
     {CMD_UNDO, {Qt::CTRL | Qt::Key_Z}},
     {CMD_REDO, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}},
+    {CMD_GO_BACK, {Qt::ALT | Qt::Key_Left}},
+    {CMD_GO_FORWARD, {Qt::ALT | Qt::Key_Right}},
 };
 // The map's selection and stamps: keys of the main window only, so that the tile editors' windows
 // and text fields keep their own.

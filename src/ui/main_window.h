@@ -17,6 +17,9 @@
 #include "ui/save_feedback.h"
 #include "ui/status_line.h"
 #include "ui/tile_editors.h"
+#include "ui/world_state.h"
+#include "ui/world_window.h"
+#include "world/room_history.h"
 
 class QAction;
 class QDockWidget;
@@ -27,6 +30,7 @@ namespace varnel::ui {
 class MapMouse;
 class StampTool;
 class StampsPanel;
+class RoomBrowser;
 class TilePalette;
 
 class MainWindow final : public CommandWindow, public MapViewHooks {
@@ -97,6 +101,21 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   QDockWidget* stampsDock() const { return stampsDock_; }
   // Asks for the name of a stamp to save (nullopt: cancelled); null restores the real dialog.
   void SetStampNameAsker(std::function<std::optional<QString>()> ask);
+  // The world of the image (main_window_world.cpp): the "Rooms" panel, exit following, Back and
+  // Forward, the world window (null until View > World... opened it).
+  WorldState& worldState() const { return *world_; }
+  RoomBrowser* roomBrowser() const { return browser_; }
+  QDockWidget* roomsDock() const { return roomsDock_; }
+  WorldWindow* worldWindow() const { return worldWindow_; }
+  const RoomHistory& history() const { return history_; }
+  // Follows exit `index` of the open room (Ctrl+click, the exit dialog's "Go to Room"): opens its
+  // room, through the unsaved-changes question, with the view on its entrance's screen start
+  // and the character starts shown. A broken exit says why in the status bar and opens nothing.
+  void FollowExit(int index);
+  // Opens a room of the world's image as the browser and the world window do (through the
+  // unsaved-changes question); with an entrance, the view goes to its screen start. True when
+  // the room is open.
+  bool GoToRoom(uint32_t room, int entrance = -1);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -160,6 +179,23 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void SaveWindowGeometry(QWidget* window);
   // Ends a drag and the mouse capture before the room they work on is released.
   void EndMouseEditing();
+  // The world (main_window_world.cpp).
+  void SetUpWorld();
+  bool WorldCommand(int id);  // CMD_VIEW_ROOMS, CMD_VIEW_WORLD, CMD_GO_BACK, CMD_GO_FORWARD
+  void BeforeRoomChange();    // keeps the view of the room being left, for Back
+  void RoomOpenedFromRom(const std::string& romPath, uint32_t room);
+  void ImageSaved();
+  bool FollowExitAt(QPoint viewPoint);
+  void GoInHistory(int delta);
+  // The open room is the history's current entry (a map definition opened since is not, even of
+  // the same room; a room saved to a map definition still is).
+  bool OnHistoryEntry() const;
+  // Another document than a room of the history is open now (a map definition, a failed load).
+  void LeftHistoryEntry();
+  // The history step Back (-1) or Forward (+1) takes from the open room.
+  int HistoryStep(int delta) const;
+  void UpdateHistoryItems();
+  void SaveDockPlaces();
 
   void CreateStampTools();
   // The Edit menu's selection and stamp commands; false for any other id.
@@ -191,6 +227,14 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   StampsPanel* stamps_ = nullptr;
   QDockWidget* stampsDock_ = nullptr;
   std::function<std::optional<QString>()> askStampName_;
+  // The world.
+  std::unique_ptr<WorldState> world_;
+  RoomBrowser* browser_ = nullptr;
+  QDockWidget* roomsDock_ = nullptr;
+  QPointer<WorldWindow> worldWindow_;
+  RoomHistory history_;
+  bool steppingInHistory_ = false;
+  bool onHistoryEntry_ = false;
 };
 
 }  // namespace varnel::ui

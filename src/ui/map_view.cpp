@@ -408,6 +408,8 @@ void MapView::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint p = ViewPointAt(event->position());
   if (tool_ && tool_->Press(event->button(), event->modifiers(), p)) return;
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && ctrlClick_ && ctrlClick_(p))
+    return;
   if (!mouse_) return;
   if (event->button() == Qt::LeftButton) {
     mouse_->LeftDown(p.x(), p.y());

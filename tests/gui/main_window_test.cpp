@@ -88,6 +88,8 @@ const ItemState kAddedItems[] = {
     {CMD_PASTE, "&Paste", false, false},                   {CMD_SELECT_ALL, "Select &All", false, false},
     {CMD_SAVE_STAMP, "Save &Stamp...", false, false},      {CMD_FIND_IN_ALL_ROOMS, "Find &in All Rooms", false, false},
     {CMD_VIEW_STAMPS, "S&tamps", true, false},
+    {CMD_VIEW_ROOMS, "&Rooms", true, false},               {CMD_VIEW_WORLD, "&World...", true, false},
+    {CMD_GO_BACK, "&Back", false, false},                  {CMD_GO_FORWARD, "&Forward", false, false},
 };
 
 // Items whose state a load changes, with their texts afterwards.
@@ -170,7 +172,8 @@ class MainWindowTest : public QObject {
                                            {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"},
                                            {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"},
                                            {CMD_CUT, "Ctrl+X"},           {CMD_COPY, "Ctrl+C"},
-                                           {CMD_PASTE, "Ctrl+V"},         {CMD_SELECT_ALL, "Ctrl+A"}};
+                                           {CMD_PASTE, "Ctrl+V"},         {CMD_SELECT_ALL, "Ctrl+A"},
+                                           {CMD_GO_BACK, "Alt+Left"},     {CMD_GO_FORWARD, "Alt+Right"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
     QCOMPARE(popups.size(), 7);
     QStringList titles;
