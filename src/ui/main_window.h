@@ -30,6 +30,7 @@ namespace varnel::ui {
 class MapMouse;
 class StampTool;
 class StampsPanel;
+class TileSearchPanel;
 class RoomBrowser;
 class TilePalette;
 
@@ -101,6 +102,14 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   QDockWidget* stampsDock() const { return stampsDock_; }
   // Asks for the name of a stamp to save (nullopt: cancelled); null restores the real dialog.
   void SetStampNameAsker(std::function<std::optional<QString>()> ask);
+  // View > Find in All Rooms: the rooms of the image with the open room's Map_16 number that use
+  // the picked 16x16 tile, from the world scan's counts (the open room as it is now).
+  void FindInAllRooms();
+  // Opens a room the search found (through the unsaved-changes question) with the tile picked
+  // and its first use in the middle of the view.
+  void OpenFoundRoom(uint32_t room, int tile);
+  TileSearchPanel* tileSearchPanel() const { return searchPanel_; }
+  QDockWidget* tileSearchDock() const { return searchDock_; }
   // The world of the image (main_window_world.cpp): the "Rooms" panel, exit following, Back and
   // Forward, the world window (null until View > World... opened it).
   WorldState& worldState() const { return *world_; }
@@ -227,6 +236,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   StampsPanel* stamps_ = nullptr;
   QDockWidget* stampsDock_ = nullptr;
   std::function<std::optional<QString>()> askStampName_;
+  TileSearchPanel* searchPanel_ = nullptr;
+  QDockWidget* searchDock_ = nullptr;
   // The world.
   std::unique_ptr<WorldState> world_;
   RoomBrowser* browser_ = nullptr;

@@ -4,9 +4,18 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMainWindow>
 
+#include <algorithm>
+
+#include "editing/select16x16.h"
+#include "render/tile_usage.h"
+#include "room/rom_image.h"
 #include "room/text_format.h"
+#include "ui/tile_search_panel.h"
+#include "world/tile_search.h"
+#include "world/world.h"
 #include "ui/main_window.h"
 #include "ui/stamp_tool.h"
 #include "ui/stamps_panel.h"
@@ -24,6 +33,10 @@ void MainWindow::CreateStampTools() {
     if (QAction* item = menu_->item(CMD_VIEW_STAMPS)) item->setChecked(!stampsDock_->isHidden());
   });
   SetStampNameAsker(nullptr);
+  searchPanel_ = new TileSearchPanel([this](uint32_t room, int tile) { OpenFoundRoom(room, tile); }, panels_);
+  searchDock_ = MakeTileSearchDock(searchPanel_, panels_);
+  panels_->addDockWidget(Qt::LeftDockWidgetArea, searchDock_);
+  searchDock_->hide();
 }
 
 void MainWindow::SetStampNameAsker(std::function<std::optional<QString>()> ask) {
@@ -54,6 +67,7 @@ bool MainWindow::HandleStampCommand(int id) {
   switch (id) {
     case CMD_DROP_STAMP: return stampTool_->Escape();
     case CMD_VIEW_STAMPS: ToggleStampsPanel(); return true;
+    case CMD_FIND_IN_ALL_ROOMS: FindInAllRooms(); return true;
     default: break;
   }
   if (id != CMD_CUT && id != CMD_COPY && id != CMD_PASTE && id != CMD_SELECT_ALL && id != CMD_SAVE_STAMP) return false;
@@ -87,6 +101,61 @@ bool MainWindow::HandleStampCommand(int id) {
     }
   }
   return true;
+}
+
+void MainWindow::FindInAllRooms() {
+  if (!shared_.room.RoomLoaded) return;
+  const TileSelections& sel = shared_.room.selection;
+  if (!sel.tile16x16Selected) {
+    status_->SetStatus(1, "Pick a 16x16 tile first: left click on the map.");
+    return;
+  }
+  if (saveTarget_ != SaveTarget::Rom) {
+    status_->SetStatus(1, "Find in All Rooms reads the ROM image: this room was opened from a map definition.");
+    return;
+  }
+  const std::string path = shared_.document.path();
+  RomImage rom;
+  if (const ImageCheck check = rom.OpenImage(path); check != ImageCheck::Ok) {
+    ReportImageProblem(reporter(), check, rom);
+    return;
+  }
+  WorldScanOptions options;
+  options.countMap16Use = true;
+  const World world = ScanWorld(rom, nullptr, options);
+  const int tile = sel.selected16x16;
+  const uint32_t map16 = shared_.room.source.map16Number, here = shared_.room.source.roomNumber;
+  std::vector<TileUseInRoom> found = FindTileInRooms(world, map16, tile);
+  // The open room as it is now, with the edits not yet saved.
+  std::erase_if(found, [here](const TileUseInRoom& f) { return f.room == here; });
+  int cells = 0;
+  for (int ty = 0; ty < kRoomTiles; ++ty)
+    for (int tx = 0; tx < kRoomTiles; ++tx) cells += (Map16TileAt(shared_.room, tx, ty) & 1023) == (tile & 1023);
+  if (cells > 0) {
+    const auto at = std::find_if(found.begin(), found.end(), [here](const TileUseInRoom& f) { return f.room > here; });
+    found.insert(at, {here, cells});
+  }
+  searchPanel_->Show(tile, map16, found);
+  searchDock_->show();
+  searchDock_->raise();
+  status_->SetStatus(1, searchPanel_->summary()->text().toStdString());
+}
+
+void MainWindow::OpenFoundRoom(uint32_t room, int tile) {
+  if (!shared_.room.RoomLoaded || shared_.room.source.roomNumber != room) {
+    if (!GoToRoom(room)) return;  // kept the room, or the open failed
+  }
+  Select16x16Tile(shared_.room, tile);
+  Tile16x16SelectionChanged(editors_.editor16x16);
+  TileSelectionChanged();
+  const std::optional<RoomTile> first = FirstTileUse(shared_.room, tile);
+  if (!first) return;
+  PickedTile& frame = shared_.view.pickedTile;
+  frame = {true, first->tx * 16, first->ty * 16};
+  view_->PanTo(first->tx * 16 + 8 - view_->shownRoomWidth() / 2, first->ty * 16 + 8 - view_->shownRoomHeight() / 2);
+  RedrawAll();
+  status_->SetStatus(1, Format("Room 0x%X: 16x16 tile %X first at X:%i Y:%i", room, static_cast<unsigned>(tile),
+                               first->tx, first->ty));
 }
 
 }  // namespace varnel::ui

@@ -21,7 +21,10 @@
 #include "ui/stamp_json.h"
 #include "ui/stamp_tool.h"
 #include "ui/stamps_panel.h"
+#include "ui/tile_search_panel.h"
 #include "unit/editing/document_fixture.h"
+#include "world/tile_search.h"
+#include "world/world.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -279,6 +282,77 @@ class StampsTest : public QObject {
     for (const char* text : refused) QVERIFY2(!StampFromText(text), text);
     // Text past the limit is not even parsed.
     QVERIFY(!StampFromText(good + QString(kStampTextLimit, ' ')));
+  }
+
+  void findInAllRoomsListsTheRoomsAndOpensTheFirstUse() {
+    Open();
+    // A tile of room 0 that another room of its Map_16 number uses too, from the world's counts.
+    RomImage image;
+    QCOMPARE(image.OpenImage(rom), ImageCheck::Ok);
+    WorldScanOptions options;
+    options.countMap16Use = true;
+    const World world = ScanWorld(image, nullptr, options);
+    const uint32_t map16 = room().source.map16Number;
+    int tile = -1;
+    uint32_t other = 0;
+    for (int t = 1; t < 1024 && tile < 0; ++t) {
+      if (world.rooms[0].map16Use[static_cast<size_t>(t)] == 0) continue;
+      for (const TileUseInRoom& f : FindTileInRooms(world, map16, t))
+        if (f.room != 0 && tile < 0) {
+          tile = t;
+          other = f.room;
+        }
+    }
+    QVERIFY2(tile >= 0, "the sample ROM shares no tile between rooms");
+
+    // Picked on the map, then searched for.
+    const RoomTile first = FirstTileUse(room(), tile).value();
+    view()->PanTo(first.tx * 16 - 64, first.ty * 16 - 64);
+    Settle(3);
+    Click(At(first.tx, first.ty), Qt::LeftButton);
+    QCOMPARE(room().selection.selected16x16, tile);
+    w->SendCommand(CMD_FIND_IN_ALL_ROOMS);
+    QVERIFY(!w->tileSearchDock()->isHidden());
+    TileSearchPanel* panel = w->tileSearchPanel();
+    const std::vector<TileUseInRoom> expected = FindTileInRooms(world, map16, tile);
+    QCOMPARE(panel->found().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      QCOMPARE(panel->found()[i].room, expected[i].room);
+      QCOMPARE(panel->found()[i].cells, expected[i].cells);
+      QCOMPARE(panel->list()->item(int(i))->text(), QString::asprintf("Room 0x%02X: %d cells", expected[i].room, expected[i].cells));
+    }
+
+    // The open room has unsaved changes: the question comes first, and Cancel keeps the room.
+    tool()->Select({0, 0, 1, 1});
+    Keys(Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(doc().modified());
+    const int row = panel->RowOf(other);
+    QVERIFY(row >= 0);
+    QListWidget* list = panel->list();
+    chooser.unsavedAnswers = {UnsavedAnswer::Cancel};
+    // (offscreen, QTest's double click does not reach the item view's double-click signal)
+    emit list->itemDoubleClicked(list->item(row));
+    Settle(3);
+    QCOMPARE(chooser.unsavedAsked.size(), size_t{1});
+    QCOMPARE(room().source.roomNumber, 0u);
+    // Discard: the room opens with the tile picked and its first use in the middle of the view.
+    chooser.unsavedAnswers = {UnsavedAnswer::Discard};
+    emit list->itemDoubleClicked(list->item(row));
+    Settle(3);
+    QCOMPARE(room().source.roomNumber, other);
+    QCOMPARE(room().selection.selected16x16, tile);
+    const RoomTile there = FirstTileUse(room(), tile).value();
+    QCOMPARE(Map16TileAt(room(), there.tx, there.ty), tile);
+    const PickedTile& frame = w->shared().view.pickedTile;
+    QVERIFY(frame.shown && frame.left == there.tx * 16 && frame.top == there.ty * 16);
+    const int cx = view()->originX() + view()->shownRoomWidth() / 2, cy = view()->originY() + view()->shownRoomHeight() / 2;
+    const int maxX = 2048 - view()->shownRoomWidth(), maxY = 2048 - view()->shownRoomHeight();
+    // Centred, unless the view stopped at the room's edge.
+    if (view()->originX() > 0 && view()->originX() < maxX) QVERIFY(std::abs(there.tx * 16 + 8 - cx) <= 1);
+    if (view()->originY() > 0 && view()->originY() < maxY) QVERIFY(std::abs(there.ty * 16 + 8 - cy) <= 1);
+    QVERIFY(there.tx * 16 >= view()->originX() && there.tx * 16 + 16 <= view()->originX() + view()->shownRoomWidth());
+    QVERIFY(there.ty * 16 >= view()->originY() && there.ty * 16 + 16 <= view()->originY() + view()->shownRoomHeight());
+    ExpectPictureCurrent();
   }
 
   void savedStampsAppearInTheStampsPanel() {
