@@ -96,7 +96,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
   bool editorShown(int commandId) const;
 
-  // ---- the selection, stamps and flood fill (main_window_stamps.cpp) ----
+  // ---- the selection, stamps, flood fill and Find in All Rooms (main_window_stamps.cpp) ----
   StampTool* stampTool() const { return stampTool_.get(); }
   StampsPanel* stampsPanel() const { return stamps_; }
   QDockWidget* stampsDock() const { return stampsDock_; }

@@ -1,4 +1,4 @@
-// The main window's part of the selection, the stamps and the Stamps panel.
+// The main window's part of the selection, the stamps, the Stamps panel and Find in All Rooms.
 
 #include <QAction>
 #include <QDockWidget>
@@ -13,12 +13,12 @@
 #include "render/tile_usage.h"
 #include "room/rom_image.h"
 #include "room/text_format.h"
-#include "ui/tile_search_panel.h"
-#include "world/tile_search.h"
-#include "world/world.h"
 #include "ui/main_window.h"
 #include "ui/stamp_tool.h"
 #include "ui/stamps_panel.h"
+#include "ui/tile_search_panel.h"
+#include "world/tile_search.h"
+#include "world/world.h"
 
 namespace varnel::ui {
 
