@@ -105,6 +105,9 @@ MainWindow::MainWindow() : defaultReporter_(this) {
     }
   documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
   SetUpWorld();
+  // The stamps and search panels start hidden too, where the restored layout docked them.
+  stampsDock_->hide();
+  searchDock_->hide();
   resize(400, 400);
   RestoreWindowGeometry();
 }
