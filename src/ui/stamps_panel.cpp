@@ -158,12 +158,14 @@ bool StampsPanel::Remove(int row) {
   return true;
 }
 
-QDockWidget* MakeStampsDock(StampsPanel* panel, QWidget* parent) {
-  auto* dock = new QDockWidget("Stamps", parent);
-  dock->setObjectName("StampsDock");
+QDockWidget* MakePanelDock(const QString& title, const QString& name, QWidget* panel, QWidget* parent) {
+  auto* dock = new QDockWidget(title, parent);
+  dock->setObjectName(name);
   dock->setWidget(panel);
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   return dock;
 }
+
+QDockWidget* MakeStampsDock(StampsPanel* panel, QWidget* parent) { return MakePanelDock("Stamps", "StampsDock", panel, parent); }
 
 }  // namespace varnel::ui

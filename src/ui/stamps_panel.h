@@ -62,6 +62,8 @@ class StampsPanel : public QWidget {
   bool readable_ = true;
 };
 
+// A closable, movable, floatable dock around a panel; `name` is what the saved layout knows it by.
+QDockWidget* MakePanelDock(const QString& title, const QString& name, QWidget* panel, QWidget* parent);
 // The dock around the panel: "Stamps", hidden until shown from the View menu.
 QDockWidget* MakeStampsDock(StampsPanel* panel, QWidget* parent);
 

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "ui/stamps_panel.h"
+
 namespace varnel::ui {
 
 TileSearchPanel::TileSearchPanel(std::function<void(uint32_t, int)> open, QWidget* parent)
@@ -46,11 +48,7 @@ void TileSearchPanel::Open(int row) {
 }
 
 QDockWidget* MakeTileSearchDock(TileSearchPanel* panel, QWidget* parent) {
-  auto* dock = new QDockWidget("Find in All Rooms", parent);
-  dock->setObjectName("TileSearchDock");
-  dock->setWidget(panel);
-  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  return dock;
+  return MakePanelDock("Find in All Rooms", "TileSearchDock", panel, parent);
 }
 
 }  // namespace varnel::ui
