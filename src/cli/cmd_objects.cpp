@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/json_input.h"
 #include "cli/objects_json.h"
 #include "cli/results_json.h"
 #include "cli/room_batch.h"
@@ -72,16 +73,14 @@ std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room, 
     PrintError(command, Format("%s: larger than %zu bytes, not an objects document", shown.c_str(), kMaxDocument));
     return std::nullopt;
   }
-  Json document;
-  try {
-    document = Json::parse(bytes.begin(), bytes.end());
-  } catch (const Json::parse_error& e) {
-    PrintError(command, Format("%s: not JSON (byte %zu)", shown.c_str(), e.byte));
+  std::string error;
+  std::optional<Json> document = ParseJsonInput(bytes, error);
+  if (!document) {
+    PrintError(command, shown + ": " + error);
     return std::nullopt;
   }
   uint32_t fileRoom = 0;
-  std::string error;
-  std::optional<RoomObjects> objects = ParseObjectsDocument(document, fileRoom, error);
+  std::optional<RoomObjects> objects = ParseObjectsDocument(*document, fileRoom, error);
   if (!objects) {
     PrintError(command, shown + ": " + error);
     return std::nullopt;

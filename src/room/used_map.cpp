@@ -55,12 +55,16 @@ class MapBuilder {
     else ++out_[it->second].rooms;
   }
 
-  // A compressed stream at `at`, decoded once per place and capacity.
+  // A compressed stream at `at`, decoded once per place and capacity: [at, the byte after the
+  // last one the decoder took).
   Extent Stream(uint32_t at, int32_t capacity) {
     uint64_t key = (static_cast<uint64_t>(capacity) << 32) | at;
     auto found = streams_.find(key);
     if (found != streams_.end()) return found->second;
     DataBlock block(capacity, 0);
+    // A stream that runs on past its block is counted only as far as a load can tell: what
+    // follows cannot change what the room loads, so it may be written over.
+    decoder_->stopAfter = std::max<int64_t>(int64_t{capacity} + 1, kWindowSize);
     int n = DecompressStructure(*decoder_, rom_, block, at);
     uint64_t end = std::min<uint64_t>(decoder_->position, kRomEnd);
     Extent e{n > 0, at, static_cast<uint32_t>(std::max<uint64_t>(end, at))};
