@@ -253,9 +253,34 @@ const char* MissingStructure(const RoomData& room, const SaveOptions& o) {
   return nullptr;
 }
 
+// The first table entry the save would redirect that lies outside its table (a number past the
+// table's end would redirect another table's entry, or bytes past them): "" when there is none.
+std::string NumberOutsideTable(const RoomData& room, const SaveOptions& o) {
+  struct Number {
+    bool redirected;
+    uint32_t value, count;
+    const char* name;
+  };
+  const RoomSource& s = room.source;
+  const Number numbers[] = {
+      {o.insertRoom || o.insertBackground, s.roomNumber, kRoomCount, "Room"},
+      {o.insertMap16, s.map16Number, kMap16Count, "Map_16/Map_Dir"},
+      {o.insertGfx, s.gfxNumber, kGfxCount, "GFX"},
+      {o.insertPalette, s.paletteNumber, kPaletteCount, "Palette"},
+  };
+  for (const Number& n : numbers)
+    if (n.redirected && n.value >= n.count)
+      return Format("%s number %X is outside its pointer table (0 to %X).", n.name, n.value, n.count - 1);
+  return {};
+}
+
 int RoomSaver::Run(const std::string& romPath) {
   if (const char* missing = MissingStructure(room_, options_)) {
     ReportError(reporter_, RomSaveError, Format("%s is not loaded.%s", missing, Halted()));
+    return kHalted;
+  }
+  if (std::string outside = NumberOutsideTable(room_, options_); !outside.empty()) {
+    ReportError(reporter_, RomSaveError, outside + Halted());
     return kHalted;
   }
   ImageCheck check = rom_.OpenForUpdate(romPath);
