@@ -8,8 +8,9 @@
 //
 // Checked: the result is 1 or 0 with exactly one report for a failure and none for success; a
 // loaded room has every buffer at its capacity, each length equal to its file's size, only
-// plain names, every number inside its pointer table and a whole fixed part of its header; and a loaded room written out as a new definition and opened again gives back
-// the same numbers and bytes.
+// plain names, every number inside its pointer table and a whole fixed part of its header; and a
+// loaded room written out as a new definition and opened again gives back the same numbers and
+// bytes.
 
 #include <unistd.h>
 

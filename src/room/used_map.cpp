@@ -38,6 +38,7 @@ class MapBuilder {
   explicit MapBuilder(const RomImage& rom) : rom_(rom), decoder_(std::make_unique<DecoderState>()) {}
 
   std::vector<UsedRange> Build() {
+    Add({0, kCopierHeaderSize, UsedKind::CopierHeader, 0, 0, 1, {}});  // no ROM byte: never written
     Add({kInternalHeaderBegin, kInternalHeaderEnd, UsedKind::InternalHeader, 0, 0, 1, {}});
     Add({kRoomTable, kTablesEnd, UsedKind::PointerTables, 0, 0, 1, {}});
     for (uint32_t r = 0; r < kRoomCount; ++r) AddRoom(r);
@@ -122,6 +123,7 @@ class MapBuilder {
 
 const char* UsedKindName(UsedKind kind) {
   switch (kind) {
+    case UsedKind::CopierHeader: return "copierHeader";
     case UsedKind::InternalHeader: return "internalHeader";
     case UsedKind::PointerTables: return "pointerTables";
     case UsedKind::RoomHeader: return "roomHeader";
@@ -140,6 +142,7 @@ const char* UsedKindName(UsedKind kind) {
 std::string DescribeUsed(const UsedRange& u) {
   std::string what;
   switch (u.kind) {
+    case UsedKind::CopierHeader: return "the copier header";
     case UsedKind::InternalHeader: return "the ROM's internal header";
     case UsedKind::PointerTables: return "the pointer tables";
     case UsedKind::ThisSave: return "the " + u.saved + " this save has just written";
