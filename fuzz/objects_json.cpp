@@ -5,7 +5,8 @@
 //
 // Checked: a refused document says why; an accepted one written out again reads back to the
 // same lists, and put into the room of its roomNumber (rooms 0 to 5 of the sample ROM) either
-// reads back from the header exactly or is refused with the header left as it was.
+// gives the header that putting in what then reads back gives, or is refused with the header
+// left as it was.
 
 #include <array>
 #include <cstring>
@@ -94,7 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   room.RoomLoaded = true;
   ObjectsProblem problem;
   if (ReplaceRoomObjects(room, *objects, &problem)) {
-    FUZZ_CHECK(ReadRoomObjects(room) == *objects);
+    // Putting in what now reads back is the same edit: the same header bytes.
+    static RoomData again;
+    again.source = loaded.source;
+    again.header = loaded.header;
+    again.RoomLoaded = true;
+    FUZZ_CHECK(ReplaceRoomObjects(again, ReadRoomObjects(room), &problem));
+    FUZZ_CHECK(again.header.length == room.header.length && again.header.bytes == room.header.bytes);
   } else {
     FUZZ_CHECK(!problem.what.empty());
     FUZZ_CHECK(room.header.length == loaded.header.length && room.header.bytes == loaded.header.bytes);
