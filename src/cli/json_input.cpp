@@ -56,7 +56,7 @@ std::optional<Json> ParseJsonInput(const std::vector<uint8_t>& bytes, std::strin
   } catch (const Json::parse_error& e) {
     error = Format("not JSON (byte %zu)", e.byte);
   } catch (const Json::out_of_range&) {
-    error = "not JSON: a number does not fit 64 bits";  // the parser's only range error
+    error = "not JSON: a number is too large";  // the parser's only range error: 1E400
   } catch (const Json::exception&) {
     error = "not JSON";
   }

@@ -1,6 +1,8 @@
 // varnel: inspect, export and insert rooms of a Varnel Tales ROM without a window.
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <new>
 
 #include "cli/commands.h"
 #include "version.h"
@@ -26,6 +28,12 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return varnel::cli::kExitUsage;
+  } catch (const std::bad_alloc&) {
+    // A command that ran out of memory stops with one report; its outputs are written whole or
+    // not at all (temporary files renamed only once complete).
+    std::fflush(stdout);
+    std::fputs("Out of Memory!!! the command stopped\n", stderr);
+    return varnel::cli::kExitFailure;
   }
   return varnel::cli::ExitCode();
 }

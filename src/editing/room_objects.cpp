@@ -1,6 +1,7 @@
 #include "editing/room_objects.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "editing/add_object.h"
 #include "editing/object_access.h"
@@ -65,13 +66,36 @@ std::vector<IndirectEntry> IndirectList(const RoomData& room, int field) {
   const int used = UsedLength(room);
   const uint32_t base = room.source.headerAddress;
   std::vector<IndirectEntry> entries;
+  // Where the sub-list from each record start ends, once found: every later sub-list that passes
+  // that start ends there too, so thousands of entries cost the used length once per record grid.
+  std::unordered_map<int, int> endFrom;
+  auto span = [&](int start) -> Span {
+    if (start < 0 || start >= used) return {start, start};
+    std::vector<int> passed;
+    int end = used;
+    for (int p = start; p < used; p += spec.recordSize) {
+      if (auto known = endFrom.find(p); known != endFrom.end()) {
+        end = known->second;
+        break;
+      }
+      passed.push_back(p);
+      bool first = room.header.ReadByte(static_cast<uint32_t>(p)) == 0xFF;
+      bool second = spec.terminatorWidth == 1 || room.header.ReadByte(static_cast<uint32_t>(p + 1)) == 0xFF;
+      if (first && second) {
+        end = std::min(p + spec.terminatorWidth, used);
+        break;
+      }
+    }
+    for (int p : passed) endFrom[p] = end;
+    return {start, end};
+  };
   for (int entry = ListStart(room, field); entry >= 0 && entry + 2 < used; entry += 4) {
     if (ReadWord(room, static_cast<uint32_t>(entry)) == 0xFFFF) break;
     uint16_t direct = ReadWord(room, static_cast<uint32_t>(entry + 2));
     int64_t index = static_cast<int64_t>(DirectToFileOffset(direct, base)) - static_cast<int64_t>(base);
     if (index < kHeaderFixedSize) index = kMisplacedSubListIndex;
     index = std::min<int64_t>(index, kHeaderCapacity);
-    entries.push_back({entry, TerminatedSpan(room, static_cast<int>(index), spec.recordSize, spec.terminatorWidth)});
+    entries.push_back({entry, span(static_cast<int>(index))});
   }
   return entries;
 }
@@ -86,9 +110,28 @@ void PutBytes(RoomData& room, int at, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<SubList> ReadIndirect(const RoomData& room, int field) {
+  const std::vector<IndirectEntry> entries = IndirectList(room, field);
+  // Sub-lists that end at one place are parts of the longest of them (they lie on its record
+  // grid): its first entry holds the bytes, the others name it and where in it they start.
+  std::unordered_map<int, int> holder;  // end -> the entry whose sub-list starts first
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const Span& sub = entries[static_cast<size_t>(i)].subList;
+    if (sub.size() <= 0) continue;
+    auto [at, added] = holder.try_emplace(sub.end, i);
+    if (!added && sub.start < entries[static_cast<size_t>(at->second)].subList.start) at->second = i;
+  }
   std::vector<SubList> lists;
-  for (const IndirectEntry& e : IndirectList(room, field))
-    lists.push_back({ReadWord(room, static_cast<uint32_t>(e.entry)), BytesOf(room, e.subList)});
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const IndirectEntry& e = entries[static_cast<size_t>(i)];
+    const uint16_t head = ReadWord(room, static_cast<uint32_t>(e.entry));
+    auto h = e.subList.size() > 0 ? holder.find(e.subList.end) : holder.end();
+    if (h == holder.end() || h->second == i) {
+      lists.push_back({head, BytesOf(room, e.subList), -1, 0});
+    } else {
+      const Span& whole = entries[static_cast<size_t>(h->second)].subList;
+      lists.push_back({head, {}, h->second, e.subList.start - whole.start});
+    }
+  }
   return lists;
 }
 
@@ -163,7 +206,15 @@ bool CheckShapes(const RoomData& room, const RoomObjects& o, ObjectsProblem* pro
     std::vector<IndirectEntry> have = IndirectList(room, in.field);
     if (in.lists.size() != have.size())
       return Fail(problem, in.name, -1, KeepsLength("entries", in.lists.size(), have.size()));
+    const std::vector<SubList> roomLists = ReadIndirect(room, in.field);
     for (size_t i = 0; i < have.size(); ++i) {
+      const SubList& r = roomLists[i];
+      if (in.lists[i].sameAs != r.sameAs || in.lists[i].offset != r.offset)
+        return Fail(problem, in.name, static_cast<int>(i),
+                    r.sameAs < 0 ? "names the sub-list of another entry, where the room's has one of its own"
+                                 : Format("must name the sub-list of entry %d at offset %d, as the room's does",
+                                          r.sameAs, r.offset));
+      if (r.sameAs >= 0) continue;
       size_t n = static_cast<size_t>(have[i].subList.size());
       if (in.lists[i].bytes.size() != n)
         return Fail(problem, in.name, static_cast<int>(i), KeepsLength("bytes", in.lists[i].bytes.size(), n));
@@ -187,7 +238,8 @@ void WriteUnedited(RoomData& room, const RoomObjects& now, const RoomObjects& o)
       if (i < was.size() && want[i].head == was[i].head && want[i].bytes == was[i].bytes) continue;
       if (i >= was.size() || want[i].head != was[i].head)
         WriteWord(room, static_cast<uint32_t>(entries[l][i].entry), want[i].head);
-      if (i >= was.size() || want[i].bytes != was[i].bytes) PutBytes(room, entries[l][i].subList.start, want[i].bytes);
+      if (want[i].sameAs < 0 && (i >= was.size() || want[i].bytes != was[i].bytes))
+        PutBytes(room, entries[l][i].subList.start, want[i].bytes);
     }
   }
 }
