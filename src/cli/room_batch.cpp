@@ -144,7 +144,7 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
     std::fwrite(outputs[i].err.data(), 1, outputs[i].err.size(), stderr);
     std::fwrite(outputs[i].out.data(), 1, outputs[i].out.size(), stdout);
     ok = ok && outputs[i].ok;
-    outputs[i] = RoomOutput{};  // free what was printed
+    { RoomOutput printed = std::move(outputs[i]); }  // freed: an assignment would keep the buffers
     {
       std::lock_guard<std::mutex> lock(mutex);
       printed = i + 1;
