@@ -71,6 +71,25 @@ void BM_PngExport(benchmark::State& state) {
 }
 BENCHMARK(BM_PngExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The picture rendered once, encoded at --png-level N: what each level costs and saves.
+void BM_PngEncodeAtLevel(benchmark::State& state) {
+  const RoomData& room = SampleRoom();
+  std::vector<uint8_t> file;
+  std::vector<uint32_t> picture;
+  NullStatus status;
+  RenderExportPicture(room, ViewSettings{}, status, picture);
+  for (auto _ : state) {
+    file.clear();
+    EncodePng(picture, [&](const uint8_t* b, size_t n) {
+      file.insert(file.end(), b, b + n);
+      return true;
+    }, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_PngEncodeAtLevel)->Arg(1)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same into files, as `varnel export` writes them (replaced whole, flushed to disk).
 std::string BenchFile(const char* ext) {
   return (std::filesystem::temp_directory_path() / ("varnel_export_bench_" + std::to_string(::getpid()) + ext)).string();

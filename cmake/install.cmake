@@ -7,18 +7,32 @@ set(VARNEL_VERSION_TEXT "${PROJECT_VERSION} ${VARNEL_VERSION_STAGE}")
 
 install(TARGETS varnel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The tool's manual page and bash completion come from its own option tables.
+# The tool's manual page and shell completions come from its own option tables.
+set(VARNEL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions
+    CACHE STRING "Where the zsh completion function _varnel is installed (Debian: share/zsh/vendor-completions)")
+set(VARNEL_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+    CACHE STRING "Where the fish completions varnel.fish are installed")
 add_custom_command(
-  OUTPUT ${VARNEL_SHARE}/varnel.1 ${VARNEL_SHARE}/varnel.bash
+  OUTPUT ${VARNEL_SHARE}/varnel.1 ${VARNEL_SHARE}/varnel.bash ${VARNEL_SHARE}/_varnel ${VARNEL_SHARE}/varnel.fish
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VARNEL_SHARE}
   COMMAND $<TARGET_FILE:varnel> --man-page > ${VARNEL_SHARE}/varnel.1
   COMMAND $<TARGET_FILE:varnel> --bash-completion > ${VARNEL_SHARE}/varnel.bash
+  COMMAND $<TARGET_FILE:varnel> --zsh-completion > ${VARNEL_SHARE}/_varnel
+  COMMAND $<TARGET_FILE:varnel> --fish-completion > ${VARNEL_SHARE}/varnel.fish
   DEPENDS varnel
-  COMMENT "Writing the manual page and bash completion of varnel")
-add_custom_target(varnel_docs ALL DEPENDS ${VARNEL_SHARE}/varnel.1 ${VARNEL_SHARE}/varnel.bash)
+  COMMENT "Writing the manual page and shell completions of varnel")
+add_custom_target(varnel_docs ALL DEPENDS ${VARNEL_SHARE}/varnel.1 ${VARNEL_SHARE}/varnel.bash ${VARNEL_SHARE}/_varnel
+                                          ${VARNEL_SHARE}/varnel.fish)
 install(FILES ${VARNEL_SHARE}/varnel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VARNEL_SHARE}/varnel.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME varnel)
+install(FILES ${VARNEL_SHARE}/_varnel DESTINATION ${VARNEL_ZSH_COMPLETION_DIR})
+install(FILES ${VARNEL_SHARE}/varnel.fish DESTINATION ${VARNEL_FISH_COMPLETION_DIR})
+
+# The licence, the README and docs/ (the objects format and the schema of every JSON document)
+# in share/doc/varnel.
+install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md" PATTERN "*.json")
 
 if(VARNEL_GUI)
   install(TARGETS varnel-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -168,9 +168,9 @@ void SaveAndReload(const RoomData& room, const Bytes& image) {
   RecordingReporter saveReport;
   NullStatus status;
   std::vector<SavedStructure> placed;
-  int saved = SaveRoomToRom(room, options, s.savePath, saveReport, status, &placed);
-  FUZZ_CHECK(saved == 1 || saved == -1);
-  if (saved != 1) {
+  SaveResult saved = SaveRoomToRom(room, options, s.savePath, saveReport, status, &placed);
+  FUZZ_CHECK(saved == SaveResult::Saved || saved == SaveResult::Halted);
+  if (saved != SaveResult::Saved) {
     FUZZ_CHECK(!saveReport.boxes.empty());
     return;
   }

@@ -11,7 +11,7 @@
 #include "codec/compress.h"
 #include "room/read_structure.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/rom_image.h"
 #include "room/text_format.h"
 

@@ -7,8 +7,10 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "demo/demo_rom.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
+#include "fs/output_file.h"
 
 namespace varnel::cli {
 
@@ -16,6 +18,10 @@ namespace {
 
 void RunDemoRom(const std::string& output) {
   StderrReporter reporter;
+  if (!CheckOutputFolder(output, reporter)) {
+    ExitCode() = kExitFailure;
+    return;
+  }
   std::vector<uint8_t> image = demo::BuildDemoRom();
   if (image.empty()) {
     reporter.ShowBox("Couldn't build the sample ROM: ", "out of memory");
@@ -24,13 +30,13 @@ void RunDemoRom(const std::string& output) {
   }
   // Written beside the target and renamed over it once complete, so a failed write never
   // leaves half an image behind.
-  switch (FileStatus s = ReplaceFile(output, image.data(), image.size())) {
+  switch (FileStatus s = WriteOutputFile(output, image.data(), image.size())) {
     case FileStatus::Ok:
-      PrintSuccess(false, "%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
+      PrintSuccess(NamesStdout(output), "%s: sample ROM, 0x%zX bytes\n", output.c_str(), image.size());
       ExitCode() = kExitOk;
       return;
     case FileStatus::WriteFailed:
-      reporter.ShowBox("Couldn't write file: ", output);
+      reporter.ShowBox("Couldn't write file: ", FileReportText(output, s));
       break;
     case FileStatus::NotRegular:
       reporter.ShowBox("Couldn't create file: ", output + " (" + FileStatusText(s) + ")");

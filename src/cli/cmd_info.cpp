@@ -11,6 +11,7 @@
 #include "cli/common.h"
 #include "cli/image_info.h"
 #include "cli/objects_json.h"
+#include "cli/output.h"
 #include "cli/room_batch.h"
 #include "editing/room_objects.h"
 #include "objects/object_records.h"
@@ -20,6 +21,8 @@
 namespace varnel::cli {
 
 namespace {
+
+constexpr const char* kInfoFormat = "varnel-info";
 
 struct InfoOptions {
   std::string rom;
@@ -32,8 +35,9 @@ struct InfoOptions {
 
 Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const std::vector<ShownBox>& boxes) {
   const RoomSource& s = room.source;
-  Json j;
+  Json j = JsonDocument(kInfoFormat);
   j["roomNumber"] = s.roomNumber;
+  j["ok"] = true;
   j["headerAddress"] = s.headerAddress;
   j["mapAddress"] = s.mapAddress;
   j["map32Address"] = s.map32Address;
@@ -54,9 +58,7 @@ Json Describe(const RoomData& room, const std::array<int32_t, 7>& lengths, const
 
   PutEditedLists(j, ReadRoomObjects(room));
 
-  Json reports = Json::array();
-  for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});
-  j["reports"] = reports;
+  j["reports"] = BoxesJson(boxes);
   return j;
 }
 
@@ -115,19 +117,23 @@ std::string TextOf(const Json& j) {
 void RunInfo(const InfoOptions& opt) {
   if (opt.used || opt.checksum) {
     if (!opt.room.empty())
-      throw CLI::ValidationError("--room", "varnel info: --used and --checksum describe the whole image, not a room");
+      throw CLI::ValidationError("--room", "--used and --checksum describe the whole image, not a room");
     RunImageInfo(opt.rom, opt.used, opt.checksum, opt.json);
     return;
   }
-  if (opt.room.empty()) throw CLI::ValidationError("--room", "varnel info: give --room, --used or --checksum");
+  if (opt.room.empty()) throw CLI::ValidationError("--room", "give --room, --used or --checksum");
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(opt.room, "info");
   if (rooms.size() > 1) {
     // JSON Lines: one object per room, each as for that room alone.
-    bool ok = RunRoomsOf(opt.rom, rooms, opt.jobs, [&](uint32_t, RoomDocument& document, BufferReporter& reporter,
-                                                      RoomOutput& output) {
-      Json j = Describe(document.room(), document.loadedLengths(), reporter.boxes);
-      output.out += opt.json ? j.dump() + "\n" : TextOf(j);
-    });
+    bool ok = RunRoomsOf(
+        opt.rom, rooms, opt.jobs,
+        [&](uint32_t, RoomDocument& document, BufferReporter& reporter, RoomOutput& output) {
+          Json j = Describe(document.room(), document.loadedLengths(), reporter.boxes);
+          output.out += opt.json ? JsonText(j) : TextOf(j);
+        },
+        [&](uint32_t number, BufferReporter& reporter, RoomOutput& output) {
+          if (opt.json) output.out += JsonText(FailedRoomJson(kInfoFormat, number, reporter.boxes));
+        });
     ExitCode() = ok ? kExitOk : kExitFailure;
     return;
   }
@@ -137,13 +143,14 @@ void RunInfo(const InfoOptions& opt) {
   StderrReporter reporter;
   TerminalStatus status;
   if (!document.OpenFromRom(view, opt.rom, number, reporter, status)) {
+    if (opt.json) PrintJson(FailedRoomJson(kInfoFormat, number, reporter.boxes));
     ExitCode() = kExitFailure;
     return;
   }
 
   Json j = Describe(document.room(), document.loadedLengths(), reporter.boxes);
   if (opt.json)
-    std::printf("%s\n", j.dump(2).c_str());
+    PrintJson(j);
   else
     std::fputs(TextOf(j).c_str(), stdout);
   ExitCode() = kExitOk;
@@ -158,7 +165,7 @@ void AddInfoCommand(CLI::App& app) {
   cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c");
   cmd->add_flag("--used", opt->used, "list the byte ranges the image uses, and which room and structure use each");
   cmd->add_flag("--checksum", opt->checksum, "say whether the internal checksum and its complement are right");
-  cmd->add_flag("--json", opt->json, "print one JSON object instead of text (one line per room for several)");
+  cmd->add_flag("--json", opt->json, "print a varnel-info JSON document (varnel-used, varnel-checksum) per line instead of text");
   cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
   cmd->callback([opt] { RunInfo(*opt); });
 }

@@ -11,6 +11,7 @@
 #include "cli/common.h"
 #include "cli/json_input.h"
 #include "cli/objects_json.h"
+#include "cli/output.h"
 #include "cli/results_json.h"
 #include "cli/room_batch.h"
 #include "editing/room_objects.h"
@@ -47,11 +48,14 @@ void RunObjectsExport(const ExportArgs& args) {
   CheckPattern(args.output, rooms.size(), true, "objects export");
   // Several rooms on standard output: one document per line (JSON Lines).
   const bool lines = rooms.size() > 1 && IsStdout(args.output);
+  auto failed = [&](uint32_t number, BufferReporter& reporter, RoomOutput& output) {
+    if (lines) output.out += JsonText(FailedRoomJson(kObjectsFormat, number, reporter.boxes));
+  };
   bool ok = RunRoomsOf(args.rom, rooms, rooms.size() > 1 ? args.jobs : 1,
                        [&](uint32_t number, RoomDocument& document, BufferReporter& reporter, RoomOutput& output) {
     Json doc = ObjectsDocument(number, ReadRoomObjects(document.room()));
     if (lines) {
-      output.out += doc.dump() + "\n";
+      output.out += JsonText(doc);
     } else if (IsStdout(args.output)) {
       output.out += DumpObjectsDocument(doc);
     } else {
@@ -59,7 +63,7 @@ void RunObjectsExport(const ExportArgs& args) {
       output.ok = WriteOutput(RoomPath(args.output, number), reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                               reporter);
     }
-  });
+  }, failed);
   ExitCode() = ok ? kExitOk : kExitFailure;
 }
 
@@ -77,6 +81,10 @@ std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room, 
   std::optional<Json> document = ParseJsonInput(bytes, error);
   if (!document) {
     PrintError(command, shown + ": " + error);
+    return std::nullopt;
+  }
+  if (document->is_object() && document->contains("ok") && (*document)["ok"] == false) {
+    PrintError(command, shown + ": the line of a room that could not be loaded: it holds no object lists");
     return std::nullopt;
   }
   uint32_t fileRoom = 0;
@@ -111,7 +119,10 @@ void RunObjectsImport(const ImportArgs& args) {
 
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
-  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) return;
+  if (!document->OpenFromRom(view, args.rom, number, reporter, status)) {
+    if (args.json) PrintSaveResult("varnel-objects-import", SaveResult::NotOpened, args.dryRun, true, false, {}, options, reporter.boxes);
+    return;
+  }
   ObjectsProblem problem;
   document->BeginEdit("Import Objects");
   const bool replaced = ReplaceRoomObjects(document->room(), *objects, &problem);
@@ -122,10 +133,9 @@ void RunObjectsImport(const ImportArgs& args) {
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
-  if (r != 1) return;
+  const SaveResult r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  PrintSaveResult("varnel-objects-import", r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  if (r != SaveResult::Saved) return;
   ExitCode() = kExitOk;
 }
 
@@ -155,7 +165,7 @@ void AddObjectsCommands(CLI::App& app) {
   i->add_option("--at", im->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   i->add_option("--continue", im->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
   i->add_flag("--dry-run", im->dryRun, "say where the room block would go, with every warning; write nothing");
-  i->add_flag("--json", im->json, "print the result as one JSON object");
+  i->add_flag("--json", im->json, "print the result as a varnel-objects-import JSON document");
   i->callback([im] { RunObjectsImport(*im); });
 }
 

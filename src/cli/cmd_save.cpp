@@ -9,6 +9,8 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/completion.h"
+#include "cli/output.h"
 #include "cli/results_json.h"
 #include "cli/room_batch.h"
 #include "room/map_definition.h"
@@ -18,6 +20,8 @@
 namespace varnel::cli {
 
 namespace {
+
+constexpr const char* kSaveMapFormat = "varnel-save-map";
 
 struct SaveMapArgs {
   std::string rom;
@@ -37,6 +41,7 @@ struct InsertArgs {
   bool optimal = false;
   std::string output;
   bool backup = false;
+  int keepBackups = kDefaultKeepBackups;
   bool fixChecksum = false;
   bool dryRun = false;
   bool json = false;
@@ -60,18 +65,20 @@ void ApplyWithout(const std::string& list, SaveOptions& options) {
 // One room saved as a map definition; what it prints goes to `output`.
 void SaveOneMap(RoomDocument& document, const std::string& path, bool json, Reporter& reporter, RoomOutput& output) {
   MapDefinition def;
-  const int r = document.SaveToMap(def, path, reporter);
+  const int r = CheckOutputFolder(path, reporter) ? document.SaveToMap(def, path, reporter) : 0;
   output.ok = r == 1;
   if (json) {
-    nlohmann::ordered_json j;
+    Json j = JsonDocument(kSaveMapFormat);
+    j["roomNumber"] = document.room().source.roomNumber;
+    j["ok"] = r == 1;
     j["result"] = r;
     j["definition"] = path;
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     if (r == 1)
       for (const std::string& name : def.names) files.push_back(def.folder + name);
     j["files"] = files;
-    j["reports"] = ReportsJson(static_cast<RecordingReporter&>(reporter).boxes);
-    output.out += j.dump() + "\n";
+    j["reports"] = BoxesJson(static_cast<RecordingReporter&>(reporter).boxes);
+    output.out += JsonText(j);
   } else if (r == 1) {
     for (const std::string& name : def.names) output.Success(def.folder + name + "\n");
   }
@@ -81,10 +88,14 @@ void RunSaveMap(const SaveMapArgs& args) {
   const std::vector<uint32_t> rooms = ParseRoomListOrThrow(args.room, "save-map");
   CheckPattern(args.output, rooms.size(), false, "save-map");
   if (rooms.size() > 1) {
-    bool ok = RunRoomsOf(args.rom, rooms, args.jobs, [&](uint32_t number, RoomDocument& document,
-                                                       BufferReporter& reporter, RoomOutput& output) {
-      SaveOneMap(document, RoomPath(args.output, number), args.json, reporter, output);
-    });
+    bool ok = RunRoomsOf(
+        args.rom, rooms, args.jobs,
+        [&](uint32_t number, RoomDocument& document, BufferReporter& reporter, RoomOutput& output) {
+          SaveOneMap(document, RoomPath(args.output, number), args.json, reporter, output);
+        },
+        [&](uint32_t number, BufferReporter& reporter, RoomOutput& output) {
+          if (args.json) output.out += JsonText(FailedRoomJson(kSaveMapFormat, number, reporter.boxes));
+        });
     ExitCode() = ok ? kExitOk : kExitFailure;
     return;
   }
@@ -93,6 +104,7 @@ void RunSaveMap(const SaveMapArgs& args) {
   auto document = std::make_unique<RoomDocument>();
   ViewState view;
   if (!document->OpenFromRom(view, args.rom, rooms[0], reporter, status)) {
+    if (args.json) PrintJson(FailedRoomJson(kSaveMapFormat, rooms[0], reporter.boxes));
     ExitCode() = kExitFailure;
     return;
   }
@@ -110,6 +122,7 @@ void RunInsert(const InsertArgs& args) {
   options.insertScratchpad = args.scratchpad;
   options.optimalCompression = args.optimal;
   options.keepBackup = args.backup;
+  options.keepBackups = args.keepBackups;
   options.fixChecksum = args.fixChecksum;
 
   StderrReporter reporter;
@@ -118,14 +131,14 @@ void RunInsert(const InsertArgs& args) {
   ViewState view;
   MapDefinition def;
   if (!document->OpenFromMap(view, def, args.map, reporter, status)) {
+    if (args.json) PrintSaveResult("varnel-insert", SaveResult::NotOpened, args.dryRun, true, false, {}, options, reporter.boxes);
     ExitCode() = kExitFailure;
     return;
   }
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(r, args.dryRun, args.json, placed, options, reporter.boxes);
-  ExitCode() = r == 1 ? kExitOk : kExitFailure;
+  const SaveResult r = SaveRoomInto(*document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  PrintSaveResult("varnel-insert", r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  ExitCode() = r == SaveResult::Saved ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -140,7 +153,7 @@ void AddSaveCommands(CLI::App& app) {
                  "map definition to write, e.g. DIR/NAME.vnm; with several rooms a pattern with {room}")
       ->required();
   sm->add_option("-j,--jobs", saveMap->jobs, "rooms worked on at once (default: one per core)");
-  sm->add_flag("--json", saveMap->json, "print the result as one JSON object");
+  sm->add_flag("--json", saveMap->json, "print the result as a varnel-save-map JSON document, one per room and line");
   sm->callback([saveMap] { RunSaveMap(*saveMap); });
 
   auto insert = std::make_shared<InsertArgs>();
@@ -149,14 +162,20 @@ void AddSaveCommands(CLI::App& app) {
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
   in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");
-  in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx");
+  CompleteAsCommaList(
+      in->add_option("--without", insert->without, "comma list of structures to leave out: palette,map16,background,room,gfx"),
+      {"palette", "map16", "background", "room", "gfx"});
   in->add_flag("--scratchpad", insert->scratchpad, "include the scratchpad 8x8 tiles 0x300 to 0x3FF");
   in->add_flag("--optimal", insert->optimal, "smallest streams (slower)");
   in->add_option("-o,--output", insert->output, "write the result to this new image; ROM stays untouched");
-  in->add_flag("--backup", insert->backup, "keep the image as it was in NAME.bak beside it before writing");
+  in->add_flag("--backup", insert->backup,
+               "keep the image as it was beside it before writing: NAME.bak the first time (never replaced), then "
+               "NAME.2.bak, NAME.3.bak, ...");
+  in->add_option("--keep-backups", insert->keepBackups, "numbered backups kept with --backup, the newest (default 9)")
+      ->check(CLI::Range(0, kMaxKeepBackups));
   in->add_flag("--fix-checksum", insert->fixChecksum, "bring the internal checksum and its complement up to date");
   in->add_flag("--dry-run", insert->dryRun, "say where each structure would go, with every warning; write nothing");
-  in->add_flag("--json", insert->json, "print the result as one JSON object");
+  in->add_flag("--json", insert->json, "print the result as a varnel-insert JSON document");
   in->callback([insert] { RunInsert(*insert); });
 }
 

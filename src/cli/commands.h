@@ -11,8 +11,20 @@ void AddDemoRomCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddSaveCommands(CLI::App& app);     // save-map, insert
 void AddObjectsCommands(CLI::App& app);  // objects export, objects import
-// --man-page and --bash-completion (hidden), from the commands added before: call it last.
+void AddImportCommand(CLI::App& app);    // import of a Tiled map
+void AddGraphicsCommands(CLI::App& app); // graphics export/import, palette export/import
+void AddPatchCommands(CLI::App& app);    // patch create, apply, info
+// --man-page, --bash-completion, --zsh-completion and --fish-completion (hidden), from the
+// commands added before: call it last.
 void AddSelfDocFlags(CLI::App& app);
+// -q, -v and --pretty, taken anywhere on the line.
+void AddOutputFlags(CLI::App& app);
+// Prints a usage error as one "varnel: " line (an unknown command or option with the closest
+// one) and returns kExitUsage.
+int ReportUsageError(CLI::App& app, const CLI::ParseError& error);
+
+// VARNEL_TEST_KILL_AT_STEP (the tool's tests only): see test_hooks.cpp.
+void InstallTestHooks();
 
 // Exit codes.
 inline constexpr int kExitOk = 0;

@@ -1,9 +1,9 @@
 #include "cli/common.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -11,11 +11,13 @@
 #include <span>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "editing/field_text.h"
 #include "editing/rom_address.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
+#include "fs/output_file.h"
 #include "room/text_format.h"
 
 namespace varnel::cli {
@@ -67,17 +69,17 @@ std::string OneLine(const std::string& text) {
 }
 
 void PrintError(const char* command, const std::string& text) {
-  std::fprintf(stderr, "varnel %s: %s\n", command, OneLine(text).c_str());
+  std::fputs(ErrorLine(std::string(command) + ": " + text).c_str(), stderr);
 }
 
 void StderrReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
-  if (Quiet() && IsSuccessBox(caption)) return;
-  std::fprintf(stderr, "%s\n", BoxLine(caption, text).c_str());
+  std::fputs(ReportLine(caption, text, "", false).c_str(), stderr);
 }
 
+
 void TerminalStatus::SetStatus(int, const std::string& text) {
-  static const bool tty = isatty(fileno(stderr));
+  static const bool tty = IsTerminal(stderr);
   if (!tty) return;
   std::fprintf(stderr, "\r%-60s\r", text.c_str());
   std::fflush(stderr);
@@ -113,10 +115,10 @@ uint32_t ParseRomOffset(const std::string& text, const char* what) {
   return v;
 }
 
-uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* command) {
+uint32_t ParseRoomNumberOrThrow(const std::string& text, const char* /*command: named by the usage error line*/) {
   auto v = ReadHexStrict(text);
   if (!v || *v > static_cast<uint32_t>(kMaxRoomNumber))
-    throw CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + text +
+    throw CLI::ValidationError("--room", std::string("room number '") + text +
                                              "' is not valid: it must be hexadecimal, between 0 and 1BF");
   return *v;
 }
@@ -139,111 +141,58 @@ bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& byte
 }
 
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter) {
+  if (!CheckOutputFolder(path, reporter)) return false;
   if (path == "-") {
     bool ok = (n == 0 || std::fwrite(data, 1, n, stdout) == n) && std::fflush(stdout) == 0;
-    if (!ok) ReportError(reporter, DiskFull, "standard output");
+    if (!ok) ReportStdoutFailed(reporter);
     return ok;
   }
-  FileStatus st = ReplaceFile(path, data, n);
+  // A stream (standard output under another name, a device, a FIFO) is written as one.
+  FileStatus st = WriteOutputFile(path, data, n);
   if (st != FileStatus::Ok) ReportError(reporter, st == FileStatus::WriteFailed ? DiskFull : OpenFailed, FileReportText(path, st));
   return st == FileStatus::Ok;
 }
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// Shows the save's boxes and status texts with the copy's path replaced by the one the user
-// named. The success box is held back: the save into the copy is not yet the user's file.
-class CopyReporter : public Reporter, public StatusSink {
- public:
-  CopyReporter(Reporter& reporter, StatusSink& status, std::string copy, std::string shown)
-      : reporter_(reporter), status_(status), copy_(std::move(copy)), shown_(std::move(shown)) {}
-  using Reporter::ShowBox;
-  void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override {
-    if (caption == SavedCaption()) return;
-    reporter_.ShowBox(caption, Replaced(text, copy_, shown_), icon);
-  }
-  static std::string SavedCaption() {
-    RecordingReporter r;
-    ReportSuccess(r, MapSavedToRom, "");
-    return r.boxes.empty() ? "" : r.boxes[0].caption;
-  }
-  void SetStatus(int part, const std::string& text) override { status_.SetStatus(part, Replaced(text, copy_, shown_)); }
-
- private:
-  Reporter& reporter_;
-  StatusSink& status_;
-  std::string copy_, shown_;
-};
-
-// A private copy of the image in the temporary folder, to save into. "" on failure.
-std::string CopyImage(std::span<const uint8_t> image) {
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec);
-  std::string path = ((ec ? fs::path("/tmp") : dir) / "varnel-save-XXXXXX").string();
-  int fd = mkstemp(path.data());
-  if (fd < 0) return "";
-  bool ok = true;
-  for (size_t done = 0; ok && done < image.size();) {
-    ssize_t n = write(fd, image.data() + done, image.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(path.c_str());
-    return "";
-  }
-  return path;
-}
-
+bool stdoutFailureReported = false;
 }  // namespace
 
-int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
-                 bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed) {
-  if (!dryRun && output.empty()) return document.SaveToRom(options, romPath, reporter, status, placed);
-
-  // The save runs on a copy; a new image takes the output's place whole, once it is complete.
-  RomImage source;
-  if (!source.OpenForRead(romPath)) {
-    ReportError(reporter, OpenFailed, romPath);
-    return 0;
-  }
-  const std::string copy = CopyImage(source.bytes());
-  if (copy.empty()) {
-    ReportError(reporter, OpenFailed, "a temporary copy of " + romPath);
-    return 0;
-  }
-  CopyReporter shown(reporter, status, copy, dryRun ? romPath : output);
-  const bool keepBackup = options.keepBackup;
-  options.keepBackup = false;  // the image itself is not written: nothing to back up
-  int r = document.SaveToRom(options, copy, shown, shown, placed);
-  options.keepBackup = keepBackup;
-  if (r == 1 && !dryRun) {
-    std::vector<uint8_t> saved;
-    FileStatus st = ReadRegularFile(copy, SIZE_MAX - 1, saved);
-    if (st == FileStatus::Ok) st = ReplaceFile(output, saved.data(), saved.size());
-    if (st != FileStatus::Ok) {
-      ReportError(reporter, DiskFull, FileReportText(output, st));
-      r = 0;
-    } else {
-      ReportSuccess(reporter, MapSavedToRom, output);
-    }
-  }
-  unlink(copy.c_str());
-  return r;
+void ReportStdoutFailed(Reporter& reporter) {
+  if (stdoutFailureReported) return;
+  stdoutFailureReported = true;
+  const int err = errno;
+  ReportError(reporter, DiskFull, Format("standard output (%s)", err != 0 ? std::strerror(err) : "write failed"));
 }
 
-void PrintPlaced(const std::vector<SavedStructure>& placed) {
+bool FinishStdout() {
+  errno = 0;
+  bool ok = !std::ferror(stdout);
+  ok = std::fflush(stdout) == 0 && ok;
+  const int err = errno;
+  ok = std::fclose(stdout) == 0 && ok;
+  if (ok) return true;
+  if (errno == 0) errno = err;
+  StderrReporter reporter;
+  ReportStdoutFailed(reporter);
+  return false;
+}
+
+SaveResult SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath,
+                        const std::string& output, bool dryRun, Reporter& reporter, StatusSink& status,
+                        std::vector<SavedStructure>* placed) {
+  if (dryRun) return document.SaveToRom(options, romPath, reporter, status, placed, SaveTarget::DryRun());
+  if (output.empty()) return document.SaveToRom(options, romPath, reporter, status, placed);
+  if (!CheckOutputFolder(output, reporter)) return SaveResult::NotOpened;
+  return document.SaveToRom(options, romPath, reporter, status, placed, SaveTarget::To(output));
+}
+
+bool NamesStdout(const std::string& path) {
+  return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
+void PrintPlaced(const std::vector<SavedStructure>& placed, bool toStderr) {
   for (const SavedStructure& s : placed)
-    PrintSuccess(false, "%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
+    PrintSuccess(toStderr, "%-52s at 0x%06X, 0x%X bytes (pointer at 0x%X)\n", s.name.c_str(), s.address, s.size,
                 s.pointerEntry);
 }
 

@@ -29,7 +29,7 @@ std::string OneLine(const std::string& text);
 std::string BoxLine(const std::string& caption, const std::string& text);
 // One of the three success boxes ("Map saved to file", ...), which -q silences.
 bool IsSuccessBox(const std::string& caption);
-// Prints "varnel <command>: <text>" as one line on stderr.
+// Prints "varnel: <command>: <text>" as one line on stderr.
 void PrintError(const char* command, const std::string& text);
 
 // Status texts go to stderr only when stderr is a terminal (progress while it runs).
@@ -63,17 +63,25 @@ bool ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>& byte
 // Writes bytes to standard output for "-", else replaces the file whole (never half written).
 // False after reporting.
 bool WriteOutput(const std::string& path, const uint8_t* data, size_t n, Reporter& reporter);
+// The one report of a failed write to standard output ("Out of Hard Drive Space!" over
+// "standard output (REASON)"); later calls report nothing.
+void ReportStdoutFailed(Reporter& reporter);
+// Flushes and closes standard output at the end of the run: false after ReportStdoutFailed when
+// anything written there was lost (a full disk, /dev/full, a closed pipe).
+bool FinishStdout();
 // True for "-": the data goes to standard output, so the result lines go to stderr.
 inline bool IsStdout(const std::string& path) { return path == "-"; }
 
-// Saves as "Save to ROM" does: into romPath in place; or, given `output`, into a copy of the
-// image at that path (renamed into place only once the save succeeded); or, for a dry run, into
-// a throw-away copy, so the placement is exactly what a real save would do while nothing of the
-// user's is written. Returns SaveRoomToRom's result.
-int SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath, const std::string& output,
-                 bool dryRun, Reporter& reporter, StatusSink& status, std::vector<SavedStructure>* placed);
+// Saves as "Save to ROM" does: into romPath in place; into `output` when given (the image is only
+// read then; the output's folder must be there); or, for a dry run, nowhere: the same plan as the
+// real save, nothing written. Every outcome has been reported.
+SaveResult SaveRoomInto(RoomDocument& document, SaveOptions& options, const std::string& romPath,
+                        const std::string& output, bool dryRun, Reporter& reporter, StatusSink& status,
+                        std::vector<SavedStructure>* placed);
+// The path is one of the names of standard output (/dev/stdout, /dev/fd/1, /proc/self/fd/1).
+bool NamesStdout(const std::string& path);
 
 // One line per structure placed, as `insert` prints them.
-void PrintPlaced(const std::vector<SavedStructure>& placed);
+void PrintPlaced(const std::vector<SavedStructure>& placed, bool toStderr = false);
 
 }  // namespace varnel::cli

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "room/checksum.h"
 #include "room/rom_image.h"
 #include "room/used_map.h"
@@ -12,8 +13,6 @@
 namespace varnel::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 Json UsedJson(const UsedMap& used) {
   Json ranges = Json::array();
@@ -49,7 +48,15 @@ void RunImageInfo(const std::string& romPath, bool used, bool checksum, bool jso
   if (checksum) j["checksum"] = ChecksumJson(ReadChecksum(rom));
 
   if (json) {
-    std::printf("%s\n", j.dump(2).c_str());
+    // One document for each question asked, each in its own format: --used, then --checksum.
+    for (const char* key : {"used", "checksum"}) {
+      if (!j.contains(key)) continue;
+      Json doc = JsonDocument(std::string(key) == "used" ? "varnel-used" : "varnel-checksum");
+      doc["image"] = romPath;
+      doc["headerless"] = rom.headerless();
+      doc[key] = j[key];
+      PrintJson(doc);
+    }
   } else {
     std::printf("%s: %s\n", romPath.c_str(), rom.headerless() ? "no copier header" : "with copier header");
     if (used) {

@@ -24,6 +24,16 @@ std::string ShownKey(const std::string& key) {
 
 }  // namespace
 
+std::string JsonParseErrorText(const Json::parse_error& error) {
+  // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: reason".
+  std::string text = error.what();
+  const std::string at = "parse error at ";
+  const size_t place = text.find(at);
+  if (place != std::string::npos) return text.substr(place + at.size());
+  const size_t close = text.find("] ");
+  return close != std::string::npos ? text.substr(close + 2) : text;
+}
+
 std::optional<Json> ParseJsonInput(const std::vector<uint8_t>& bytes, std::string& error) {
   // The keys seen so far in each open object, by depth (the parser itself keeps no stack of
   // values on the C++ stack, so a deep document costs only this).
@@ -54,7 +64,7 @@ std::optional<Json> ParseJsonInput(const std::vector<uint8_t>& bytes, std::strin
   } catch (const Refused& r) {
     error = r.why;
   } catch (const Json::parse_error& e) {
-    error = Format("not JSON (byte %zu)", e.byte);
+    error = "not JSON: " + JsonParseErrorText(e);
   } catch (const Json::out_of_range&) {
     error = "not JSON: a number is too large";  // the parser's only range error: 1E400
   } catch (const Json::exception&) {

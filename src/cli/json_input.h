@@ -13,8 +13,12 @@ namespace varnel::cli {
 
 inline constexpr int kMaxJsonDepth = 64;  // arrays and objects inside one another
 
-// The document, or nullopt with `error` saying why: "not JSON (byte N)", "nesting deeper than
-// 64 levels", "key \"K\" appears twice in one object".
+// The document, or nullopt with `error` saying why: "not JSON: line 3, column 5: ...", "nesting
+// deeper than 64 levels", "key \"K\" appears twice in one object".
 std::optional<nlohmann::ordered_json> ParseJsonInput(const std::vector<uint8_t>& bytes, std::string& error);
+
+// A JSON file that does not parse, as "line 3, column 5: syntax error while parsing object -
+// unexpected '}'; expected string literal": the parser's own place and reason.
+std::string JsonParseErrorText(const nlohmann::ordered_json::parse_error& error);
 
 }  // namespace varnel::cli

@@ -4,19 +4,18 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 
 namespace varnel::cli {
 
-nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) {
-  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
-  for (const ShownBox& b : boxes) reports.push_back({{"caption", b.caption}, {"text", b.text}});
-  return reports;
-}
+nlohmann::ordered_json ReportsJson(const std::vector<ShownBox>& boxes) { return BoxesJson(boxes); }
 
-nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector<SavedStructure>& placed,
-                                      const SaveOptions& options, const std::vector<ShownBox>& boxes) {
-  nlohmann::ordered_json j;
-  j["result"] = result;
+nlohmann::ordered_json SaveResultJson(const char* format, SaveResult result, bool dryRun,
+                                      const std::vector<SavedStructure>& placed, const SaveOptions& options,
+                                      const std::vector<ShownBox>& boxes) {
+  nlohmann::ordered_json j = JsonDocument(format);
+  j["ok"] = result == SaveResult::Saved;
+  j["result"] = SaveResultNumber(result);
   j["dryRun"] = dryRun;
   nlohmann::ordered_json structures = nlohmann::ordered_json::array();
   for (const SavedStructure& s : placed)
@@ -32,17 +31,21 @@ nlohmann::ordered_json SaveResultJson(int result, bool dryRun, const std::vector
   return j;
 }
 
-void PrintSaveResult(int result, bool dryRun, bool json, const std::vector<SavedStructure>& placed,
-                     const SaveOptions& options, const std::vector<ShownBox>& boxes) {
+void PrintSaveResult(const char* format, SaveResult result, bool dryRun, bool json, bool toStderr,
+                     const std::vector<SavedStructure>& placed, const SaveOptions& options,
+                     const std::vector<ShownBox>& boxes) {
   if (json) {
-    std::printf("%s\n", SaveResultJson(result, dryRun, placed, options, boxes).dump().c_str());
+    const Json document = SaveResultJson(format, result, dryRun, placed, options, boxes);
+    if (toStderr) std::fputs(JsonText(document).c_str(), stderr);
+    else PrintJson(document);
     return;
   }
-  PrintPlaced(placed);
-  if (result != 1) return;
-  if (!options.backupWritten.empty()) PrintSuccess(false, "backup %s\n", options.backupWritten.c_str());
-  PrintSuccess(false, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress, options.continueAddress);
-  if (dryRun) PrintSuccess(false, "dry run: nothing written\n");
+  if (result != SaveResult::Saved) return;
+  PrintPlaced(placed, toStderr);
+  if (!options.backupWritten.empty()) PrintSuccess(toStderr, "backup %s\n", options.backupWritten.c_str());
+  PrintSuccess(toStderr, "next insert address 0x%X, continue address 0x%X\n", options.insertAddress,
+               options.continueAddress);
+  if (dryRun) PrintSuccess(toStderr, "dry run: nothing written\n");
 }
 
 }  // namespace varnel::cli

@@ -1,5 +1,7 @@
 #include "cli/room_batch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "editing/field_text.h"
 #include "editing/room_document.h"
 #include "room/error_codes.h"
@@ -21,9 +24,9 @@
 
 namespace varnel::cli {
 
-std::vector<uint32_t> ParseRoomListOrThrow(const std::string& text, const char* command) {
+std::vector<uint32_t> ParseRoomListOrThrow(const std::string& text, const char* /*command*/) {
   auto bad = [&](const std::string& item) {
-    return CLI::ValidationError("--room", std::string("varnel ") + command + ": room number '" + OneLine(item) +
+    return CLI::ValidationError("--room", std::string("room number '") + OneLine(item) +
                                               "' is not valid: it must be hexadecimal, between 0 and 1BF (or all, "
                                               "a range A-B, a comma list)");
   };
@@ -65,9 +68,9 @@ std::string RoomPath(const std::string& pattern, uint32_t room) {
   return out;
 }
 
-void CheckPattern(const std::string& pattern, size_t rooms, bool stdoutAllowed, const char* command) {
+void CheckPattern(const std::string& pattern, size_t rooms, bool stdoutAllowed, const char* /*command*/) {
   if (rooms <= 1 || pattern.find("{room}") != std::string::npos || (stdoutAllowed && pattern == "-")) return;
-  throw CLI::ValidationError("--output", std::string("varnel ") + command + ": with several rooms the output '" +
+  throw CLI::ValidationError("--output", std::string("with several rooms the output '") +
                                              OneLine(pattern) + "' must hold {room}, e.g. out/room-{room}.png");
 }
 
@@ -75,10 +78,43 @@ void RoomOutput::Success(const std::string& line) {
   if (!Quiet()) out += line;
 }
 
+void RoomOutput::Error(const std::string& text) { err += ErrorLine(tag.empty() ? text : tag + ": " + text); }
+
 void BufferReporter::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   RecordingReporter::ShowBox(caption, text, icon);
-  if (Quiet() && IsSuccessBox(caption)) return;
-  output_.err += BoxLine(caption, text) + "\n";
+  output_.err += ReportLine(caption, text, output_.tag, output_.batch);
+}
+
+BatchProgress::BatchProgress(size_t total) : total_(total), terminal_(total > 1 && isatty(fileno(stderr))) {}
+
+BatchProgress::~BatchProgress() { Clear(); }
+
+void BatchProgress::Print(const std::string& text) {
+  if (text.empty()) return;
+  const bool was = shown_;
+  Clear();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (was) Redraw();
+}
+
+void BatchProgress::Done(uint32_t room) {
+  ++done_;
+  if (!terminal_) return;
+  line_ = Format("[%zu/%zu] %s", done_, total_, RoomTag(room).c_str());
+  Redraw();
+}
+
+void BatchProgress::Redraw() {
+  std::fprintf(stderr, "\r%s\033[K", line_.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void BatchProgress::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
 }
 
 std::unique_ptr<BatchImage> OpenBatchImage(const std::string& path, Reporter& reporter) {
@@ -104,17 +140,22 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
   std::atomic<size_t> next{0};
   unsigned count = threads > 0 ? static_cast<unsigned>(threads) : std::max(1u, std::thread::hardware_concurrency());
   count = static_cast<unsigned>(std::min<size_t>(count, n));
+  const bool batch = n > 1;
   // Rooms are worked on at most this far ahead of the one printed next: what waits to be
   // printed stays a few rooms' worth, however large each room's output.
   const size_t ahead = 2 * static_cast<size_t>(count);
   size_t printed = 0;
   // A room that runs out of memory fails alone, with one report; the others go on.
-  auto RunJob = [&](uint32_t room, RoomOutput& output) {
+  auto RunJob = [&](size_t i) {
+    RoomOutput& output = outputs[i];
+    output.batch = batch;
+    if (batch) output.tag = RoomTag(rooms[i]);
     try {
-      job(room, output);
+      job(rooms[i], output);
     } catch (const std::bad_alloc&) {
-      output = RoomOutput{};
-      output.err = BoxLine(ErrorCaption(OutOfMemory), Format("room 0x%X", room)) + "\n";
+      output.out.clear();
+      output.out.shrink_to_fit();
+      output.err += ReportLine(ErrorCaption(OutOfMemory), Format("room 0x%X", rooms[i]), output.tag, output.batch);
       output.ok = false;
     }
   };
@@ -124,7 +165,7 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
         std::unique_lock<std::mutex> lock(mutex);
         ready.wait(lock, [&] { return i < printed + ahead; });
       }
-      RunJob(rooms[i], outputs[i]);
+      RunJob(i);
       std::lock_guard<std::mutex> lock(mutex);
       done[i] = 1;
       ready.notify_all();
@@ -134,17 +175,23 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
   for (unsigned t = 1; t < count; ++t) pool.emplace_back(work);
   // This thread prints in order while the others work; alone, it works on each room first.
   bool ok = true;
+  BatchProgress progress(n);
   for (size_t i = 0; i < n; ++i) {
     if (count <= 1) {
-      RunJob(rooms[i], outputs[i]);
+      RunJob(i);
     } else {
       std::unique_lock<std::mutex> lock(mutex);
       ready.wait(lock, [&] { return done[i] != 0; });
     }
+    // The counter makes way for the room's lines (stdout may be the same terminal) and comes
+    // back after them.
+    if (!outputs[i].err.empty() || !outputs[i].out.empty()) progress.Clear();
     std::fwrite(outputs[i].err.data(), 1, outputs[i].err.size(), stderr);
     std::fwrite(outputs[i].out.data(), 1, outputs[i].out.size(), stdout);
+    if (!outputs[i].out.empty()) std::fflush(stdout);
     ok = ok && outputs[i].ok;
-    { RoomOutput printed = std::move(outputs[i]); }  // freed: an assignment would keep the buffers
+    { RoomOutput freed = std::move(outputs[i]); }  // an assignment would keep the buffers
+    progress.Done(rooms[i]);
     {
       std::lock_guard<std::mutex> lock(mutex);
       printed = i + 1;
@@ -152,11 +199,13 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
     ready.notify_all();
   }
   for (std::thread& t : pool) t.join();
+  progress.Clear();
   std::fflush(stdout);
   return ok;
 }
 
-bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, int threads, const RoomJob& job) {
+bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, int threads, const RoomJob& job,
+                const FailedRoomJob& failed) {
   StderrReporter reporter;
   std::unique_ptr<BatchImage> image = OpenBatchImage(romPath, reporter);
   if (!image) return false;
@@ -166,7 +215,10 @@ bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, 
     BufferReporter roomReporter(output);
     NullStatus status;
     output.ok = document->OpenFromImage(view, image->rom, image->path, number, roomReporter, status, &image->cache) == 1;
-    if (output.ok) job(number, *document, roomReporter, output);
+    if (output.ok)
+      job(number, *document, roomReporter, output);
+    else if (failed)
+      failed(number, roomReporter, output);
   });
 }
 

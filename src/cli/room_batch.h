@@ -33,11 +33,17 @@ struct RoomOutput {
   std::string out;  // for stdout
   std::string err;  // for stderr
   bool ok = true;
+  // In a run of several rooms: "room 0x05", which starts every message of the room; and the
+  // success boxes are left out unless -v.
+  std::string tag;
+  bool batch = false;
   // A success line (dropped under -q).
   void Success(const std::string& line);
+  // An error line of the room's own ("varnel: room 0x05: text").
+  void Error(const std::string& text);
 };
 
-// Boxes as StderrReporter prints them, into a RoomOutput.
+// Boxes as StderrReporter prints them (with the room's tag in a batch), into a RoomOutput.
 class BufferReporter : public RecordingReporter {
  public:
   explicit BufferReporter(RoomOutput& output) : output_(output) {}
@@ -57,14 +63,40 @@ struct BatchImage {
 // Opens the image as a load would (one report on failure, then nullptr).
 std::unique_ptr<BatchImage> OpenBatchImage(const std::string& path, Reporter& reporter);
 
+// The one-line counter of a batch on a terminal's standard error, "[312/448] room 0x137", redrawn
+// as rooms finish and cleared at the end; nothing when standard error is not a terminal.
+class BatchProgress {
+ public:
+  explicit BatchProgress(size_t total);
+  ~BatchProgress();
+  // Writes text to stderr, the counter taken away first and put back after.
+  void Print(const std::string& text);
+  // Another room done.
+  void Done(uint32_t room);
+  // Takes the counter off the line.
+  void Clear();
+
+ private:
+  void Redraw();
+  size_t total_;
+  size_t done_ = 0;
+  bool shown_ = false;
+  bool terminal_;
+  std::string line_;
+};
+
 // Runs job(room, output) for each room on `threads` threads (0: one per core), printing every
-// room's output in room order as soon as the rooms before it are done. True when every job
-// was ok.
+// room's output in room order as soon as the rooms before it are done, with the counter on a
+// terminal. With several rooms every output is tagged with its room (RoomOutput::tag). True
+// when every job was ok.
 bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::function<void(uint32_t, RoomOutput&)>& job);
 
 // The usual batch: opens the image once (reporting and returning false when it cannot), opens
-// each room as the editor does through the shared cache, and runs job on each room that opened.
+// each room as the editor does through the shared cache, and runs job on each room that opened;
+// `failed`, when given, on each room that did not (to print its line: FailedRoomJson).
 using RoomJob = std::function<void(uint32_t number, RoomDocument& document, BufferReporter& reporter, RoomOutput& output)>;
-bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, int threads, const RoomJob& job);
+using FailedRoomJob = std::function<void(uint32_t number, BufferReporter& reporter, RoomOutput& output)>;
+bool RunRoomsOf(const std::string& romPath, const std::vector<uint32_t>& rooms, int threads, const RoomJob& job,
+                const FailedRoomJob& failed = nullptr);
 
 }  // namespace varnel::cli

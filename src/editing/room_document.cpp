@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "editing/compact_map32.h"
+#include "room/error_codes.h"
+#include "fs/file_io.h"
 #include "room/load_room.h"
 #include "room/tile_formats.h"
 
@@ -96,14 +98,23 @@ std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step) {
 
 int RoomDocument::OpenFromRom(ViewState& view, const std::string& romPath, uint32_t roomNumber, Reporter& reporter,
                               StatusSink& status) {
+  // The image is judged first: one refused before any of it is read leaves the open room alone.
+  refused_ = false;
+  reporter.headerProblemReported = false;
+  RomImage rom;
+  if (OpenImageForLoad(rom, romPath, reporter, status) != ImageCheck::Ok) {
+    refused_ = true;
+    return 0;
+  }
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   room_.source.roomNumber = roomNumber;
-  return AfterOpen(LoadRoomFromRom(room_, view, romPath, reporter, status), romPath);
+  return AfterOpen(LoadRoomFromImage(room_, view, rom, reporter, status), romPath);
 }
 
 int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std::string& path, uint32_t roomNumber,
                                 Reporter& reporter, StatusSink& status, StructureCache* cache) {
+  refused_ = false;
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   room_.source.roomNumber = roomNumber;
@@ -112,6 +123,17 @@ int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std:
 
 int RoomDocument::OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path,
                               Reporter& reporter, StatusSink& status) {
+  // A definition file that cannot be opened at all (missing, not a regular file) is refused
+  // before the open room is touched; one that opens and then fails releases it.
+  refused_ = false;
+  FileStatus opened = FileStatus::Ok;
+  if (std::FILE* f = OpenRegularFileStream(path, &opened)) {
+    std::fclose(f);
+  } else {
+    ReportError(reporter, OpenFailed, FileReportText(path, opened));
+    refused_ = true;
+    return 0;
+  }
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   return AfterOpen(OpenMapDefinition(room_, view, definition, path, reporter, status), path);
@@ -133,15 +155,15 @@ int RoomDocument::AfterOpen(int result, const std::string& path) {
   return 1;
 }
 
-int RoomDocument::SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter,
-                            StatusSink& status, std::vector<SavedStructure>* placed) {
-  const int result = SaveRoomToRom(room_, options, romPath, reporter, status, placed);
-  if (result == 1) {
+SaveResult RoomDocument::SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter,
+                                   StatusSink& status, std::vector<SavedStructure>* placed, const SaveTarget& target) {
+  const SaveResult result = SaveRoomToRom(room_, options, romPath, reporter, status, placed, target);
+  if (result == SaveResult::Saved && target.kind != SaveTarget::Kind::DryRun) {
     for (int i = 0; i < kSavedPartCount; ++i) {
       const DataBlock& block = *BlockOf(room_, PartAt(i));
       saved_[static_cast<size_t>(i)] = {block.bytes, block.length};
     }
-    path_ = romPath;
+    path_ = target.kind == SaveTarget::Kind::Output ? target.output : romPath;
     UpdateModified();
     Notify(DocumentChange::Kind::Saved, {});
   }

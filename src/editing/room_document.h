@@ -68,7 +68,9 @@ class RoomDocument {
   // ---- opening, saving, closing ----
 
   // Releases the open room, loads room `roomNumber` of the image and compacts its Map_32 table.
-  // 1 on success (a new history starts), 0 after reporting (the workspace is released).
+  // 1 on success (a new history starts), 0 after reporting (the workspace is released). An image
+  // refused before any of it is read (missing, not a regular file, the wrong size) also gives 0,
+  // after its one report, but leaves the open room and its history as they were: refused() says so.
   int OpenFromRom(ViewState& view, const std::string& romPath, uint32_t roomNumber, Reporter& reporter,
                   StatusSink& status);
   // The same from an image already in memory (`path` is what path() then says), decoding through
@@ -76,13 +78,15 @@ class RoomDocument {
   // each shared stream once.
   int OpenFromImage(ViewState& view, const RomImage& rom, const std::string& path, uint32_t roomNumber,
                     Reporter& reporter, StatusSink& status, StructureCache* cache = nullptr);
-  // The same from a map definition file and its structure files.
+  // The same from a map definition file and its structure files; a definition file that cannot
+  // be opened as a regular file is refused as an image is.
   int OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path, Reporter& reporter,
                   StatusSink& status);
-  // Inserts the room into the image at romPath (SaveRoomToRom); a result of 1 makes the current
-  // state the saved one.
-  int SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter, StatusSink& status,
-                std::vector<SavedStructure>* placed = nullptr);
+  // Inserts the room into the image at romPath (SaveRoomToRom, which reports every outcome); a
+  // save that wrote the image (or the image under another name) makes the current state the
+  // saved one.
+  SaveResult SaveToRom(SaveOptions& options, const std::string& romPath, Reporter& reporter, StatusSink& status,
+                       std::vector<SavedStructure>* placed = nullptr, const SaveTarget& target = SaveTarget::InPlace());
   // Writes the eight structure files under the definition's names; with a definitionPath, first
   // the definition file itself there (which names the files afresh). 1 when everything was written
   // (the current state is then the saved one), 0 after reporting.
@@ -90,6 +94,8 @@ class RoomDocument {
   // Releases the room; the history goes with it.
   void Close();
 
+  // True when the last open refused its file before reading any of it (the room was kept).
+  bool refused() const { return refused_; }
   const LoadedLengths& loadedLengths() const { return loadedLengths_; }
   // The file the room was last opened from or saved to (empty with no room).
   const std::string& path() const { return path_; }
@@ -157,6 +163,7 @@ class RoomDocument {
   int depth_ = 0;
   std::string editName_;
   bool modified_ = false;
+  bool refused_ = false;
   std::string path_;
   LoadedLengths loadedLengths_{};
   std::vector<std::pair<int, Listener>> listeners_;

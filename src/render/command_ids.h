@@ -39,6 +39,7 @@ enum CommandId : int {
   CMD_VIEW_EVENT_TILES = 9033,
   CMD_UNDO = 9040,
   CMD_REDO = 9041,
+  CMD_CREATE_PATCH = 9042,  // File > Create Patch...
   // Additions of this editor: zoom and the tile tools.
   CMD_ZOOM_IN = 9100,
   CMD_ZOOM_OUT = 9101,
@@ -47,6 +48,11 @@ enum CommandId : int {
   CMD_ZOOM_STEP_LAST = 9108,
   CMD_VIEW_TILE_USAGE = 9110,
   CMD_VIEW_TILE_PALETTE = 9111,
+  CMD_SAVE = 9120,         // File > "&Save": where the room was opened from or last saved to
+  CMD_PREFERENCES = 9121,  // Edit > "&Preferences..."
+  // Tiled maps, both ways.
+  CMD_EXPORT_TILED = 9130,
+  CMD_IMPORT_TILED = 9131,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

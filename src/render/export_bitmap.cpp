@@ -9,7 +9,8 @@
 #include "render/render_threads.h"
 #include "render/room_picture.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
+#include "fs/output_file.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -97,7 +98,7 @@ int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::
   // The file is created with the first piece, once the strip memory exists: when the picture
   // cannot be created the file is not touched.
   // The new file replaces an old one only once it is complete; a failure leaves the old one.
-  FileReplacer file;
+  OutputFile file;
   bool begun = false;
   FileStatus openStatus = FileStatus::Ok;
   int result = EncodeBitmap(room, settings, status, [&](const uint8_t* bytes, size_t size) {
@@ -117,6 +118,7 @@ int ExportBitmap(const RoomData& room, const ViewSettings& settings, const std::
     case 1: ReportSuccess(reporter, BitmapSavedToFile, fileName); break;
     case 0:
     case OutOfMemory: ReportError(reporter, OutOfMemory, ""); break;
+    case DiskFull: ReportError(reporter, result, FileReportText(fileName, FileStatus::WriteFailed)); break;
     default: ReportError(reporter, result, fileName); break;
   }
   return result;

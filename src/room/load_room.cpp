@@ -37,15 +37,19 @@ constexpr StructureSpec kStructures[] = {
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status) {
   reporter.headerProblemReported = false;
-  status.SetStatus(1, Format("Decompressing %s...", romPath.c_str()));
-
   RomImage rom;
-  ImageCheck check = rom.OpenImage(romPath);
+  if (OpenImageForLoad(rom, romPath, reporter, status) != ImageCheck::Ok) return 0;
+  return LoadRoomFromImage(room, view, rom, reporter, status);
+}
+
+ImageCheck OpenImageForLoad(RomImage& rom, const std::string& romPath, Reporter& reporter, StatusSink& status) {
+  const ImageCheck check = rom.OpenImage(romPath);
   if (check != ImageCheck::Ok) {
     ReportImageProblem(reporter, check, rom);
-    return 0;
+    return check;
   }
-  return LoadRoomFromImage(room, view, rom, reporter, status);
+  status.SetStatus(1, Format("Decompressing %s...", romPath.c_str()));
+  return check;
 }
 
 int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,

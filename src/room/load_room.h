@@ -31,6 +31,11 @@ inline constexpr const char* kPaletteName = "Palette Data";
 // any of its bytes is used; a headerless image loads as if it had its copier header.
 int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
+// The first step of LoadRoomFromRom, for a caller that must know whether the image was refused
+// before anything of it was read (missing, not a regular file, the wrong size): opens it for the
+// load and returns ImageCheck::Ok, or reports the problem once and returns it. Status part 1
+// "Decompressing <path>..." once the image is accepted.
+ImageCheck OpenImageForLoad(RomImage& rom, const std::string& romPath, Reporter& reporter, StatusSink& status);
 // The same from an image already in memory (no size check, no status texts of the file). With a
 // cache, a compressed stream decoded by an earlier load through the same cache is copied, not
 // decoded again (the results are the same either way).

@@ -1,14 +1,16 @@
 #include "room/map_definition.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <new>
 
 #include "room/error_codes.h"
 #include "room/load_room.h"
+#include "fs/file_io.h"
+#include "fs/file_set.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"
-#include "room/file_io.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 
@@ -185,6 +187,25 @@ std::string StructurePath(const MapDefinition& def, int file) {
   return IsPlainFileName(def.names[file]) ? def.folder + def.names[file] : std::string();
 }
 
+// Files named by a number that several rooms share (Map_16, Map_Dir, GFX, palette).
+bool IsSharedFile(int file) {
+  return file == kFileMap16 || file == kFileMapDir || file == kFileGfx || file == kFilePalette;
+}
+
+// The subject of a report with the system's reason, where it has one: "PATH (No space left on device)".
+std::string WithReason(const std::string& subject) {
+  const int err = LastFileError();
+  return err == 0 ? subject : subject + " (" + std::strerror(err) + ")";
+}
+
+void ReportDamagedJournal(Reporter& reporter, const std::string& movedTo) {
+  const std::string journal = movedTo.substr(0, movedTo.size() - std::string(".damaged").size());
+  ReportError(reporter, Warning,
+              Format("%s could not be read as a journal of saved files: it was moved aside to %s, and the files "
+                     "it may name were left as they are.",
+                     journal.c_str(), movedTo.c_str()));
+}
+
 }  // namespace
 
 std::string FolderOfPath(const std::string& path) {
@@ -290,6 +311,18 @@ int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) 
   // Every new file is written in full before any old one is replaced, the definition text last;
   // a failure anywhere leaves the previous files (and the definition naming them) as they were.
   FileSet set;
+  std::vector<std::string> setFiles;  // the name of each file of the set, in order
+  // What a killed save left is put back first: the shared files are then judged by what the
+  // folder really holds. A journal that was no journal is moved aside, and said once.
+  std::string damaged = RecoverFileSets(def.folder);
+  bool damagedShown = false;
+  auto showDamaged = [&] {
+    if (damaged.empty()) damaged = set.damagedJournal();
+    if (damagedShown || damaged.empty()) return;
+    damagedShown = true;
+    ReportDamagedJournal(reporter, damaged);
+  };
+  showDamaged();
   for (const Item& item : items) {
     std::string path = StructurePath(def, item.file);
     if (path.empty()) {
@@ -300,7 +333,12 @@ int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) 
       ReportError(reporter, InternalSaveError, def.names[item.file]);
       return 0;
     }
+    // A file rooms share by number (Map_16, GFX, ...) that already holds these bytes stays: a
+    // batch of rooms into one folder writes it once.
+    if (IsSharedFile(item.file) && FileHolds(path, item.block.bytes.data(), static_cast<size_t>(item.count))) continue;
+    setFiles.push_back(def.names[item.file]);
     FileStatus s = set.Add(path, item.block.bytes.data(), static_cast<size_t>(item.count));
+    showDamaged();
     if (s != FileStatus::Ok) {
       ReportError(reporter, s == FileStatus::NotRegular ? OpenFailed : DiskFull,
                   FileReportText(def.names[item.file], s));
@@ -309,15 +347,24 @@ int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) 
   }
   const bool withText = !def.pendingText.empty();
   if (withText) {
+    setFiles.push_back(def.path);
     FileStatus s = set.Add(def.path, def.pendingText.data(), def.pendingText.size());
+    showDamaged();
     if (s != FileStatus::Ok) {
       ReportError(reporter, s == FileStatus::NotRegular ? OpenFailed : DiskFull, FileReportText(def.path, s));
       return 0;
     }
   }
-  if (set.Commit() != FileStatus::Ok) {
+  const FileStatus committed = set.Commit();
+  showDamaged();
+  if (committed != FileStatus::Ok) {
+    if (set.journalFailed()) {
+      ReportError(reporter, DiskFull, WithReason(JournalPath(def.folder)));
+      return 0;
+    }
+    // The files actually in the set, in order: the ones already holding their bytes are not.
     size_t i = set.failedIndex();
-    ReportError(reporter, DiskFull, i < kMapFileCount ? def.names[items[i].file] : def.path);
+    ReportError(reporter, DiskFull, WithReason(i < setFiles.size() ? setFiles[i] : def.path));
     return 0;
   }
   def.pendingText.clear();
@@ -333,7 +380,8 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
   def.folder = FolderOfPath(path);
   def.names = {};  // a line that names nothing never falls back on another definition's file
   // A save of this folder's files that was killed part-way is put back as it was before.
-  RecoverFileSets(def.folder);
+  const std::string damaged = RecoverFileSets(def.folder);
+  if (!damaged.empty()) ReportDamagedJournal(reporter, damaged);
 
   FileStatus opened;
   std::FILE* f = OpenRegularFileStream(path, &opened);
@@ -367,6 +415,7 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
                                       &room.gfx,    &room.palette,    &room.map32, &room.map};
   int results[kMapFileCount];
   FileStatus why[kMapFileCount];
+  int errs[kMapFileCount] = {};  // the system's reason of each failed open
   for (int i = 0; i < kMapFileCount; ++i) {
     // A link is followed only to a file inside the definition's folder.
     std::string real;
@@ -376,11 +425,13 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
       continue;
     }
     results[i] = ReadStructureFile(why[i] == FileStatus::Ok ? real : def.folder + def.names[i], *blocks[i], &why[i]);
+    errs[i] = LastFileError();
     if (results[i] > 0) blocks[i]->length = results[i];
   }
   for (int i = 0; i < kMapFileCount; ++i) {
     if (results[i] <= 0) {
-      ReportError(reporter, results[i], results[i] == OpenFailed ? FileReportText(def.names[i], why[i]) : def.names[i]);
+      ReportError(reporter, results[i],
+                  results[i] == OpenFailed ? FileReportText(def.names[i], why[i], errs[i]) : def.names[i]);
       return 0;
     }
     // The fixed part names the room's streams and numbers and the offsets of its lists.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "room/data_block.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/view_state.h"

@@ -27,9 +27,9 @@ void ReportError(Reporter& reporter, int code, const std::string& subject) {
 
 void ReportSuccess(Reporter& reporter, int kind, const std::string& path) {
   switch (kind) {
-    case MapSavedToFile: reporter.ShowBox("Map saved to file", path); break;
-    case MapSavedToRom: reporter.ShowBox("Map saved to ROM", path); break;
-    case BitmapSavedToFile: reporter.ShowBox("Bitmap saved to file", path); break;
+    case MapSavedToFile: reporter.ShowSuccess("Map saved to file", path); break;
+    case MapSavedToRom: reporter.ShowSuccess("Map saved to ROM", path); break;
+    case BitmapSavedToFile: reporter.ShowSuccess("Bitmap saved to file", path); break;
     default: break;
   }
 }

@@ -16,6 +16,9 @@ class Reporter {
   // A modal box with one OK button: caption as title, text as body.
   virtual void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
   void ShowBox(const std::string& caption, const std::string& text) { ShowBox(caption, text, BoxIcon::None); }
+  // The confirmation of a save or an export (caption of the success kind, the path written): a
+  // box like any other unless the reporter shows successes some other way.
+  virtual void ShowSuccess(const std::string& caption, const std::string& path) { ShowBox(caption, path); }
 
   // Set when the first room header problem of a load has been shown; cleared at the start of
   // every load from the ROM.

@@ -1,9 +1,5 @@
 #include "room/rom_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
@@ -11,8 +7,8 @@
 #include <iterator>
 #include <new>
 
+#include "fs/file_io.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
 #include "room/reporter.h"
 #include "room/text_format.h"
 
@@ -62,10 +58,8 @@ ImageCheck RomImage::ReadImageFile(const std::string& path, bool whole) {
   UniqueFd fd;
   openStatus_ = OpenRegularFile(path, fd);
   if (openStatus_ != FileStatus::Ok) return ImageCheck::OpenFailed;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return ImageCheck::OpenFailed;
   // The size first, so nothing of an image of the wrong size is read.
-  fileSize_ = static_cast<uint64_t>(st.st_size);
+  if (!FileSizeOf(fd, fileSize_)) return ImageCheck::OpenFailed;
   ImageCheck check = CheckImageSize(fileSize_, headerless_);
   if (check != ImageCheck::Ok) return check;
   // Read behind room for the copier header of a headerless image, so the bytes are not moved.
@@ -81,15 +75,7 @@ ImageCheck RomImage::ReadImageFile(const std::string& path, bool whole) {
     lazySize_ = 0;  // no room for it: read it whole after all, reporting what that finds
   }
   std::vector<uint8_t> file(front + static_cast<size_t>(fileSize_), 0);
-  size_t got = 0;
-  while (got < fileSize_) {
-    ssize_t r = ::pread(fd.get(), file.data() + front + got, static_cast<size_t>(fileSize_) - got,
-                        static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  if (got != fileSize_) {
+  if (ReadAt(fd, 0, file.data() + front, static_cast<size_t>(fileSize_)) != static_cast<int64_t>(fileSize_)) {
     openStatus_ = FileStatus::ReadFailed;
     return ImageCheck::OpenFailed;
   }
@@ -111,14 +97,28 @@ ImageCheck RomImage::OpenForUpdate(const std::string& path) {
   Close();
   path_ = path;
   // The new file is made beside the file a link names; the lock is held until Commit or Close.
-  replacer_ = std::make_unique<FileReplacer>();
-  openStatus_ = replacer_->Begin(path, ReplaceOptions{LinkPolicy::ReplaceTarget, /*lock=*/true});
+  replacer_ = std::make_unique<OutputFile>();
+  openStatus_ = replacer_->Begin(path, ReplaceOptions{LinkPolicy::ReplaceTarget, /*lock=*/true}, false);
   ImageCheck check = ImageCheck::Ok;
   if (openStatus_ == FileStatus::Locked) check = ImageCheck::Busy;
   else if (openStatus_ != FileStatus::Ok) check = ImageCheck::OpenFailed;
   else check = ReadImageFile(replacer_->target(), true);
   if (check != ImageCheck::Ok) replacer_.reset();
   return check;
+}
+
+ImageCheck RomImage::OpenWhole(const std::string& path) {
+  Close();
+  path_ = path;
+  return ReadImageFile(path, true);
+}
+
+FileStatus RomImage::BeginOutput(const std::string& output) {
+  replacer_ = std::make_unique<OutputFile>();
+  // A link there is replaced by the new image, as every output of the tool is.
+  FileStatus s = replacer_->Begin(output, ReplaceOptions{LinkPolicy::ReplaceLink, /*lock=*/true});
+  if (s != FileStatus::Ok) replacer_.reset();
+  return s;
 }
 
 std::vector<uint8_t> RomImage::FileBytes() const {
@@ -188,11 +188,9 @@ void RomImage::FetchPiece(size_t piece) const {
     std::memset(out + at, 0, std::min(end, front) - at);
     at = std::min(end, front);
   }
-  while (at < end) {
-    ssize_t r = ::pread(file_.get(), out + at, end - at, static_cast<off_t>(at - front));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    at += static_cast<size_t>(r);
+  if (at < end) {
+    const int64_t got = ReadAt(file_, at - front, out + at, end - at);
+    if (got > 0) at += static_cast<size_t>(got);
   }
   // A file cut short since it was opened reads as zeros past its new end.
   if (at < end) std::memset(out + at, 0, end - at);

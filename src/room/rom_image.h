@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "room/file_io.h"
+#include "fs/file_io.h"
+#include "fs/output_file.h"
 
 namespace varnel {
 
@@ -90,8 +91,16 @@ class RomImage {
   ImageCheck OpenImage(const std::string& path);
   // Opens an image file for a save: locked against a second save, checked as OpenImage, read.
   ImageCheck OpenForUpdate(const std::string& path);
-  // Writes the image back over the file OpenForUpdate opened (temporary file, flush, rename),
-  // in the file's own form. False, with `lastError` set, when that failed: the file is unchanged.
+  // Reads a whole image file for a save that does not write it back (a dry run, or a save into
+  // another file): checked as OpenImage, no lock.
+  ImageCheck OpenWhole(const std::string& path);
+  // Makes `output` where Commit writes (an image read by OpenWhole): a regular file there is
+  // locked as OpenForUpdate locks the image, and replaced; a stream (standard output, a device)
+  // is written. Ok, Locked (another save holds it), or why it cannot be written.
+  FileStatus BeginOutput(const std::string& output);
+  // Writes the image, in the file's own form, over the file OpenForUpdate opened (temporary
+  // file, flush, rename) or to BeginOutput's output. False, with `lastError` set, when that
+  // failed: the file is unchanged.
   bool Commit();
   // Reads any file as it is, no size check, no header handling (the decompress tool).
   bool OpenForRead(const std::string& path);
@@ -159,7 +168,7 @@ class RomImage {
   mutable uint64_t fetched_[(kRomEnd >> 16) / 64 + 1] = {};
   bool headerless_ = false;
   uint64_t fileSize_ = 0;
-  std::unique_ptr<FileReplacer> replacer_;  // a save's new file, and its lock on the image
+  std::unique_ptr<OutputFile> replacer_;  // a save's new file, and its lock on the file it replaces
   std::string lastError_;
   FileStatus openStatus_ = FileStatus::Ok;
 };

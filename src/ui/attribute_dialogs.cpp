@@ -1,10 +1,10 @@
 #include "ui/attribute_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -93,10 +93,11 @@ Attributes16x16Dialog::Attributes16x16Dialog(QWidget* owner, const std::array<ui
   leftBits[2] = Check(this, "Bit 3 (?)", 104, 45, 48, 14, "leftBit3");
   event = Check(this, "Event", 104, 58, 48, 13, "event");
   Place(this, new QGroupBox("Can walk into exit from..."), 180, 4, 152, 76, "exitGroup");
-  exitKind = Place(this, new QListWidget, 192, 20, 72, 52, "exitKind");
-  exitKind->setSelectionMode(QAbstractItemView::SingleSelection);
-  exitKind->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  exitKind = Place(this, new QComboBox, 192, 20, 78, 14, "exitKind");
   for (const char* name : kExitKindNames) exitKind->addItem(QString::fromUtf8(name));
+  exitKind->setMaxVisibleItems(kExitKindCount);
+  // At least as wide as its longest kind with the arrow, whatever the font and style.
+  exitKind->resize(exitKind->size().expandedTo(exitKind->sizeHint()));
   rightBits[0] = Check(this, "Bit 1 (?)", 276, 18, 48, 14, "rightBit1");
   rightBits[1] = Check(this, "Bit 2 (?)", 276, 31, 48, 13, "rightBit2");
   rightBits[2] = Check(this, "Bit 3 (?)", 276, 44, 48, 14, "rightBit3");
@@ -116,7 +117,7 @@ Attributes16x16Dialog::Attributes16x16Dialog(QWidget* owner, const std::array<ui
   fromAbove->setChecked(f.fromAbove);
   event->setChecked(f.event);
   for (size_t i = 0; i < 3; ++i) leftBits[i]->setChecked(f.leftBits[i]);
-  exitKind->setCurrentRow(f.exitKind);
+  exitKind->setCurrentIndex(f.exitKind);
   for (size_t i = 0; i < 4; ++i) rightBits[i]->setChecked(f.rightBits[i]);
   byte3->setText(QString::fromStdString(f.byte3));
   byte4->setText(QString::fromStdString(f.byte4));
@@ -130,8 +131,8 @@ void Attributes16x16Dialog::accept() {
   f.fromAbove = fromAbove->isChecked();
   f.event = event->isChecked();
   for (size_t i = 0; i < 3; ++i) f.leftBits[i] = leftBits[i]->isChecked();
-  // A single-selection list keeps one entry selected once one was; fall back to the first.
-  f.exitKind = exitKind->currentRow() < 0 ? 0 : exitKind->currentRow();
+  // A drop-down always has one kind chosen once one was; fall back to the first.
+  f.exitKind = exitKind->currentIndex() < 0 ? 0 : exitKind->currentIndex();
   for (size_t i = 0; i < 4; ++i) f.rightBits[i] = rightBits[i]->isChecked();
   f.byte3 = byte3->text().toStdString();
   f.byte4 = byte4->text().toStdString();

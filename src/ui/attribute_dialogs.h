@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
+class QComboBox;
 
 namespace varnel::ui {
 
@@ -46,7 +46,9 @@ class Attributes16x16Dialog : public QDialog {
   QCheckBox* fromBelow;
   std::array<QCheckBox*, 3> leftBits;   // "Bit 1 (?)" .. "Bit 3 (?)": byte 0 bits 7, 6, 5
   QCheckBox* event;
-  QListWidget* exitKind;
+  // "Can walk into exit from...": a drop-down of the 16 kinds, which shows them all at once at
+  // any font size (a list box of the group's height would need a scroll bar).
+  QComboBox* exitKind;
   std::array<QCheckBox*, 4> rightBits;  // "Bit 1 (?)" .. "Bit 4 (?)": byte 1 bits 0 to 3
   QLineEdit* byte3;
   QLineEdit* byte4;

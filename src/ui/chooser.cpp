@@ -19,6 +19,10 @@ FileFilter FilterFor(FileKind kind) {
     case FileKind::Rom: return {"SNES ROM Image Files (*.smc *.sfc);;All Files (*)", "smc"};
     case FileKind::MapDefinition: return {"Varnel Map Definition Files (*.vnm);;All Files (*)", "vnm"};
     case FileKind::Bitmap: return {"Bitmap File (*.bmp);;PNG Image (*.png);;All Files (*)", "bmp"};
+    case FileKind::TiledMap: return {"Tiled Map Files (*.tmx *.tmj);;Tiled JSON Map Files (*.tmj);;All Files (*)", "tmx"};
+    case FileKind::TileSheet: return {"PNG Tile Sheet (*.png);;All Files (*)", "png"};
+    case FileKind::Palette: return {"GIMP Palette (*.gpl);;JASC Palette (*.pal);;All Files (*)", "gpl"};
+    case FileKind::Patch: return {"BPS Patch (*.bps);;IPS Patch (*.ips);;All Files (*)", "bps"};
   }
   return {"All Files (*)", ""};
 }
@@ -30,17 +34,21 @@ QString SuffixForFilter(const QString& nameFilter, const QString& fallback) {
   return m.hasMatch() ? m.captured(1) : fallback;
 }
 
-namespace {
 QString DialogName(FileKind kind, bool save) {
   switch (kind) {
     case FileKind::Rom: return save ? "saveRom" : "openRom";
-    case FileKind::MapDefinition: return save ? "saveMap" : "openMap";
+    case FileKind::MapDefinition: return "map";
     case FileKind::Bitmap: return "export";
+    case FileKind::TiledMap: return "tiled";
+    case FileKind::TileSheet: return "tileSheet";  // one folder for both ways
+    case FileKind::Palette: return "paletteFile";
+    case FileKind::Patch: return save ? "savePatch" : "openPatch";
   }
   return "other";
 }
 
-std::optional<std::string> RunFileDialog(QWidget* owner, FileKind kind, bool save) {
+namespace {
+std::optional<std::string> RunFileDialog(QWidget* owner, FileKind kind, bool save, const std::string& start) {
   const FileFilter filter = FilterFor(kind);
   const QString name = DialogName(kind, save);
   QFileDialog dialog(owner);
@@ -49,7 +57,15 @@ std::optional<std::string> RunFileDialog(QWidget* owner, FileKind kind, bool sav
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QString(filter.nameFilters).split(";;"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (const QString folder = LastFolder(name); !folder.isEmpty()) dialog.setDirectory(folder);
+  const QFileInfo startAt(QFile::decodeName(start.c_str()));
+  if (!start.empty() && startAt.isDir()) {
+    dialog.setDirectory(startAt.absoluteFilePath());
+  } else if (!start.empty() && startAt.absoluteDir().exists()) {
+    dialog.setDirectory(startAt.absolutePath());
+    dialog.selectFile(startAt.fileName());
+  } else if (const QString folder = LastFolder(name); !folder.isEmpty()) {
+    dialog.setDirectory(folder);
+  }
   // Only a name to be written gets the extension: an open dialog takes any existing file as
   // typed, "game" as well as "game.smc". The extension follows the chosen filter.
   if (save) {
@@ -65,14 +81,14 @@ std::optional<std::string> RunFileDialog(QWidget* owner, FileKind kind, bool sav
 }
 }  // namespace
 
-std::optional<std::string> DialogChooser::OpenFile(QWidget* owner, FileKind kind) {
-  return RunFileDialog(owner, kind, false);
+std::optional<std::string> DialogChooser::OpenFile(QWidget* owner, FileKind kind, const std::string& start) {
+  return RunFileDialog(owner, kind, false, start);
 }
-std::optional<std::string> DialogChooser::SaveFile(QWidget* owner, FileKind kind) {
-  return RunFileDialog(owner, kind, true);
+std::optional<std::string> DialogChooser::SaveFile(QWidget* owner, FileKind kind, const std::string& start) {
+  return RunFileDialog(owner, kind, true, start);
 }
-int DialogChooser::AskRoomNumber(QWidget* owner, uint32_t& roomNumber) {
-  return RunRoomNumberDialog(owner, roomNumber);
+int DialogChooser::AskRoomNumber(QWidget* owner, uint32_t& roomNumber, uint32_t* typed) {
+  return RunRoomNumberDialog(owner, roomNumber, typed);
 }
 int DialogChooser::AskSaveOptions(QWidget* owner, SaveOptions& options) {
   return RunSaveRomDialog(owner, options);

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace varnel::ui {
 
-enum class FileKind { Rom, MapDefinition, Bitmap };
+enum class FileKind { Rom, MapDefinition, Bitmap, TiledMap, TileSheet, Palette, Patch };
 
 // The answers to the question asked before a room with unsaved changes goes.
 enum class UnsavedAnswer { SaveToRom, SaveToMap, Discard, Cancel };
@@ -30,12 +30,14 @@ class EditorChooser {
  public:
   virtual ~EditorChooser() = default;
   // An existing file, whatever its name, or nothing when cancelled. Paths are in the local
-  // 8-bit encoding. The real dialogs start in the folder each was last confirmed in.
-  virtual std::optional<std::string> OpenFile(QWidget* owner, FileKind kind) = 0;
+  // 8-bit encoding. `start` is the file the dialog starts on (its folder, with its name chosen)
+  // or a folder; empty, the real dialogs start in the folder each was last confirmed in.
+  virtual std::optional<std::string> OpenFile(QWidget* owner, FileKind kind, const std::string& start = {}) = 0;
   // A file to write (existing ones are overwritten without asking), or nothing.
-  virtual std::optional<std::string> SaveFile(QWidget* owner, FileKind kind) = 0;
-  // "Enter Room Number": 1 after OK, 2 after Cancel.
-  virtual int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) = 0;
+  virtual std::optional<std::string> SaveFile(QWidget* owner, FileKind kind, const std::string& start = {}) = 0;
+  // "Enter Room Number": 1 after OK, 2 after Cancel. `typed`, when given, gets the number as
+  // entered, before it was brought into range.
+  virtual int AskRoomNumber(QWidget* owner, uint32_t& roomNumber, uint32_t* typed = nullptr) = 0;
   // "Insertion to ROM options": 1 after OK, 2 after Cancel.
   virtual int AskSaveOptions(QWidget* owner, SaveOptions& options) = 0;
   // The unsaved-changes question with "Save to ROM...", "Save to Map", "Discard" and "Cancel";
@@ -46,12 +48,16 @@ class EditorChooser {
 // The real dialogs.
 class DialogChooser : public EditorChooser {
  public:
-  std::optional<std::string> OpenFile(QWidget* owner, FileKind kind) override;
-  std::optional<std::string> SaveFile(QWidget* owner, FileKind kind) override;
-  int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) override;
+  std::optional<std::string> OpenFile(QWidget* owner, FileKind kind, const std::string& start = {}) override;
+  std::optional<std::string> SaveFile(QWidget* owner, FileKind kind, const std::string& start = {}) override;
+  int AskRoomNumber(QWidget* owner, uint32_t& roomNumber, uint32_t* typed = nullptr) override;
   int AskSaveOptions(QWidget* owner, SaveOptions& options) override;
   UnsavedAnswer AskUnsavedChanges(QWidget* owner, const std::string& text) override;
 };
+
+// The name under which a file dialog keeps its last folder in the settings. Both map definition
+// dialogs share one, so that Open from Map starts where maps were last saved.
+QString DialogName(FileKind kind, bool save);
 
 inline constexpr const char* kUnsavedCaption = "Varnel RPG Map Editor";
 

@@ -51,14 +51,19 @@ std::vector<PopupSpec> Popups() {
       {"&File",
        {{"&Open from ROM...", CMD_OPEN_ROM, kEnabled, false},
         {"Open from &Map...", CMD_OPEN_MAP, kEnabled, false},
+        {"&Save", CMD_SAVE, kGrayed, false},
         {"&Save to ROM...", CMD_SAVE_ROM, kGrayed, false},
         {"Sa&ve to Map", CMD_SAVE_MAP, kGrayed, false},
         {"Save to Map &as...", CMD_SAVE_MAP_AS, kGrayed, false},
         {"Export as bitmap...", CMD_EXPORT_BITMAP, kGrayed, false, "&Export as bitmap..."},
+        {"Export to Tiled...", CMD_EXPORT_TILED, kGrayed, false, "Export to &Tiled..."},
+        {"Import from Tiled...", CMD_IMPORT_TILED, kGrayed, false, "&Import from Tiled..."},
+        {"Create &Patch...", CMD_CREATE_PATCH, kEnabled, false},
         {"E&xit", CMD_EXIT, kEnabled, false}}},
       {"&Edit",
        {{"&Undo", CMD_UNDO, kGrayed, false},
-        {"&Redo", CMD_REDO, kGrayed, false}}},
+        {"&Redo", CMD_REDO, kGrayed, false},
+        {"&Preferences...", CMD_PREFERENCES, kEnabled, false}}},
       {"&View", view},
       {"&Tile Editors",
        {{"&8x8 Tile Editor", CMD_EDITOR_8X8, kGrayed, true},
@@ -96,7 +101,8 @@ struct ItemShortcut {
 const ItemShortcut kShortcuts[] = {
     {CMD_OPEN_ROM, {Qt::CTRL | Qt::Key_O}},
     {CMD_OPEN_MAP, {Qt::CTRL | Qt::SHIFT | Qt::Key_O}},
-    {CMD_SAVE_ROM, {Qt::CTRL | Qt::Key_S}},
+    {CMD_SAVE, {Qt::CTRL | Qt::Key_S}},
+    {CMD_SAVE_ROM, {Qt::CTRL | Qt::ALT | Qt::Key_S}},
     {CMD_SAVE_MAP_AS, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
     {CMD_EXPORT_BITMAP, {Qt::CTRL | Qt::Key_E}},
     {CMD_EXIT, {Qt::CTRL | Qt::Key_Q}},
@@ -166,7 +172,8 @@ void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
 
 std::vector<int> EditorMenu::RoomItems() {
   // Enabled by a load, grayed by a failed one, in the order the menu is changed.
-  std::vector<int> items = {CMD_SAVE_MAP, CMD_SAVE_MAP_AS, CMD_SAVE_ROM, CMD_EXPORT_BITMAP};
+  std::vector<int> items = {CMD_SAVE,          CMD_SAVE_MAP,     CMD_SAVE_MAP_AS, CMD_SAVE_ROM,
+                            CMD_EXPORT_BITMAP, CMD_EXPORT_TILED, CMD_IMPORT_TILED};
   for (const ObjectEditor& e : ObjectEditors()) items.push_back(e.addCommand);
   items.push_back(CMD_MAP_PALETTE);
   return items;

@@ -15,6 +15,7 @@
 #include "room/room_data.h"
 #include "room/save_rom.h"
 #include "room/view_state.h"
+#include "ui/chooser.h"
 
 namespace varnel::ui {
 
@@ -63,6 +64,12 @@ class MapViewHooks {
   virtual CommandWindow* editor8x8() = 0;
   virtual CommandWindow* editor16x16() = 0;
   virtual CommandWindow* editorBack() = 0;
+  // The file dialogs the tile editors and the palette dialog ask (the main window's, which
+  // tests script); the real dialogs unless overridden.
+  virtual EditorChooser& chooser() {
+    static DialogChooser real;
+    return real;
+  }
 };
 
 }  // namespace varnel::ui

@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
+#include "ui/tiled_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -25,11 +27,13 @@
 #include "room/text_format.h"
 #include "ui/about_dialog.h"
 #include "ui/editor_icon.h"
+#include "ui/editor_settings.h"
 #include "ui/map_mouse.h"
+#include "ui/patch_command.h"
+#include "ui/preferences_dialog.h"
 #include "ui/tile_palette.h"
 #include "editing/select16x16.h"
 #include "render/tile_usage.h"
-#include "room/text_format.h"
 
 namespace varnel::ui {
 
@@ -42,9 +46,10 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
   menu_ = std::make_unique<EditorMenu>(this, [this](int id) { SendCommand(id); });
   recent_ = std::make_unique<RecentMenu>(this, [this](const RecentEntry& entry) { OpenFromRecent(entry); });
-  menu_->InsertSubmenu(CMD_SAVE_ROM, recent_->menu());
+  menu_->InsertSubmenu(CMD_SAVE, recent_->menu());
   setAcceptDrops(true);
   status_ = new StatusLine(this);
+  feedback_ = std::make_unique<SaveFeedback>([this]() -> Reporter& { return boxes(); }, status_);
   view_ = new MapView(shared_, *status_, [this]() -> Reporter& { return reporter(); }, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +108,8 @@ MainWindow::MainWindow() : defaultReporter_(this) {
 
 MainWindow::~MainWindow() {
   shared_.document.RemoveListener(documentListener_);
+  // The dock hides as its parent goes, after the menu it would check is gone.
+  disconnect(paletteDock_, nullptr, this, nullptr);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -149,7 +156,12 @@ void MainWindow::PickFromPalette(int tile) {
 
 void MainWindow::TileSelectionChanged() {
   if (UpdateTileUsage(true)) RedrawAll();
-  palette_->update();
+  // A tile picked on the map past the palette's last tile grows the palette to frame it.
+  const TileSelections& sel = shared_.room.selection;
+  if (!paletteDock_->isHidden() && sel.tile16x16Selected && sel.selected16x16 >= palette_->shownTiles())
+    palette_->Refresh();
+  else
+    palette_->update();
 }
 
 bool MainWindow::UpdateTileUsage(bool report) {
@@ -166,11 +178,11 @@ std::string MainWindow::TileUsageText() const {
   const TileUsage& usage = shared_.view.tileUsage;
   std::string text;
   if (usage.tile16 >= 0)
-    text = Format("16x16 tile 0x%X: %i cells", static_cast<unsigned>(usage.tile16),
+    text = Format("16x16 tile %X: %i cells", static_cast<unsigned>(usage.tile16),
                   CountMap16Use(shared_.room, usage.tile16).cells);
   if (usage.tile8 >= 0) {
     const TileUsageCount c = CountGfxUse(shared_.room, usage.tile8);
-    text += (text.empty() ? "" : "; ") + Format("8x8 tile 0x%X: %i cells, %i 16x16 tiles",
+    text += (text.empty() ? "" : "; ") + Format("8x8 tile %X: %i cells, %i 16x16 tiles",
                                                 static_cast<unsigned>(usage.tile8), c.cells, c.tiles16);
   }
   return text.empty() ? "No tile picked" : text;
@@ -191,6 +203,7 @@ void MainWindow::HandleCommand(int id) {
     case CMD_REDRAW_LATER: PostCommand(CMD_REDRAW); return;
     case CMD_OPEN_ROM: OpenFromRom(); return;
     case CMD_OPEN_MAP: OpenFromMap(); return;
+    case CMD_SAVE: Save(); return;
     case CMD_SAVE_ROM: SaveToRom(); return;
     case CMD_SAVE_MAP: SaveToMap(); return;
     case CMD_SAVE_MAP_AS:
@@ -198,6 +211,17 @@ void MainWindow::HandleCommand(int id) {
       PostCommand(CMD_SAVE_MAP);
       return;
     case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
+    case CMD_EXPORT_TILED: ExportToTiled(*this); return;
+    case CMD_IMPORT_TILED: ImportFromTiled(*this); return;
+    case CMD_CREATE_PATCH: {
+      // The image as last saved: the ROM the room is open from (a map definition names none).
+      const std::string& path = shared_.document.path();
+      const bool rom = shared_.room.RoomLoaded && !path.empty() &&
+                       QFileInfo(QFile::decodeName(path.c_str())).suffix().toLower() != "vnm";
+      CreatePatchCommand(this, rom ? path : std::string(), rom && shared_.document.modified(), *chooser_, reporter(),
+                         *status_);
+      return;
+    }
     case CMD_EXIT: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); return;
     case CMD_EDITOR_8X8:
     case CMD_EDITOR_16X16:
@@ -206,6 +230,9 @@ void MainWindow::HandleCommand(int id) {
       if (shared_.room.RoomLoaded) RunPaletteDialog(this, *this);
       return;
     case CMD_ABOUT: RunAboutDialog(this); return;
+    case CMD_PREFERENCES:
+      if (RunPreferencesDialog(this) == 1) recent_->Refresh();
+      return;
     case CMD_UNDO: UndoOrRedo(true); return;
     case CMD_REDO: UndoOrRedo(false); return;
     case CMD_ZOOM_IN: view_->SetZoom(view_->zoom() + 1); return;
@@ -247,19 +274,35 @@ void MainWindow::ToggleView(int id) {
 }
 
 bool MainWindow::AfterLoad(int result, const RecentEntry& opened) {
-  if (result == 0) {
-    OnLoadFailed();
+  if (result == 0 && shared_.document.refused()) {
+    // Refused before any of it was read: the open room, its history and its file stay.
+    shared_.currentFileName = shared_.document.path();
+    ClearLoadText();
     return false;
   }
+  if (result == 0) {
+    saveTarget_ = SaveTarget::None;
+    OnLoadFailed();
+    ClearLoadText();
+    return false;
+  }
+  saveTarget_ = opened.kind == RecentEntry::Kind::Rom ? SaveTarget::Rom : SaveTarget::MapDefinition;
   OnRoomLoaded();
+  ClearLoadText();
   AddRecentEntry(opened);
   recent_->Refresh();
   return true;
 }
 
+void MainWindow::ClearLoadText() {
+  const bool usage = shared_.view.tileUsage.show && shared_.room.RoomLoaded;
+  status_->SetStatus(1, usage ? TileUsageText() : "");
+}
+
 void MainWindow::OpenFromRom() {
+  const std::string start = DialogStart(FileKind::Rom);
   shared_.currentFileName.clear();
-  std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom);
+  std::optional<std::string> path = chooser_->OpenFile(this, FileKind::Rom, start);
   if (!path) return;
   AskRoomAndOpenRom(*path);
 }
@@ -267,11 +310,15 @@ void MainWindow::OpenFromRom() {
 void MainWindow::AskRoomAndOpenRom(const std::string& romPath) {
   // The dialog edits a copy: the open room keeps its number if the user then keeps the room.
   uint32_t roomNumber = shared_.room.source.roomNumber;
-  if (chooser_->AskRoomNumber(this, roomNumber) != 1) {
+  uint32_t typed = roomNumber;
+  if (chooser_->AskRoomNumber(this, roomNumber, &typed) != 1) {
     shared_.currentFileName.clear();
     return;
   }
   OpenRom(romPath, roomNumber);
+  // The dialog brings a number past the last room into range; say so once the room is open.
+  if (typed != roomNumber && shared_.room.RoomLoaded && shared_.room.source.roomNumber == roomNumber)
+    status_->SetStatus(1, Format("Room %X is past the last room: room %X opened.", typed, roomNumber));
 }
 
 void MainWindow::OpenFromRecent(const RecentEntry& entry) {
@@ -347,6 +394,7 @@ bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
 
 void MainWindow::OpenFromMap() {
   shared_.currentFileName.clear();
+  // Where map definitions were last saved or opened (the dialog's own folder).
   std::optional<std::string> path = chooser_->OpenFile(this, FileKind::MapDefinition);
   if (!path) return;
   OpenMap(*path);
@@ -361,28 +409,107 @@ bool MainWindow::OpenMap(const std::string& definitionPath) {
   return true;
 }
 
+namespace {
+std::string ImageKeyOf(const std::string& romPath) {
+  return QFile::encodeName(ImageKey(QFile::decodeName(romPath.c_str()))).toStdString();
+}
+}  // namespace
+
+const SaveOptions* MainWindow::imageOptions(const std::string& romPath) const {
+  const auto it = imageOptions_.find(ImageKeyOf(romPath));
+  return it == imageOptions_.end() ? nullptr : &it->second;
+}
+
+std::string MainWindow::DialogStart(FileKind kind) const {
+  const std::string& current = shared_.document.path();
+  if (!shared_.room.RoomLoaded || current.empty()) return {};
+  if ((kind == FileKind::Rom && saveTarget_ == SaveTarget::Rom) ||
+      (kind == FileKind::MapDefinition && saveTarget_ == SaveTarget::MapDefinition))
+    return current;
+  if (kind == FileKind::Bitmap) {
+    // The current file's name as a picture, where pictures were last exported (else beside it).
+    const QFileInfo file(QFile::decodeName(current.c_str()));
+    QString folder = LastFolder(DialogName(FileKind::Bitmap, true));
+    if (folder.isEmpty()) folder = file.absolutePath();
+    return QFile::encodeName(QDir(folder).filePath(file.completeBaseName() + ".bmp")).toStdString();
+  }
+  return {};
+}
+
+bool MainWindow::Save() {
+  if (!shared_.room.RoomLoaded) return false;
+  const std::string& path = shared_.document.path();
+  switch (saveTarget_) {
+    case SaveTarget::Rom: return SaveIntoImage(path, false);
+    case SaveTarget::MapDefinition:
+      // Under the names of the definition the room came from, without asking.
+      if (shared_.mapDefinition.path == path) {
+        shared_.currentFileName = path;
+        return shared_.document.SaveToMap(shared_.mapDefinition, {}, reporter()) == 1;
+      }
+      shared_.room.MapFileNameNeeded = true;  // names of another definition: ask, never write those
+      return SaveToMap();
+    case SaveTarget::None: break;
+  }
+  return SaveToRom();
+}
+
 bool MainWindow::SaveToRom() {
   if (!shared_.room.RoomLoaded) return false;
+  const std::string start = DialogStart(FileKind::Rom);
   shared_.currentFileName.clear();
-  std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom);
+  std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Rom, start);
   if (!path) return false;
-  if (chooser_->AskSaveOptions(this, shared_.saveOptions) != 1) return false;
-  shared_.currentFileName = *path;
-  const int result = shared_.document.SaveToRom(shared_.saveOptions, *path, reporter(), *status_);
-  if (result < -1) ReportError(reporter(), result, "Aborted in mid-save!");
-  return result == 1;
+  return SaveIntoImage(*path, true);
+}
+
+bool MainWindow::SaveIntoImage(const std::string& romPath, bool ask) {
+  const std::string key = ImageKeyOf(romPath);
+  const QString settingsKey = QFile::decodeName(romPath.c_str());
+  auto known = imageOptions_.find(key);
+  if (ask || known == imageOptions_.end()) {
+    // The image's own options of this run; for an image new to the run the check boxes last
+    // confirmed and the addresses last used with this image (the defaults for a new one).
+    SaveOptions options = known != imageOptions_.end() ? known->second : shared_.saveOptions;
+    if (known == imageOptions_.end()) {
+      const SaveOptions defaults;
+      const std::optional<ImageAddresses> kept = SavedImageAddresses(settingsKey);
+      options.insertAddress = kept ? kept->insert : defaults.insertAddress;
+      options.continueAddress = kept ? kept->continued : defaults.continueAddress;
+    }
+    if (chooser_->AskSaveOptions(this, options) != 1) {
+      shared_.currentFileName.clear();
+      return false;
+    }
+    known = imageOptions_.insert_or_assign(key, options).first;
+    SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
+  }
+  SaveOptions& options = known->second;
+  options.keepBackups = KeepBackups();
+  shared_.currentFileName = romPath;
+  const bool saved = shared_.document.SaveToRom(options, romPath, reporter(), *status_) == SaveResult::Saved;
+  // The next image starts with these check boxes; the addresses the save moved on are this
+  // image's.
+  shared_.saveOptions = options;
+  if (saved) {
+    SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
+    saveTarget_ = SaveTarget::Rom;
+  }
+  return saved;
 }
 
 bool MainWindow::SaveToMap() {
   if (!shared_.room.RoomLoaded) return false;
   std::string definitionPath;  // empty: the names already known
   if (shared_.room.MapFileNameNeeded) {
+    const std::string start = DialogStart(FileKind::MapDefinition);
     shared_.currentFileName.clear();
-    std::optional<std::string> path = chooser_->SaveFile(this, FileKind::MapDefinition);
+    std::optional<std::string> path = chooser_->SaveFile(this, FileKind::MapDefinition, start);
     if (!path) return false;
     shared_.currentFileName = definitionPath = *path;
   }
   const bool saved = shared_.document.SaveToMap(shared_.mapDefinition, definitionPath, reporter()) == 1;
+  if (saved) saveTarget_ = SaveTarget::MapDefinition;
   if (saved && !definitionPath.empty()) {
     AddRecentEntry({RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
     recent_->Refresh();
@@ -436,6 +563,9 @@ void MainWindow::DocumentChanged(const DocumentChange& change) {
   UpdateUndoItems();
   using Kind = DocumentChange::Kind;
   if (change.kind == Kind::Edit || change.kind == Kind::Undo || change.kind == Kind::Redo) RedrawChanged(change);
+  // An undone or redone step may change how often the picked tiles are used.
+  if ((change.kind == Kind::Undo || change.kind == Kind::Redo) && shared_.view.tileUsage.show)
+    status_->SetStatus(1, TileUsageText());
 }
 
 void MainWindow::RedrawChanged(const DocumentChange& change) {
@@ -445,8 +575,9 @@ void MainWindow::RedrawChanged(const DocumentChange& change) {
 
 void MainWindow::ExportAsBitmap() {
   if (!shared_.room.RoomLoaded) return;
+  const std::string start = DialogStart(FileKind::Bitmap);
   shared_.currentFileName.clear();
-  std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Bitmap);
+  std::optional<std::string> path = chooser_->SaveFile(this, FileKind::Bitmap, start);
   if (!path) return;
   shared_.currentFileName = *path;
   // The file's extension picks the format, as for `varnel export`: PNG for *.png, else the BMP.

@@ -3,6 +3,7 @@
 // three tile editor windows it owns, and the commands of its menus and keys.
 
 #include <QPointer>
+#include <map>
 #include <memory>
 
 #include "ui/chooser.h"
@@ -11,6 +12,7 @@
 #include "ui/map_view.h"
 #include "ui/message_box_reporter.h"
 #include "ui/recent_menu.h"
+#include "ui/save_feedback.h"
 #include "ui/status_line.h"
 #include "ui/tile_editors.h"
 
@@ -39,7 +41,8 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void SetPointerShape(Qt::CursorShape shape) override { view_->setCursor(shape); }
   void CaptureMouse(bool on) override { view_->SetCapture(on); }
   StatusSink& status() override { return *status_; }
-  Reporter& reporter() override { return reporter_ ? *reporter_ : defaultReporter_; }
+  // Every file operation's reporter: the boxes, with successes as the preferences say.
+  Reporter& reporter() override { return feedback_ ? static_cast<Reporter&>(*feedback_) : boxes(); }
   QWidget* owner() override { return this; }
   CommandWindow* editor8x8() override { return editors_.editor8x8; }
   CommandWindow* editor16x16() override { return editors_.editor16x16; }
@@ -63,9 +66,17 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   // Check marks of the three Tile Editors items from the editor flags (and enables them).
   void CheckEditorMenuItems();
 
+  // Where File > "&Save" writes: the file the room was opened from or last saved to.
+  enum class SaveTarget { None, Rom, MapDefinition };
+  SaveTarget saveTarget() const { return saveTarget_; }
+  // The insertion options "&Save" uses for an image, once they were confirmed in this run (by
+  // the image's real path); null before.
+  const SaveOptions* imageOptions(const std::string& romPath) const;
+
   // Replaceable for tests: null restores the message boxes and the real dialogs.
   void SetReporter(Reporter* reporter) { reporter_ = reporter; }
   void SetChooser(EditorChooser* chooser) { chooser_ = chooser ? chooser : &defaultChooser_; }
+  EditorChooser& chooser() override { return *chooser_; }
 
   QAction* menuItem(int id) const { return menu_->item(id); }
   StatusLine* statusLine() const { return status_; }
@@ -108,8 +119,17 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void OpenFromRom();
   void OpenFromMap();
   // True when the room was saved (the user did not cancel and nothing failed).
+  bool Save();
   bool SaveToRom();
+  // Inserts the room into the image with its options: asked for with "Insertion to ROM
+  // options" when `ask` or when none were confirmed for the image in this run.
+  bool SaveIntoImage(const std::string& romPath, bool ask);
   bool SaveToMap();
+  // The file or folder a file dialog starts on: the current file for a dialog of its kind.
+  std::string DialogStart(FileKind kind) const;
+  Reporter& boxes() { return reporter_ ? *reporter_ : defaultReporter_; }
+  // Part 1 after a load attempt: the load's text goes; the usage count shows where it is on.
+  void ClearLoadText();
   // Before the open room goes (another room, close, exit): true when it may go, after saving it
   // if the user asked for that; false when the user chose Cancel or the save did not happen.
   bool ConfirmDiscard();
@@ -143,6 +163,9 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   TilePalette* palette_ = nullptr;
   QDockWidget* paletteDock_ = nullptr;
   std::unique_ptr<MapMouse> mouse_;
+  std::unique_ptr<SaveFeedback> feedback_;
+  SaveTarget saveTarget_ = SaveTarget::None;
+  std::map<std::string, SaveOptions> imageOptions_;  // by the image's real path, for this run
   TileEditorWindows editors_;
   EditorSlot slots_[3];
   int documentListener_ = 0;

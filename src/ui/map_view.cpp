@@ -190,6 +190,7 @@ void MapView::PanTo(int roomX, int roomY) {
   if (v.ScrollX != oldX || v.ScrollY != oldY || v.PanX != oldPanX || v.PanY != oldPanY) {
     PresentView();
     SyncScrollBars();
+    RefreshPointerText();
   }
 }
 
@@ -231,6 +232,7 @@ void MapView::SetZoom(int step, QPoint anchor) {
   if (clientWidth_ > 0 && clientHeight_ > 0)
     Relayout(roomX - FloorDiv(int64_t{anchor.x()} * to.den, to.num), roomY - FloorDiv(int64_t{anchor.y()} * to.den, to.num));
   update();
+  RefreshPointerText();
   if (afterZoom_) afterZoom_();
 }
 
@@ -378,6 +380,17 @@ void MapView::ShowPointerPosition(int x, int y) {
                               x + 32 * v.ScrollX, y + 32 * v.ScrollY));
 }
 
+void MapView::RefreshPointerText() {
+  if (!pointer_) return;
+  const QPoint p = ViewPointAt(*pointer_);
+  ShowPointerPosition(p.x(), p.y());
+}
+
+void MapView::leaveEvent(QEvent* event) {
+  pointer_.reset();
+  QWidget::leaveEvent(event);
+}
+
 void MapView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton) {
     // Middle drag pans: the room stays under the pointer.
@@ -398,6 +411,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
+  pointer_ = event->position();
   if (panning_ && (event->buttons() & Qt::MiddleButton)) {
     const ScaleFactor f = scale();
     const QPoint moved = event->position().toPoint() - panStart_;
@@ -433,6 +447,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 
 void MapView::wheelEvent(QWheelEvent* event) {
   event->accept();
+  pointer_ = event->position();
   const QPoint angle = event->angleDelta();
   if (event->modifiers() & Qt::ControlModifier) {
     // Ctrl+wheel zooms around the pointer, a step per notch.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "render/renderer.h"
 #include "render/scale_picture.h"
@@ -123,8 +124,12 @@ class MapView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  // The pointer text for the room pixel now under the pointer, after the view moved or zoomed
+  // under a pointer that stayed put (nothing while the pointer is outside the view).
+  void RefreshPointerText();
   bool CreateWithFallback();
   void RenderAreaNow(int left, int top, int right, int bottom);
   void ShowPointerPosition(int x, int y);
@@ -161,6 +166,8 @@ class MapView : public QWidget {
   QPoint panStart_;
   int panOriginX_ = 0, panOriginY_ = 0;
   int zoomWheel_ = 0;  // Ctrl+wheel angle not yet turned into a zoom step
+  // Where the pointer was last seen over the view (widget pixels), while it is there.
+  std::optional<QPointF> pointer_;
 };
 
 }  // namespace varnel::ui

@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <array>
 
+#include "room/text_format.h"
 #include "ui/editor_settings.h"
+#include "ui/message_box_reporter.h"
+#include "ui/sheet_files.h"
 #include "ui/tile_dialog_units.h"
 
 namespace varnel::ui {
@@ -45,6 +48,15 @@ PaletteDialog::PaletteDialog(QWidget* owner, RoomData& room)
   cancel->setObjectName("cancel");
   cancel->setGeometry(DialogUnits(186, 26, 50, 14));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Beside the designed controls: the working colours to and from a palette file.
+  auto* exportFile = new QPushButton("Export...", this);
+  exportFile->setObjectName("exportPalette");
+  exportFile->setGeometry(DialogUnits(186, 46, 50, 14));
+  connect(exportFile, &QPushButton::clicked, this, &PaletteDialog::ExportFile);
+  auto* importFile = new QPushButton("Import...", this);
+  importFile->setObjectName("importPalette");
+  importFile->setGeometry(DialogUnits(186, 64, 50, 14));
+  connect(importFile, &QPushButton::clicked, this, &PaletteDialog::ImportFile);
   auto* note = new QLabel("Note that palette 0 is a default palette, and is not used by or saved to the ROM.", this);
   note->setWordWrap(true);
   note->setGeometry(DialogUnits(4, 86, 232, 18));
@@ -58,6 +70,22 @@ QString PaletteDialog::statusText() const { return status_->text(); }
 void PaletteDialog::accept() {
   StorePaletteWorkingCopy(room_, working_);
   QDialog::accept();
+}
+
+void PaletteDialog::ExportFile() {
+  DialogChooser real;
+  MessageBoxReporter boxes(this);
+  ExportPaletteCommand(this, files_ ? *files_ : real, reporter_ ? *reporter_ : boxes, working_,
+                       Format("Varnel room 0x%X, palette 0x%X", room_.source.roomNumber, room_.source.paletteNumber));
+}
+
+void PaletteDialog::ImportFile() {
+  DialogChooser real;
+  MessageBoxReporter boxes(this);
+  std::optional<PaletteColourSet> file = ImportPaletteCommand(this, files_ ? *files_ : real, reporter_ ? *reporter_ : boxes);
+  if (!file) return;
+  working_ = WithFileRows(working_, *file);
+  update(0, 0, kPaletteGridWidth, kPaletteGridHeight);
 }
 
 void PaletteDialog::paintEvent(QPaintEvent*) {

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "editing/palette_rules.h"
+#include "room/reporter.h"
 #include "room/room_data.h"
+#include "ui/chooser.h"
 
 class QLabel;
 
@@ -24,6 +26,12 @@ class PaletteDialog : public QDialog {
   PaletteDialog(QWidget* owner, RoomData& room);
   // Replaces the system colour chooser (tests).
   void SetColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+  // Where "Export..." and "Import..." ask for a file and show a refusal (the real dialogs and
+  // message boxes until set).
+  void SetFiles(EditorChooser* files, Reporter* reporter) {
+    files_ = files;
+    reporter_ = reporter;
+  }
   const PaletteWorkingCopy& working() const { return working_; }
   QString statusText() const;
   // OK: the working copy becomes the room's colours (rows 1 to 7 also its Palette).
@@ -37,8 +45,13 @@ class PaletteDialog : public QDialog {
  private:
   RoomData& room_;
   PaletteWorkingCopy working_;
+  void ExportFile();
+  void ImportFile();  // rows 1 to 7 of the file into the working copy; OK applies them
+
   QLabel* status_;
   ColourChooser chooser_;
+  EditorChooser* files_ = nullptr;
+  Reporter* reporter_ = nullptr;
 };
 
 // The system colour chooser with the 16 custom colours kept in the editor's settings (black

@@ -18,7 +18,8 @@ QString RecentMenu::ItemText(int index, const RecentEntry& entry) {
   name.replace('&', "&&");
   const QString number = index < 9 ? QString("&%1 ").arg(index + 1) : QString("1&0 ");
   if (entry.kind == RecentEntry::Kind::MapDefinition) return number + name;
-  return number + name + ", room " + QString::number(entry.room, 16).toUpper();
+  // As the title names the room.
+  return number + name + QString::asprintf(", room 0x%02X", static_cast<unsigned>(entry.room));
 }
 
 void RecentMenu::Refresh() {

@@ -18,7 +18,7 @@ class RecentMenu {
   QMenu* menu() const { return menu_; }
   // Rebuilds the items from the settings (the menu is disabled while there are none).
   void Refresh();
-  // The text of an item: "&1 game.smc, room 1A" or "&2 room2.vnm", the full path as its tip.
+  // The text of an item: "&1 game.smc, room 0x1A" or "&2 room2.vnm", the full path as its tip.
   static QString ItemText(int index, const RecentEntry& entry);
 
  private:

@@ -34,13 +34,16 @@ RoomNumberDialog::RoomNumberDialog(QWidget* owner, uint32_t& roomNumber)
 }
 
 void RoomNumberDialog::accept() {
-  roomNumber_ = ClampRoomNumber(ReadHexField32(edit_->text().toStdString()));
+  typed_ = ReadHexField32(edit_->text().toStdString());
+  roomNumber_ = ClampRoomNumber(typed_);
   QDialog::accept();
 }
 
-int RunRoomNumberDialog(QWidget* owner, uint32_t& roomNumber) {
+int RunRoomNumberDialog(QWidget* owner, uint32_t& roomNumber, uint32_t* typed) {
   RoomNumberDialog dialog(owner, roomNumber);
-  return dialog.exec() == QDialog::Accepted ? 1 : 2;
+  if (dialog.exec() != QDialog::Accepted) return 2;
+  if (typed) *typed = dialog.typed();
+  return 1;
 }
 
 }  // namespace varnel::ui

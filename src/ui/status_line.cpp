@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSizeGrip>
+#include <QTimer>
 
 #include "ui/tile_dialog_units.h"
 
@@ -34,11 +35,29 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
   layout->addWidget(part0_);
   layout->addWidget(part1_, 1);
   layout->addWidget(new QSizeGrip(this), 0, Qt::AlignBottom | Qt::AlignRight);
+  for (int i : {0, 1}) {
+    clear_[i] = new QTimer(this);
+    clear_[i]->setSingleShot(true);
+    connect(clear_[i], &QTimer::timeout, this, [this, i] {
+      this->part(i)->clear();
+      this->part(i)->setToolTip({});
+    });
+  }
 }
 
 void StatusLine::SetStatus(int part, const std::string& text) {
   if (part != 0 && part != 1) return;
+  // A new text ends a timed one: it stays.
+  clear_[part]->stop();
+  this->part(part)->setToolTip({});
   this->part(part)->setText(QString::fromStdString(text));
+}
+
+void StatusLine::ShowForAWhile(int part, const QString& text, int milliseconds, const QString& tip) {
+  if (part != 0 && part != 1) return;
+  this->part(part)->setText(text);
+  this->part(part)->setToolTip(tip);
+  clear_[part]->start(milliseconds);
 }
 
 void StatusLine::PostStatus(int part, const std::string& text) {

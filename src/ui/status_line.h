@@ -7,6 +7,7 @@
 #include "room/reporter.h"
 
 class QLabel;
+class QTimer;
 
 namespace varnel::ui {
 
@@ -15,12 +16,16 @@ class StatusLine : public QWidget, public StatusSink {
   explicit StatusLine(QWidget* parent);
   void SetStatus(int part, const std::string& text) override;
   void PostStatus(int part, const std::string& text) override;
+  // Shows a text for `milliseconds`, then clears the part unless another text came since;
+  // `tip` is the part's tool tip meanwhile (a full path, say).
+  void ShowForAWhile(int part, const QString& text, int milliseconds, const QString& tip = {});
   QString text(int part) const;
   QLabel* part(int index) const { return index == 0 ? part0_ : part1_; }
 
  private:
   QLabel* part0_;
   QLabel* part1_;
+  QTimer* clear_[2];
 };
 
 }  // namespace varnel::ui

@@ -13,6 +13,7 @@
 #include "editing/tile_sets.h"
 #include "room/error_codes.h"
 #include "ui/attribute_dialogs.h"
+#include "ui/sheet_files.h"
 #include "ui/tile_dialog_units.h"
 
 namespace varnel::ui {
@@ -112,6 +113,8 @@ TileEditorWindow::TileEditorWindow(TileEditor kind, TileEditorHub& hub, QWidget*
               EditorButton::Attributes16x16);
   } else if (kind == TileEditor::kBack) {
     AddButton("Edit 8x8 Attributes", "edit8x8Attributes", kAttributes8x8ButtonOfBackRect, EditorButton::Attributes8x8);
+  } else {
+    AddSheetButtons();
   }
   seenSerial16x16_ = hub.hooks().shared().room.selection.selectionSerial16x16;
 }
@@ -129,6 +132,42 @@ QPushButton* TileEditorWindow::AddButton(const char* text, const char* name, con
     EditorButtonClicked(ctx, kind_, button);
   });
   return b;
+}
+
+void TileEditorWindow::AddSheetButtons() {
+  // Below the colour strip, above the status bar (PlaceSheetButtons, again on every resize).
+  const struct {
+    const char* text;
+    const char* name;
+    bool import;
+  } buttons[] = {{"Export Sheet...", "exportSheet", false}, {"Import Sheet...", "importSheet", true}};
+  for (const auto& b : buttons) {
+    auto* button = new QPushButton(b.text, this);
+    button->setObjectName(b.name);
+    button->setFocusPolicy(Qt::NoFocus);
+    const bool import = b.import;
+    connect(button, &QPushButton::clicked, this, [this, import] {
+      MapViewHooks& hooks = hub_.hooks();
+      if (import) ImportTileSheetCommand(this, hooks, *status_);
+      else ExportTileSheetCommand(this, hooks, *status_);
+    });
+    sheetButtons_[import ? 1 : 0] = button;
+  }
+  PlaceSheetButtons();
+}
+
+void TileEditorWindow::PlaceSheetButtons() {
+  if (!sheetButtons_[0]) return;
+  const int top = kColourStripRect.bottom + 3;
+  const int room = height() - status_->sizeHint().height() - top - 2;
+  const int buttonHeight = std::max(16, std::min(sheetButtons_[0]->sizeHint().height(), room));
+  // Half the set view's width each, wider when the running font needs it.
+  int x = 0;
+  for (QPushButton* b : sheetButtons_) {
+    const int w = std::max((kSetViewSize - 8) / 2, b->sizeHint().width());
+    b->setGeometry(x, top, w, buttonHeight);
+    x += w + 8;
+  }
 }
 
 void TileEditorWindow::HandleCommand(int id) {
@@ -315,6 +354,7 @@ void TileEditorWindow::Release() {
 void TileEditorWindow::resizeEvent(QResizeEvent* event) {
   int h = status_->sizeHint().height();
   status_->setGeometry(0, height() - h, width(), h);
+  PlaceSheetButtons();
   CommandWindow::resizeEvent(event);
 }
 

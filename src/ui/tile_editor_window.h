@@ -102,6 +102,8 @@ class TileEditorWindow : public CommandWindow, public TileEditorView {
   void FreeBackBuffer() { buffer_ = QImage(); }
   void PaintExtras(class QPainter& painter);
   QPushButton* AddButton(const char* text, const char* name, const Rect& at, EditorButton button);
+  void AddSheetButtons();  // 8x8 editor: "Export Sheet..." and "Import Sheet..."
+  void PlaceSheetButtons();  // below the colour strip, above the status bar
   QRect ExtrasRect() const;
 
   TileEditor kind_;
@@ -111,6 +113,7 @@ class TileEditorWindow : public CommandWindow, public TileEditorView {
   bool confining_ = false;
   Rect confineArea_;
   uint32_t seenSerial16x16_ = 0;
+  std::array<QPushButton*, 2> sheetButtons_{};  // 8x8 editor: export, import
   bool pictureFailed_ = false;  // a failed picture is being reported; no second report
 };
 

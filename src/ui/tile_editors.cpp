@@ -26,6 +26,7 @@ int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
   // OK is one step, committed once the dialog has closed; every window redraws from it.
   DocumentEdit edit(&hooks.shared().document, kStepPalette);
   PaletteDialog dialog(owner, hooks.shared().room);
+  dialog.SetFiles(&hooks.chooser(), &hooks.reporter());
   return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
 

@@ -60,6 +60,46 @@ mkdir maps one
 "$VARNEL" -q save-map s.smc --room 5 -o one/r005.vnm || fail "single save-map"
 for f in one/*; do cmp -s "$f" "maps/$(basename "$f")" || fail "save-map file $f differs"; done
 
+# A room that fails: its messages name it, its JSON line says "ok": false with its reports, and
+# the others are as before. Room 5's Map_32 stream (shared with other rooms) copies from before
+# its first byte.
+cp s.smc bad.smc
+map32=$("$VARNEL" info s.smc --room 5 --json | python3 -c 'import json, sys; print(json.load(sys.stdin)["map32Address"])')
+printf '\x15\x00\x01\xF7\xF8\x02\x00\xF0\x00' | dd of=bad.smc bs=1 seek="$map32" conv=notrunc status=none
+"$VARNEL" info bad.smc --room 3-6 --json > bad.jsonl 2> bad.err
+[ $? -eq 1 ] || fail "a batch with a failing room must exit 1"
+[ "$(cat bad.err)" = "varnel: room 0x05: Decompression of structure failed: Map_32 Data" ] || fail "room-tagged message: $(cat bad.err)"
+python3 - <<'PY' || fail "the failing room's JSON line"
+import json
+lines = [json.loads(l) for l in open("bad.jsonl")]
+assert [(l["roomNumber"], l["ok"]) for l in lines] == [(3, True), (4, True), (5, False), (6, True)], lines
+assert lines[2]["reports"] == [{"caption": "Decompression of structure failed: ", "text": "Map_32 Data"}], lines[2]
+assert lines[3] == json.loads(open("all.jsonl").readlines()[6])
+PY
+"$VARNEL" info bad.smc --room 5 > /dev/null 2> one.err
+[ "$(cat one.err)" = "varnel: Decompression of structure failed: Map_32 Data" ] || fail "a single room is not tagged: $(cat one.err)"
+mkdir badpng
+"$VARNEL" export bad.smc --room 4-6 -o 'badpng/{room}.png' > out 2> err
+[ $? -eq 1 ] && [ "$(ls badpng)" = "$(printf '004.png\n006.png')" ] || fail "export of a batch with a failing room"
+[ "$(cat err)" = "varnel: room 0x05: Decompression of structure failed: Map_32 Data" ] || fail "export batch messages: $(cat err)"
+# The success lines of a batch only with -v, tagged; a single room says it anyway.
+"$VARNEL" -v export s.smc --room 0-1 -o 'badpng/v{room}.png' 2> err || fail "-v export"
+[ "$(cat err)" = "$(printf 'room 0x00: Bitmap saved to file badpng/v000.png\nroom 0x01: Bitmap saved to file badpng/v001.png')" ] \
+  || fail "-v lines: $(cat err)"
+"$VARNEL" export s.smc --room 0 -o badpng/one.png 2> err && grep -qx "Bitmap saved to file badpng/one.png" err \
+  || fail "single export success line: $(cat err)"
+# The counter: on a terminal, "[n/total] room 0xNN" lines redrawn and cleared at the end; piped, nothing.
+if command -v script > /dev/null; then
+  script -qec "'$VARNEL' info bad.smc --room 3-6 -j 1 --json > /dev/null" /dev/null > tty.txt
+  python3 - <<'PY' || fail "terminal counter: $(od -c tty.txt | head)"
+text = open("tty.txt", encoding="utf-8", newline="").read()
+for n, room in ((1, "03"), (2, "04"), (3, "05"), (4, "06")):
+    assert f"\r[{n}/4] room 0x{room}\x1b[K" in text, n
+assert "\x1b[Kvarnel: room 0x05: Decompression of structure failed: Map_32 Data" in text  # the counter made way
+assert text.endswith("\r\x1b[K"), repr(text[-20:])
+PY
+fi
+
 # Usage errors: several rooms into one file, bad lists.
 "$VARNEL" export s.smc --room 0-1 -o one.png > /dev/null 2> err
 [ $? -eq 2 ] && grep -q "must hold {room}" err || fail "several rooms into one file must be refused"

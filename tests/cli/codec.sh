@@ -42,17 +42,17 @@ out=$("$VARNEL" decompress "$T/rom.smc" --offset 0x10200 --capacity 100 -o "$T/p
 [ "$out" = "0x3000" ] || fail "truncated decompress printed $out"
 [ "$(stat -c %s "$T/part.bin")" -eq 256 ] || fail "truncated output size"
 cmp -s "$T/part.bin" <(head -c 256 "$T/in.bin") || fail "truncated output bytes"
-grep -q "^Structure too large, will be truncated" "$T/err" || fail "no truncation warning"
+grep -q "^varnel: Structure too large, will be truncated" "$T/err" || fail "no truncation warning"
 
 # Failures: a stream of zeros (a copy before the first byte), a missing ROM, short and long inputs.
 "$VARNEL" decompress "$T/rom.smc" --offset 0x200 -o "$T/x.bin" 2> "$T/err"
 [ $? -eq 1 ] || fail "bad stream should exit 1"
-grep -q "^Decompression of structure failed: stream at 0x200$" "$T/err" || fail "bad stream message: $(cat "$T/err")"
+grep -q "^varnel: Decompression of structure failed: stream at 0x200$" "$T/err" || fail "bad stream message: $(cat "$T/err")"
 [ ! -e "$T/x.bin" ] || fail "bad stream wrote output"
 
 "$VARNEL" decompress "$T/missing.smc" --offset 0x200 -o "$T/x.bin" 2> "$T/err"
 [ $? -eq 1 ] || fail "missing ROM should exit 1"
-grep -q "^Couldn't open file: $T/missing.smc$" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/missing.smc (No such file or directory)" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
 
 printf 'A' > "$T/one.bin"
 "$VARNEL" compress "$T/one.bin" -o "$T/x.bin" 2> "$T/err"

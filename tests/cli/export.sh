@@ -82,27 +82,36 @@ grep -q "room number '1C0' is not valid" "$T/err" || fail "room message: $(cat "
 [ ! -e "$T/x.bmp" ] || fail "file written for a bad room"
 "$VARNEL" export "$T/missing.smc" --room 0 -o "$T/x.bmp" 2> "$T/err"
 [ $? -eq 1 ] || fail "missing ROM exit code"
-grep -q "^Couldn't open file: $T/missing.smc" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
+grep -q "^varnel: Couldn't open file: $T/missing.smc" "$T/err" || fail "missing ROM message: $(cat "$T/err")"
 for out in "$T/no/such/folder/x.bmp" "$T/no/such/folder/x.png"; do
   "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" 2> "$T/err"
   [ $? -eq 1 ] || fail "unwritable $out exit code"
-  [ "$(cat "$T/err")" = "Couldn't open file: $out" ] || fail "unwritable $out message: $(cat "$T/err")"
+  [ "$(cat "$T/err")" = "varnel: Couldn't open file: $out (the folder $T/no/such/folder does not exist)" ] \
+    || fail "unwritable $out message: $(cat "$T/err")"
 done
-# Only regular files are written: a device or a FIFO is refused at once, never opened.
+# A device or a FIFO is written as a stream: a full one is one report with the reason, a FIFO
+# that nobody reads is refused at once (nothing waits for a reader).
 mkfifo "$T/fifo"
 for out in /dev/full "$T/fifo"; do
   [ -e "$out" ] || continue
+  want="varnel: Out of Hard Drive Space! $out (No space left on device)"
+  [ "$out" = "$T/fifo" ] && want="varnel: Couldn't open file: $out (no program reads from it)"
   timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$out" --format bmp 2> "$T/err"
   [ $? -eq 1 ] || fail "$out exit code"
-  [ "$(cat "$T/err")" = "Couldn't open file: $out (not a regular file)" ] || fail "$out message: $(cat "$T/err")"
+  [ "$(cat "$T/err")" = "$want" ] || fail "$out message: $(cat "$T/err")"
 done
+timeout 20 cat "$T/fifo" > "$T/read.bmp" &
+timeout 20 "$VARNEL" export "$T/demo.smc" --room 0 -o "$T/fifo" --format bmp 2> "$T/err" || fail "export into a read FIFO: $(cat "$T/err")"
+wait
+"$VARNEL" export "$T/demo.smc" --room 0 -o "$T/file.bmp" 2> /dev/null || fail "export to a file"
+cmp -s "$T/read.bmp" "$T/file.bmp" || fail "the FIFO got other bytes than the file"
 # The same for every other file the tool reads or writes: the ROM, compress and decompress.
 "$VARNEL" decompress "$T/demo.smc" --offset 0x20200 -o "$T/stream.bin" > /dev/null 2>&1 || fail "decompress"
 expect_refused() {  # what, then the command
   local what=$1; shift
   timeout 20 "$@" > /dev/null 2> "$T/err"
   [ $? -eq 1 ] || fail "$what exit code"
-  grep -q "$T/fifo (not a regular file)" "$T/err" || fail "$what message: $(cat "$T/err")"
+  grep -qE "$T/fifo \((not a regular file|no program reads from it)\)" "$T/err" || fail "$what message: $(cat "$T/err")"
 }
 expect_refused "export from a FIFO" "$VARNEL" export "$T/fifo" --room 0 -o "$T/x.bmp"
 expect_refused "info on a FIFO" "$VARNEL" info "$T/fifo" --room 0

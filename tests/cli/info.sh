@@ -78,11 +78,13 @@ make_rom "$T/room.smc" ok || fail "building the test ROM"
 python3 - "$T/out.json" <<'PY' || fail "JSON content"
 import json, sys
 j = json.load(open(sys.argv[1]))
-keys = ["roomNumber", "headerAddress", "mapAddress", "map32Address", "map16Number", "map16Address",
+keys = ["format", "version", "roomNumber", "ok", "headerAddress", "mapAddress", "map32Address", "map16Number", "map16Address",
         "mapDirAddress", "gfxNumber", "gfxAddress", "paletteNumber", "paletteAddress", "backgroundAddress",
         "backgroundSelector", "headerLength", "lengths", "map32Length", "entrances", "exits", "events",
         "chests", "reports"]
 assert sorted(j) == sorted(keys), sorted(j)
+assert j["format"] == "varnel-info" and j["version"] == 1 and j["ok"] is True
+assert open(sys.argv[1]).read().count("\n") == 1, "one room, one line"
 expect = dict(roomNumber=0x12, headerAddress=0x21000, mapAddress=0x2C000, map32Address=0x2A000,
               map16Number=5, map16Address=0x38000, mapDirAddress=0x3E000, gfxNumber=0x0A,
               gfxAddress=0x30000, paletteNumber=0x20, paletteAddress=0x40000, backgroundAddress=0x3C000,

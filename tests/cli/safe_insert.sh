@@ -21,7 +21,7 @@ cp "$T/demo.smc" "$T/two.smc"
 grep -q "Address" "$T/err2" && fail "the first insert into a fresh image warned: $(cat "$T/err2")"
 grep -q "^palette  *at 0x088000," "$T/out2" || fail "the first insert did not start at 88000: $(cat "$T/out2")"
 "$VARNEL" insert "$T/two.smc" --map "$T/map3/r.vnm" > "$T/out3" 2> "$T/err3" || fail "second insert: $(cat "$T/err3")"
-grep -q "^Warning....! Address 88000 is in use by palette 0x" "$T/err3" || fail "second insert: $(cat "$T/err3")"
+grep -q "^varnel: Warning....! Address 88000 is in use by palette 0x" "$T/err3" || fail "second insert: $(cat "$T/err3")"
 for r in 2 3; do
   mkdir -p "$T/back$r"
   "$VARNEL" save-map "$T/two.smc" --room $r -o "$T/back$r/r.vnm" > "$T/files$r" 2> /dev/null || fail "room $r does not load"
@@ -34,7 +34,7 @@ done
 # An address on the pointer tables is skipped with the warning.
 cp "$T/demo.smc" "$T/at.smc"
 "$VARNEL" insert "$T/at.smc" --map "$T/map2/r.vnm" --at 1B000 > /dev/null 2> "$T/err" || fail "insert --at 1B000"
-grep -qxF "Warning....! Address 1B000 is in use by the pointer tables: writing palette at 1BCD9 instead." "$T/err" \
+grep -qxF "varnel: Warning....! Address 1B000 is in use by the pointer tables: writing palette at 1BCD9 instead." "$T/err" \
   || fail "--at on the tables: $(cat "$T/err")"
 "$VARNEL" info "$T/at.smc" --room 2 > /dev/null 2>&1 || fail "room 2 does not load after --at 1B000"
 
@@ -58,7 +58,7 @@ for img in odd short; do
   "$VARNEL" insert "$T/$img.smc" --map "$T/map2/r.vnm" > /dev/null 2> "$T/err"
   [ $? -eq 1 ] || fail "insert into the $img image did not exit 1"
   [ "$(wc -l < "$T/err")" -eq 1 ] || fail "$img image: $(cat "$T/err")"
-  grep -q "^Not a ROM image of the game: $T/$img.smc " "$T/err" || fail "$img image: $(cat "$T/err")"
+  grep -q "^varnel: Not a ROM image of the game: $T/$img.smc " "$T/err" || fail "$img image: $(cat "$T/err")"
   cmp -s "$T/$img.smc" "$T/$img.orig" || fail "the $img image was written"
   [ "$(ls "$T" | grep -c "^\.")" -eq 0 ] || fail "a temporary file was left"
 done

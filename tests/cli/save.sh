@@ -107,7 +107,7 @@ sed 's/^GRAPHx\([0-9A-F]*\)\.bin/..\/GRAPHx\1.bin/' "$T/map/r.vnm" > "$T/map/bad
 cp "$T/map/GRAPHx"*.bin "$T/"
 "$VARNEL" insert "$T/none.smc" --map "$T/map/bad.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert of a refused name did not exit 1"
-grep -q "^Couldn't open file: \.\./GRAPHx" "$T/err" || fail "refused name: $(cat "$T/err")"
+grep -q "^varnel: Couldn't open file: \.\./GRAPHx" "$T/err" || fail "refused name: $(cat "$T/err")"
 cmp -s "$T/none.smc" "$T/demo.smc" || fail "a refused definition changed the image"
 
 # A damaged number in a definition: one line naming the line and the value, exit 1, nothing
@@ -142,12 +142,13 @@ EOF
 # Failures: exit 1 with the usual box; usage errors exit 2.
 "$VARNEL" insert "$T/missing.smc" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a missing image did not exit 1"
-grep -qxF "Couldn't open file: $T/missing.smc" "$T/err" || fail "missing image: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/missing.smc (No such file or directory)" "$T/err" || fail "missing image: $(cat "$T/err")"
 "$VARNEL" insert "$T" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a folder did not exit 1"
 "$VARNEL" save-map "$T/demo.smc" --room 0 -o "$T/nowhere/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "save-map into a missing folder did not exit 1"
-grep -qxF "Couldn't open file: $T/nowhere/r.vnm" "$T/err" || fail "missing folder: $(cat "$T/err")"
+grep -qxF "varnel: Couldn't open file: $T/nowhere/r.vnm (the folder $T/nowhere does not exist)" "$T/err" \
+  || fail "missing folder: $(cat "$T/err")"
 for args in "save-map $T/demo.smc --room 1C0 -o $T/x.vnm" "insert $T/none.smc --map $T/map/r.vnm --without floor" \
             "insert $T/none.smc --map $T/map/r.vnm --at 400200" "insert $T/none.smc --map $T/map/r.vnm --continue zz"; do
   $VARNEL $args > /dev/null 2>&1

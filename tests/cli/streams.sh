@@ -24,11 +24,13 @@ done
 [ "$(stat -c %s r.bmp)" -eq 16777270 ] || fail "BMP size"
 [ "$(stat -c %s r.png)" -lt 1000000 ] || fail "the PNG is not small: $(stat -c %s r.png)"
 
-# A name the format cannot be told from is refused, unless --format says it.
-for name in x.jpg x - noext; do
+# A name the format cannot be told from is refused, unless --format says it; standard output
+# is PNG unless told otherwise.
+"$VARNEL" export s.smc --room 1 -o - 2> err | cmp -s - r.png || fail "export -o - is not the PNG: $(cat err)"
+for name in x.jpg x noext; do
   "$VARNEL" export s.smc --room 1 -o "$name" > out 2> err
   [ $? -eq 2 ] || fail "export -o $name without --format must exit 2"
-  grep -q "name it \*.png or \*.bmp, or give --format" err || fail "export -o $name: $(cat err)"
+  grep -q "name it \*.png, \*.bmp, \*.tmx or \*.tmj, or give --format" err || fail "export -o $name: $(cat err)"
 done
 [ -e x.jpg ] || [ -e x ] || [ -e noext ] && fail "a refused export wrote a file"
 "$VARNEL" export s.smc --room 1 -o x.jpg --format png 2> /dev/null || fail "--format png"

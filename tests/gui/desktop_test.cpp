@@ -124,7 +124,20 @@ class DesktopTest : public QObject {
     AnswerFileDialog(plain, -1, &shown);
     QVERIFY(real.OpenFile(nullptr, FileKind::Rom));
     QCOMPARE(shown, QFileInfo(plain).absolutePath());
-    QCOMPARE(LastFolder("openMap"), QString());
+    QCOMPARE(LastFolder(DialogName(FileKind::MapDefinition, false)), QString());
+
+    // A dialog given the current file starts in its folder with its name filled in, wherever
+    // the last dialog of its kind was confirmed.
+    QString startFolder, startName;
+    WhenModal([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      startFolder = d->directory().absolutePath();
+      startName = d->findChild<QLineEdit*>("fileNameEdit")->text();
+      d->reject();
+    });
+    QVERIFY(!real.SaveFile(nullptr, FileKind::Rom, Local(rom)));
+    QCOMPARE(startFolder, QFileInfo(rom).absolutePath());
+    QCOMPARE(startName, QFileInfo(rom).fileName());
 
     // Save dialogs append the extension of the chosen filter: BMP, PNG, and BMP for all files.
     const struct { int filter; const char* expected; } cases[] = {{0, "room.bmp"}, {1, "room.png"}, {2, "room.bmp"}};
@@ -142,7 +155,7 @@ class DesktopTest : public QObject {
     const struct { Qt::KeyboardModifiers mods; Qt::Key key; FileKind kind; bool save; } cases[] = {
         {Qt::ControlModifier, Qt::Key_O, FileKind::Rom, false},
         {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_O, FileKind::MapDefinition, false},
-        {Qt::ControlModifier, Qt::Key_S, FileKind::Rom, true},
+        {Qt::ControlModifier | Qt::AltModifier, Qt::Key_S, FileKind::Rom, true},  // Save to ROM...
         {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S, FileKind::MapDefinition, true},  // Save to Map as
         {Qt::ControlModifier, Qt::Key_E, FileKind::Bitmap, true},
     };
@@ -197,7 +210,7 @@ class DesktopTest : public QObject {
     Settle(3);
     QVERIFY(QFileInfo::exists(Path("room1a.vnm")));
     w->OpenRom(Local(rom), 3);
-    QCOMPARE(RecentTexts(*w), QStringList({"&1 sample.smc, room 3", "&2 room1a.vnm", "&3 sample.smc, room 1A",
+    QCOMPARE(RecentTexts(*w), QStringList({"&1 sample.smc, room 0x03", "&2 room1a.vnm", "&3 sample.smc, room 0x1A",
                                            "&Clear Menu"}));
     QCOMPARE(RecentItem(*w, 0)->toolTip(), rom);
 
@@ -207,7 +220,7 @@ class DesktopTest : public QObject {
     Settle(3);
     QVERIFY(w->shared().room.RoomLoaded);
     QCOMPARE(w->shared().room.source.roomNumber, 0x1Au);
-    QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 1A"));  // moved up, not repeated
+    QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 0x1A"));  // moved up, not repeated
     RecentItem(*w, 2)->trigger();
     Settle(3);
     QCOMPARE(w->shared().currentFileName, Local(Path("room1a.vnm")));
@@ -217,14 +230,14 @@ class DesktopTest : public QObject {
     for (uint32_t room = 0x20; room < 0x2B; ++room) AddRecentEntry({RecentEntry::Kind::Rom, rom, room});
     w->recentMenu()->Refresh();
     QCOMPARE(RecentTexts(*w).size(), 11);
-    QCOMPARE(RecentTexts(*w)[9], QString("1&0 sample.smc, room 21"));
+    QCOMPARE(RecentTexts(*w)[9], QString("1&0 sample.smc, room 0x21"));
     AddRecentEntry({RecentEntry::Kind::MapDefinition, Path("gone.vnm"), 0});
     w->recentMenu()->Refresh();
     RecentItem(*w, 0)->trigger();
     Settle(3);
-    QVERIFY(!w->shared().room.RoomLoaded);
+    QVERIFY(w->shared().room.RoomLoaded);  // refused before anything was read: the room stays
     QVERIFY(!boxes.boxes.empty());
-    QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 2A"));
+    QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 0x2A"));
 
     w->recentMenu()->menu()->findChild<QAction*>("clearRecent")->trigger();
     Settle(3);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QTimer>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ class ScriptedChooser : public EditorChooser {
   struct Asked {
     FileKind kind;
     bool save;
+    std::string start;  // the file or folder the dialog was to start on
   };
   // Answers of the file dialogs, in order; nullopt is a cancel, and so is an empty script.
   std::deque<std::optional<std::string>> files;
@@ -61,12 +63,17 @@ class ScriptedChooser : public EditorChooser {
   int roomDialogs = 0;
   int saveDialogs = 0;
 
-  std::optional<std::string> OpenFile(QWidget*, FileKind kind) override { return Next(kind, false); }
-  std::optional<std::string> SaveFile(QWidget*, FileKind kind) override { return Next(kind, true); }
-  int AskRoomNumber(QWidget* owner, uint32_t& roomNumber) override {
+  std::optional<std::string> OpenFile(QWidget*, FileKind kind, const std::string& start = {}) override {
+    return Next(kind, false, start);
+  }
+  std::optional<std::string> SaveFile(QWidget*, FileKind kind, const std::string& start = {}) override {
+    return Next(kind, true, start);
+  }
+  int AskRoomNumber(QWidget* owner, uint32_t& roomNumber, uint32_t* typed = nullptr) override {
     ++roomDialogs;
     if (roomDialogResult && *roomDialogResult == 1 && roomNumberTyped) roomNumber = *roomNumberTyped;
-    return roomDialogResult ? *roomDialogResult : real_.AskRoomNumber(owner, roomNumber);
+    if (typed) *typed = roomNumber;
+    return roomDialogResult ? *roomDialogResult : real_.AskRoomNumber(owner, roomNumber, typed);
   }
   int AskSaveOptions(QWidget* owner, SaveOptions& options) override {
     ++saveDialogs;
@@ -81,8 +88,8 @@ class ScriptedChooser : public EditorChooser {
   }
 
  private:
-  std::optional<std::string> Next(FileKind kind, bool save) {
-    asked.push_back({kind, save});
+  std::optional<std::string> Next(FileKind kind, bool save, const std::string& start) {
+    asked.push_back({kind, save, start});
     if (files.empty()) return std::nullopt;
     auto answer = files.front();
     files.pop_front();
@@ -99,6 +106,13 @@ inline void WhenModal(std::function<void(QWidget*)> act, int triesLeft = 200) {
     else if (triesLeft > 0)
       WhenModal(act, triesLeft - 1);
   });
+}
+
+// An image of the right size whose rooms cannot be read (every byte 0xFF): a load of it starts
+// and then fails, unlike a missing file, which is refused before the open room is touched.
+inline std::string WriteUnreadableImage(const std::string& path) {
+  std::ofstream(path, std::ios::binary).write(std::string(0x400200, '\xFF').data(), 0x400200);
+  return path;
 }
 
 // A workspace with every buffer present and zero, flagged as loaded.

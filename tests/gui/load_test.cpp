@@ -12,6 +12,7 @@
 
 #include "demo/demo_rom.h"
 #include "gui/gui_fixtures.h"
+#include "ui/editor_settings.h"
 #include "ui/main_window.h"
 
 using namespace varnel;
@@ -92,7 +93,8 @@ class LoadTest : public QObject {
     QCOMPARE(w->menuItem(CMD_EXPORT_BITMAP)->text(), QString("&Export as bitmap..."));
     QCOMPARE(w->menuItem(CMD_ADD_EXIT)->text(), QString("&Screen Exit Area"));
     QCOMPARE(w->statusLine()->text(0), QString(""));  // the render text is cleared after the render
-    QVERIFY(w->statusLine()->text(1).startsWith("Decompressing "));
+    // The load text goes once the room is in; the room dialog's clamp is said instead.
+    QCOMPARE(w->statusLine()->text(1), QString("Room 1C0 is past the last room: room 1BF opened."));
     const ViewState& v = w->shared().view;
     QVERIFY(v.ScrollX >= 0 && v.ScrollX + v.ViewWidth / 32 <= 64);
     QVERIFY(v.ScrollY >= 0 && v.ScrollY + v.ViewHeight / 32 <= 64);
@@ -142,9 +144,11 @@ class LoadTest : public QObject {
     OpenRoom("2");
     w->SendCommand(CMD_EDITOR_8X8);
     QVERIFY(w->editor8x8()->isVisible());
-    chooser.files = {Path("missing.smc")};
+    // An image of the right size whose room cannot be read: the load starts, then fails.
+    chooser.files = {varnel::ui::testing::WriteUnreadableImage(Path("broken.smc"))};
     chooser.roomDialogResult = 1;
     w->SendCommand(CMD_OPEN_ROM);
+    QVERIFY(!boxes.boxes.empty());
     QVERIFY(!w->shared().room.RoomLoaded);
     QVERIFY(!w->editor8x8()->isVisible());
     QVERIFY(!w->menuItem(CMD_EDITOR_8X8)->isEnabled());
@@ -180,6 +184,23 @@ class LoadTest : public QObject {
     w->SendCommand(CMD_SAVE_ROM);
     QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to ROM"));
     QVERIFY(w->shared().saveOptions.insertAddress > 0x88000u);
+    // The first save keeps copy.bak; later runs number their backups and keep the newest
+    // keepBackups of those, never copy.bak.
+    QVERIFY(QFile::exists(QString::fromStdString(Path("copy.bak"))));
+    SetKeepBackups(1);
+    for (int run = 2; run <= 3; ++run) {
+      cleanup();  // the editor started again
+      init();
+      OpenRoom("1");
+      chooser.files = {copy};
+      chooser.saveDialogResult = 1;
+      w->SendCommand(CMD_SAVE_ROM);
+      QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to ROM"));
+    }
+    QVERIFY(QFile::exists(QString::fromStdString(Path("copy.bak"))));
+    QVERIFY(!QFile::exists(QString::fromStdString(Path("copy.2.bak"))));
+    QVERIFY(QFile::exists(QString::fromStdString(Path("copy.3.bak"))));
+    SetKeepBackups(kDefaultKeepBackups);
     const size_t before = boxes.boxes.size();
     chooser.files = {copy};
     chooser.roomDialogResult = 1;
@@ -201,7 +222,8 @@ class LoadTest : public QObject {
     QCOMPARE(w->shared().room.source.roomNumber, 3u);
     w->OpenRom(Path("nothing.smc"), 0);
     QCOMPARE(boxes.boxes.back().caption, std::string("Couldn't open file: "));
-    QVERIFY(!w->shared().room.RoomLoaded);
+    QVERIFY(w->shared().room.RoomLoaded);  // refused before anything was read: the room stays
+    QCOMPARE(w->shared().room.source.roomNumber, 3u);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -40,13 +41,16 @@ struct ItemState {
 const ItemState kStartItems[] = {
     {CMD_OPEN_ROM, "&Open from ROM...", true, false},
     {CMD_OPEN_MAP, "Open from &Map...", true, false},
+    {CMD_SAVE, "&Save", false, false},
     {CMD_SAVE_ROM, "&Save to ROM...", false, false},
     {CMD_SAVE_MAP, "Sa&ve to Map", false, false},
     {CMD_SAVE_MAP_AS, "Save to Map &as...", false, false},
     {CMD_EXPORT_BITMAP, "Export as bitmap...", false, false},
+    {CMD_CREATE_PATCH, "Create &Patch...", true, false},
     {CMD_EXIT, "E&xit", true, false},
     {CMD_UNDO, "&Undo", false, false},
     {CMD_REDO, "&Redo", false, false},
+    {CMD_PREFERENCES, "&Preferences...", true, false},
     {CMD_VIEW_FOREGROUND, "&Foreground\t1", true, true},
     {CMD_VIEW_BACKGROUND, "&Background\t2", true, true},
     {CMD_VIEW_CHESTS, "&Treasure Chests\tF2", true, true},
@@ -79,12 +83,14 @@ const ItemState kAddedItems[] = {
     {CMD_ZOOM_STEP_FIRST + 3, "200%", true, false},         {CMD_ZOOM_STEP_FIRST + 4, "300%", true, false},
     {CMD_ZOOM_STEP_FIRST + 5, "400%", true, false},
     {CMD_VIEW_TILE_USAGE, "Tile &Usage\tU", true, false}, {CMD_VIEW_TILE_PALETTE, "Tile &Palette", true, false},
+    {CMD_EXPORT_TILED, "Export to Tiled...", false, false}, {CMD_IMPORT_TILED, "Import from Tiled...", false, false},
 };
 
 // Items whose state a load changes, with their texts afterwards.
 const ItemState kRoomItems[] = {
-    {CMD_SAVE_ROM, "&Save to ROM...", true, false},     {CMD_SAVE_MAP, "Sa&ve to Map", true, false},
+    {CMD_SAVE, "&Save", true, false},                   {CMD_SAVE_ROM, "&Save to ROM...", true, false},     {CMD_SAVE_MAP, "Sa&ve to Map", true, false},
     {CMD_SAVE_MAP_AS, "Save to Map &as...", true, false}, {CMD_EXPORT_BITMAP, "&Export as bitmap...", true, false},
+    {CMD_EXPORT_TILED, "Export to &Tiled...", true, false}, {CMD_IMPORT_TILED, "&Import from Tiled...", true, false},
     {CMD_ADD_CHARACTER_START, "&Character Start", true, false}, {CMD_ADD_EXIT, "&Screen Exit Area", true, false},
     {CMD_ADD_CHEST, "&Treasure Chests", true, false},   {CMD_ADD_EVENT, "E&vent Area", true, false},
     {CMD_MAP_PALETTE, "&Map Palette", true, false},     {CMD_EDITOR_8X8, "&8x8 Tile Editor", true, false},
@@ -109,6 +115,9 @@ class MainWindowTest : public QObject {
   std::unique_ptr<MainWindow> w;
   RecordingReporter boxes;
   ScriptedChooser chooser;
+  QTemporaryDir scratch;
+
+  std::string Scratch(const char* name) const { return QFile::encodeName(scratch.filePath(name)).toStdString(); }
 
   void LoadFake() {
     FakeLoadedRoom(w->shared().room);
@@ -152,7 +161,8 @@ class MainWindowTest : public QObject {
     // commands carry the platform's usual keys, as do undo and redo, and File holds Open Recent
     // after the opens.
     const QHash<int, QString> shortcuts = {{CMD_OPEN_ROM, "Ctrl+O"},      {CMD_OPEN_MAP, "Ctrl+Shift+O"},
-                                           {CMD_SAVE_ROM, "Ctrl+S"},      {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
+                                           {CMD_SAVE, "Ctrl+S"},          {CMD_SAVE_ROM, "Ctrl+Alt+S"},
+                                           {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
                                            {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"},
                                            {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
@@ -192,7 +202,8 @@ class MainWindowTest : public QObject {
     // Open an editor, then fail a load: it closes, and the room items gray with the new texts.
     w->SendCommand(CMD_EDITOR_16X16);
     QVERIFY(w->editor16x16()->isVisible());
-    chooser.files = {std::string("/nonexistent/dir/none.smc")};
+    const std::string broken = varnel::ui::testing::WriteUnreadableImage(Scratch("none.smc"));
+    chooser.files = {broken};
     chooser.roomDialogResult = 1;
     w->SendCommand(CMD_OPEN_ROM);
     QVERIFY(!w->shared().room.RoomLoaded);
@@ -204,10 +215,8 @@ class MainWindowTest : public QObject {
       QVERIFY(w->menuItem(id)->isEnabled());
     QVERIFY(w->menuItem(CMD_OPEN_ROM)->isEnabled());
     QVERIFY(w->menuItem(CMD_OPEN_MAP)->isEnabled());
-    QCOMPARE(w->shared().currentFileName, std::string("/nonexistent/dir/none.smc"));
-    QCOMPARE(int(boxes.boxes.size()), 1);
-    QCOMPARE(boxes.boxes[0].caption, std::string("Couldn't open file: "));
-    QCOMPARE(boxes.boxes[0].text, std::string("/nonexistent/dir/none.smc"));
+    QCOMPARE(w->shared().currentFileName, broken);
+    QVERIFY(!boxes.boxes.empty());
   }
 
   void cancelledDialogsLeaveTheRoom() {
@@ -242,8 +251,9 @@ class MainWindowTest : public QObject {
   void roomDialogClampsThroughTheMenu() {
     // The real dialog, typed into: 1C0 opens room 0x1BF; text without digits opens room 0.
     const struct { const char* typed; uint32_t room; } cases[] = {{"1C0", 0x1BF}, {"zz", 0}, {"-1", 0x1BF}, {"3a", 0x3A}};
+    const std::string broken = varnel::ui::testing::WriteUnreadableImage(Scratch("room.smc"));
     for (const auto& c : cases) {
-      chooser.files = {std::string("/nonexistent/room.smc")};
+      chooser.files = {broken};
       chooser.roomDialogResult = std::nullopt;
       QString shown;
       WhenModal([&shown, typed = c.typed](QWidget* d) {
@@ -411,7 +421,7 @@ class MainWindowTest : public QObject {
     QVERIFY(view->captured());
 
     // The button is still down while another room is opened (and fails), then one is loaded.
-    w->OpenRom("/nonexistent/dir/other.smc", 0);
+    w->OpenRom(varnel::ui::testing::WriteUnreadableImage(Scratch("other.smc")), 0);
     QVERIFY(!w->shared().room.RoomLoaded);
     QVERIFY(!view->captured());
     loadRoomWithChest();

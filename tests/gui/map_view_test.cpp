@@ -317,7 +317,7 @@ class MapViewTest : public QObject {
     QTest::keyClick(w.get(), Qt::Key_U);
     Settle();
     QVERIFY(w->menuItem(CMD_VIEW_TILE_USAGE)->isChecked());
-    QCOMPARE(w->statusLine()->text(1), QString::asprintf("16x16 tile 0x%X: %d cells", tile, cells));
+    QCOMPARE(w->statusLine()->text(1), QString::asprintf("16x16 tile %X: %d cells", tile, cells));
     // Every cell of the picture showing the tile is tinted, no other.
     const QImage& tinted = view()->picture();
     for (int ty = 0; ty < tinted.height() / 16; ++ty)
@@ -344,7 +344,7 @@ class MapViewTest : public QObject {
     }
     for (int ry = 0; ry < 2048; ry += 16)
       for (int rx = 0; rx < 2048; rx += 16) cells8 += shows[TileAt(room(), rx, ry) & 1023];
-    QCOMPARE(w->statusLine()->text(1), QString::asprintf("16x16 tile 0x%X: %d cells; 8x8 tile 0x%X: %d cells, %d 16x16 tiles",
+    QCOMPARE(w->statusLine()->text(1), QString::asprintf("16x16 tile %X: %d cells; 8x8 tile %X: %d cells, %d 16x16 tiles",
                                                          tile, cells, tile8, cells8, tiles16));
     w->SendCommand(CMD_EDITOR_8X8);
     QTest::keyClick(w.get(), Qt::Key_U);

@@ -112,8 +112,8 @@ class TextFitTest : public QObject {
     QWidget* editor = w.editor16x16();
     QVERIFY2(editor->width() - 24 >= editor->fontMetrics().horizontalAdvance(pasted),
              qPrintable(QString::number(editor->width())));
-    // The 16x16 and background editors' buttons.
-    for (QWidget* e : {w.editor16x16(), w.editorBack()})
+    // The tile editors' buttons (the 8x8 editor's are the tile sheet's).
+    for (QWidget* e : {w.editor8x8(), w.editor16x16(), w.editorBack()})
       for (QPushButton* b : e->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY2(Cut(e, b, b->text()).isEmpty(), qPrintable(Cut(e, b, b->text())));
   }

@@ -4,7 +4,7 @@
 #include <QColorDialog>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -136,7 +136,12 @@ class TileEditorsTest : public QObject {
     QCOMPARE(b8->text(), QString("Edit 8x8 Attributes"));
     QCOMPARE(b8->geometry(), QRect(60, 298, 140, 25));
     QCOMPARE(bBack->geometry(), QRect(60, 261, 140, 25));
-    QVERIFY(win[0]->findChildren<QPushButton*>().isEmpty());
+    // The 8x8 editor's only buttons are the tile sheet's, below the colour strip.
+    const QList<QPushButton*> sheet = win[0]->findChildren<QPushButton*>();
+    QCOMPARE(sheet.size(), 2);
+    for (QPushButton* b : sheet) QVERIFY(b->geometry().top() > kColourStripRect.bottom);
+    QCOMPARE(win[0]->findChild<QPushButton*>("exportSheet")->text(), QString("Export Sheet..."));
+    QCOMPARE(win[0]->findChild<QPushButton*>("importSheet")->text(), QString("Import Sheet..."));
   }
 
   void pictureExistsFromFirstPaintUntilClose() {
@@ -357,7 +362,7 @@ class TileEditorsTest : public QObject {
     WhenModal([](QWidget* modal) {
       auto* d = qobject_cast<Attributes16x16Dialog*>(modal);
       QVERIFY(d);
-      QCOMPARE(d->exitKind->currentItem()->text(), QString("Exit from Below"));
+      QCOMPARE(d->exitKind->currentText(), QString("Exit from Below"));
       d->event->setChecked(true);
       d->accept();
     });
@@ -435,11 +440,11 @@ class TileEditorsTest : public QObject {
     QCOMPARE(d.windowTitle(), QString("Adjust 16x16 Attributes (Map_Dir)"));
     QCOMPARE(d.exitKind->count(), 16);
     QStringList names;
-    for (int i = 0; i < 16; ++i) names << d.exitKind->item(i)->text();
+    for (int i = 0; i < 16; ++i) names << d.exitKind->itemText(i);
     QCOMPARE(names.mid(0, 13), QStringList({"No Exit", "Exit from Below", "Exit from Above", "Exit from Right",
                                             "Exit from Left", "Fall", "Warp", "Warp from Below", "Warp from Above",
                                             "Warp from Right", "Warp from Left", "Exit", "Do Not Use!"}));
-    QCOMPARE(d.exitKind->currentRow(), 1);
+    QCOMPARE(d.exitKind->currentIndex(), 1);
     QVERIFY(!d.fromAbove->isChecked() && !d.fromLeft->isChecked() && !d.fromRight->isChecked() &&
             !d.fromBelow->isChecked());
     QVERIFY(d.rightBits[0]->isChecked() && !d.rightBits[1]->isChecked());
@@ -449,7 +454,7 @@ class TileEditorsTest : public QObject {
     QCOMPARE(d.attributes(), (std::array<uint8_t, 4>{0x00, 0x11, 0x00, 0x00}));
 
     Attributes16x16Dialog e(nullptr, {0x00, 0x00, 0x00, 0x00});
-    e.exitKind->setCurrentRow(10);
+    e.exitKind->setCurrentIndex(10);
     e.event->setChecked(true);
     e.fromAbove->setChecked(true);
     e.leftBits[0]->setChecked(true);

@@ -263,7 +263,7 @@ class TileEndToEndTest : public QObject {
     };
 
     // A failed load changes none of the copies.
-    w->OpenRom(rom + ".missing", 1);
+    w->OpenRom(varnel::ui::testing::WriteUnreadableImage(rom + ".broken"), 1);
     QVERIFY(!room().RoomLoaded);
     expectCopiesKept();
     boxes.boxes.clear();

@@ -238,7 +238,7 @@ class UndoTest : public QObject {
     QVERIFY(w->OpenRom(rom, 0x1B));
     QCOMPARE(w->windowTitle(), QString("Varnel RPG Map Editor - sample.smc, room 0x1B"));
     // A failed load leaves no room to name.
-    QVERIFY(w->OpenRom(rom + ".missing", 2));
+    QVERIFY(w->OpenRom(varnel::ui::testing::WriteUnreadableImage(rom + ".broken"), 2));
     QCOMPARE(w->windowTitle(), QString("Varnel RPG Map Editor"));
     QVERIFY(!w->menuItem(CMD_UNDO)->isEnabled());
   }

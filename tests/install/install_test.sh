@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a temporary prefix: exactly the expected files, the installed programs
-# answer --version, the desktop entry and the AppStream metadata validate, the MIME type maps
+# `cmake --install` into a temporary prefix: exactly the expected files (the licence and docs/
+# among them), the installed programs answer --version, the zsh and fish completions load, the desktop entry and the AppStream metadata validate, the MIME type maps
 # *.vnm, both manual pages render, the bash completion completes every command of `varnel --help`,
 # and a BUILD_TESTING=OFF configuration asks for no test framework.
 #   install_test.sh BUILD_DIR SOURCE_DIR APP_ID "VERSION STAGE" GUI(0|1)
@@ -13,7 +13,9 @@ P="$T/prefix"
 
 cmake --install "$BUILD" --prefix "$P" > "$T/install.log" 2>&1 || { cat "$T/install.log" >&2; fail "cmake --install"; }
 
-expected=(bin/varnel share/man/man1/varnel.1 share/bash-completion/completions/varnel)
+expected=(bin/varnel share/man/man1/varnel.1 share/bash-completion/completions/varnel share/zsh/site-functions/_varnel
+          share/fish/vendor_completions.d/varnel.fish share/doc/varnel/LICENSE share/doc/varnel/README.md)
+for doc in "$SRC"/docs/*.md "$SRC"/docs/*.json; do expected+=("share/doc/varnel/$(basename "$doc")"); done
 if [ "$GUI" = 1 ]; then
   expected+=(bin/varnel-editor share/man/man1/varnel-editor.1 "share/applications/$ID.desktop"
              "share/metainfo/$ID.metainfo.xml" "share/mime/packages/$ID.xml"
@@ -23,6 +25,24 @@ fi
 (cd "$P" && find . -type f | sed 's|^\./||' | sort) > "$T/installed"
 printf '%s\n' "${expected[@]}" | sort > "$T/expected"
 diff -u "$T/expected" "$T/installed" || fail "installed files differ from the expected list"
+
+# The licence and the documents, as in the source tree; every JSON Schema among them.
+cmp -s "$SRC/LICENSE" "$P/share/doc/varnel/LICENSE" || fail "installed LICENSE differs"
+grep -q "^MIT License" "$P/share/doc/varnel/LICENSE" && grep -q "Copyright (c) the Varnel room editor authors" \
+  "$P/share/doc/varnel/LICENSE" || fail "LICENSE is not the MIT licence of the Varnel room editor authors"
+for doc in "$SRC"/docs/*.md "$SRC"/docs/*.json; do
+  cmp -s "$doc" "$P/share/doc/varnel/$(basename "$doc")" || fail "installed $(basename "$doc") differs"
+done
+ls "$P"/share/doc/varnel/varnel-*.schema.json > /dev/null || fail "no JSON Schema installed"
+# The zsh and fish completions load in their shells, from where they were installed.
+if command -v zsh > /dev/null; then
+  [ "$(zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit && compinit -u -D; print ${_comps[varnel]}' _ \
+       "$P/share/zsh/site-functions")" = _varnel ] || fail "zsh does not load the installed _varnel"
+fi
+if command -v fish > /dev/null; then
+  fish -N -c 'source $argv[1]; complete -C"varnel ex"' "$P/share/fish/vendor_completions.d/varnel.fish" \
+    | grep -q "^export" || fail "fish does not load the installed varnel.fish"
+fi
 
 # The programs, as installed.
 [ "$("$P/bin/varnel" --version)" = "varnel $VERSION" ] || fail "varnel --version"
@@ -69,6 +89,12 @@ if [ "$GUI" = 1 ]; then
   appstreamcli validate --no-net "$P/share/metainfo/$ID.metainfo.xml" > "$T/as.log" 2>&1 \
     || { cat "$T/as.log" >&2; fail "appstreamcli validate"; }
   grep -q "<release version=\"${VERSION%% *}\"" "$P/share/metainfo/$ID.metainfo.xml" || fail "metainfo release version"
+  grep -q "<project_license>MIT</project_license>" "$P/share/metainfo/$ID.metainfo.xml" \
+    && grep -q "<metadata_license>CC0-1.0</metadata_license>" "$P/share/metainfo/$ID.metainfo.xml" \
+    || fail "metainfo licences"
+  # Listed for SNES ROM images, but not their preferred handler.
+  grep -q "^MimeType=.*application/vnd.nintendo.snes.rom" "$desktop" && grep -qx "InitialPreference=0" "$desktop" \
+    || fail "desktop file: SNES ROMs listed at the lowest preference"
   # The MIME package compiles, and maps *.vnm to the editor's type.
   update-mime-database "$P/share/mime" || fail "update-mime-database"
   grep -qx "50:application/x-varnel-map:\*.vnm" "$P/share/mime/globs2" || fail "*.vnm glob"

@@ -101,14 +101,15 @@ std::vector<DefinitionCase> Cases() {
       {"HeaderFileTooLarge", [](DefinitionFiles& d) { WriteFile(d.folder + "/ROOMx0012.bin", Bytes(0x10000, 1)); }, 0,
        "File is larger than expected...!?", "ROOMx0012.bin"},
       {"MissingStructureFile", [](DefinitionFiles& d) { fs::remove(d.folder + "/PALETx20.bin"); }, 0,
-       "Couldn't open file: ", "PALETx20.bin"},
+       "Couldn't open file: ", "PALETx20.bin (No such file or directory)"},
       {"FolderAsStructureFile",
        [](DefinitionFiles& d) {
          fs::remove(d.folder + "/BACKx0012.bin");
          fs::create_directory(d.folder + "/BACKx0012.bin");
        },
        0, "Couldn't open file: ", "BACKx0012.bin (not a regular file)"},
-      {"DefinitionMissing", [](DefinitionFiles& d) { d.text = "\x01"; }, 0, "Couldn't open file: ", "$PATH"},
+      {"DefinitionMissing", [](DefinitionFiles& d) { d.text = "\x01"; }, 0, "Couldn't open file: ",
+       "$PATH (No such file or directory)"},
   };
 }
 

@@ -160,7 +160,11 @@ TEST(DamagedRomFile, MissingFileOrFolderIsReportedWithItsPath) {
     EXPECT_EQ(LoadRoomFromRom(room, view, path, reporter, status), 0);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path == dir.folder() ? path + " (not a regular file)" : path);
+    // The reason in brackets: the kind of file, or the system's own word.
+    const char* reason = path == dir.folder()        ? " (not a regular file)"
+                         : path == dir / "missing.smc" ? " (No such file or directory)"
+                                                       : " (Not a directory)";
+    EXPECT_EQ(reporter.boxes[0].text, path + reason);
     EXPECT_FALSE(room.RoomLoaded);
     EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
   }

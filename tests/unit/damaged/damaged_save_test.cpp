@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "damaged_fixture.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/load_room.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -48,10 +48,13 @@ TEST(DamagedSaveRom, UnopenableImagesAreReportedAndNothingIsWritten) {
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
-    EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), 0);
+    EXPECT_EQ(SaveRoomToRom(loaded.room, options, path, reporter, status), SaveResult::NotOpened);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path == dir / "folder.smc" ? path + " (not a regular file)" : path);
+    const char* reason = path == dir / "folder.smc"    ? " (not a regular file)"
+                         : path == dir / "missing.smc" ? " (No such file or directory)"
+                                                       : " (Not a directory)";
+    EXPECT_EQ(reporter.boxes[0].text, path + reason);
     EXPECT_EQ(options.insertAddress, SaveOptions().insertAddress);
     EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
   }
@@ -73,7 +76,7 @@ struct ChangedRoom {
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
-    EXPECT_EQ(SaveRoomToRom(changed, options, dir / "clean.smc", reporter, status), 1);
+    EXPECT_EQ(SaveRoomToRom(changed, options, dir / "clean.smc", reporter, status), SaveResult::Saved);
     return ReadFile(dir / "clean.smc");
   }
 };
@@ -106,7 +109,7 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     SaveOptions options;
     RecordingReporter reporter;
     NullStatus status;
-    int r = SaveRoomToRom(c.changed, options, path, reporter, status);
+    SaveResult r = SaveRoomToRom(c.changed, options, path, reporter, status);
     SetFileFaultHook(nullptr);
     EXPECT_TRUE(Leftovers(dir, path).empty());
     // The backup, written first, is whole when it is there at all.
@@ -114,7 +117,7 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
       EXPECT_EQ(ReadFile(BackupPath(path)), c.loaded.rom.bytes);
     }
     if (steps < failAt) {  // no step failed: the save is complete
-      EXPECT_EQ(r, 1);
+      EXPECT_EQ(r, SaveResult::Saved);
       EXPECT_EQ(ReadFile(path), saved);
       EXPECT_GT(failAt, 10) << "the backup and the image: the temporary file, the write, the flush, the rename and "
                                "the folder of each are separate steps";
@@ -122,10 +125,10 @@ TEST(DamagedSaveRom, AFailureAtAnyStepLeavesTheOldImage) {
     }
     ASSERT_EQ(reporter.boxes.size(), 1u);
     if (failAt == 1) {  // the new file cannot be made beside the image: as if it could not be opened
-      EXPECT_EQ(r, 0);
+      EXPECT_EQ(r, SaveResult::NotOpened);
       EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
     } else {
-      EXPECT_EQ(r, -1);
+      EXPECT_EQ(r, SaveResult::Halted);
       EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
       EXPECT_EQ(reporter.boxes[0].text.rfind("Couldn't write ", 0), 0u) << reporter.boxes[0].text;
     }
@@ -157,7 +160,7 @@ TEST(DamagedSaveRom, AKillAtAnyStepLeavesTheOldImageOrTheNewOne) {
       SaveOptions options;
       RecordingReporter reporter;
       NullStatus status;
-      ::_exit(SaveRoomToRom(c.changed, options, path, reporter, status) == 1 ? 0 : 1);
+      ::_exit(SaveRoomToRom(c.changed, options, path, reporter, status) == SaveResult::Saved ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -191,7 +194,7 @@ TEST(DamagedSaveRom, DiskFullLeavesTheOldImageWhole) {
   options.keepBackup = false;  // the new image itself finds no room
   RecordingReporter reporter;
   NullStatus status;
-  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), SaveResult::Halted);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
   EXPECT_NE(reporter.boxes[0].text.find("No space left on device"), std::string::npos) << reporter.boxes[0].text;
@@ -211,14 +214,14 @@ TEST(DamagedSaveRom, ASecondSaveWhileOneRunsIsRefused) {
   SaveOptions options;
   RecordingReporter reporter;
   NullStatus status;
-  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), -1);
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), SaveResult::Halted);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Error saving to ROM:");
   EXPECT_EQ(reporter.boxes[0].text, path + " is being saved by another run.  Saving to ROM halted.");
   EXPECT_EQ(ReadFile(path), c.loaded.rom.bytes);
   ::close(first);
   reporter.boxes.clear();
-  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), 1);
+  EXPECT_EQ(SaveRoomToRom(c.changed, options, path, reporter, status), SaveResult::Saved);
 }
 
 // A symbolic link to the image: the file it names is replaced, the link stays a link, and the
@@ -236,7 +239,7 @@ TEST(DamagedSaveRom, ALinkedImageIsReplacedBehindTheLink) {
   SaveOptions options;
   RecordingReporter reporter;
   NullStatus status;
-  ASSERT_EQ(SaveRoomToRom(c.changed, options, link, reporter, status), 1);
+  ASSERT_EQ(SaveRoomToRom(c.changed, options, link, reporter, status), SaveResult::Saved);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(target), saved);
   EXPECT_EQ(fs::status(target).permissions(),
@@ -260,7 +263,7 @@ TEST(DamagedSaveMap, DefinitionUnderAFileIsReported) {
   EXPECT_EQ(SaveMapDefinition(m.loaded.room, def, path, reporter), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-  EXPECT_EQ(reporter.boxes[0].text, path);
+  EXPECT_EQ(reporter.boxes[0].text, path + " (Not a directory)");
   EXPECT_TRUE(Snapshot::Take(dir.path()) == before);
 }
 
@@ -322,7 +325,10 @@ TEST(DamagedSaveMap, DiskFullKeepsTheOlderFilesWhole) {
   EXPECT_EQ(WriteStructureFiles(m.loaded.room, def, reporter), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Out of Hard Drive Space!");
-  EXPECT_NE(std::find(m.names.begin(), m.names.end(), reporter.boxes[0].text), m.names.end());
+  const std::string& text = reporter.boxes[0].text;
+  const std::string name = text.substr(0, text.find(' '));
+  EXPECT_NE(std::find(m.names.begin(), m.names.end(), name), m.names.end()) << text;
+  EXPECT_EQ(text, name + " (No space left on device)");
   EXPECT_TRUE(Snapshot::Take(disk.path()) == before);
   EXPECT_EQ(ReadFile(disk / m.names[kFileGfx]), older.gfx.bytes);
 }

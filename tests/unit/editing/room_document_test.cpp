@@ -275,11 +275,11 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
   // A save that fails keeps the room modified.
   ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0x10, 0x1234); }));
   SaveOptions options;
-  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), 0);
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "missing" / "x.smc").string(), reporter, status), SaveResult::NotOpened);
   EXPECT_TRUE(doc.modified());
   // Saved to the ROM: the same.
   fs::copy_file(SampleRom(), folder.path / "copy.smc");
-  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), 1);
+  EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
   EXPECT_FALSE(doc.modified());
 }
 
@@ -291,12 +291,37 @@ TEST_F(RoomDocumentTest, OpeningAnotherRoomStartsANewHistoryAndAFailedOpenReleas
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_FALSE(doc.modified());
   EXPECT_EQ(doc.room().source.roomNumber, 1u);
-  EXPECT_EQ(doc.OpenFromRom(view, SampleRom() + ".missing", 2, reporter, status), 0);
+  ASSERT_TRUE(Edit("Write background tile", [&](RoomData& d) { d.background.WriteWord(0, 2); }));
+  // Files refused before any of their bytes is read leave the room, its history and its file.
+  TempFolder folder;
+  const fs::path small = folder.path / "small.smc";
+  std::ofstream(small, std::ios::binary) << "tiny";
+  for (const std::string& refused : {SampleRom() + ".missing", small.string(), folder.path.string()}) {
+    EXPECT_EQ(doc.OpenFromRom(view, refused, 2, reporter, status), 0) << refused;
+    EXPECT_TRUE(doc.refused());
+    EXPECT_TRUE(doc.room().RoomLoaded);
+    EXPECT_EQ(doc.room().source.roomNumber, 1u);
+    EXPECT_TRUE(doc.CanUndo());
+    EXPECT_EQ(doc.path(), SampleRom());
+  }
+  MapDefinition definition;
+  for (const std::string& refused : {(folder.path / "gone.vnm").string(), folder.path.string()}) {
+    EXPECT_EQ(doc.OpenFromMap(view, definition, refused, reporter, status), 0) << refused;
+    EXPECT_TRUE(doc.refused());
+    EXPECT_TRUE(doc.CanUndo());
+  }
+  EXPECT_EQ(heard, (std::vector<DocumentChange::Kind>{DocumentChange::Kind::Opened, DocumentChange::Kind::Edit}));
+  heard.clear();
+  // One that is read and then fails releases the room.
+  const fs::path unreadable = folder.path / "unreadable.smc";
+  std::ofstream(unreadable, std::ios::binary) << std::string(0x400200, '\xFF');
+  EXPECT_EQ(doc.OpenFromRom(view, unreadable.string(), 2, reporter, status), 0);
+  EXPECT_FALSE(doc.refused());
   EXPECT_FALSE(doc.room().RoomLoaded);
   EXPECT_FALSE(doc.room().map.present());
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_TRUE(doc.path().empty());
-  EXPECT_EQ(heard, (std::vector<DocumentChange::Kind>{DocumentChange::Kind::Opened, DocumentChange::Kind::Closed}));
+  EXPECT_EQ(heard, (std::vector<DocumentChange::Kind>{DocumentChange::Kind::Closed}));
   EXPECT_FALSE(Edit("nothing", [](RoomData&) {}));  // no room: edits record nothing
 }
 

@@ -76,6 +76,34 @@ TEST(PngExport, IndexedUpTo256ColoursRgbBeyondSamePixels) {
   }
 }
 
+// Every level gives the same pixels, higher levels no larger files; levels outside 1..12 are
+// brought into range rather than handed to the compressor.
+TEST(PngExport, EveryLevelSamePixelsSmallerAtHigherLevels) {
+  for (int colours : {200, 1000}) {
+    const std::vector<uint32_t> picture = Picture(colours);
+    size_t fastest = 0;
+    for (int level : {0, 1, 6, 12, 13}) {
+      SCOPED_TRACE(testing::Message() << colours << " colours, level " << level);
+      std::vector<uint8_t> file;
+      ASSERT_EQ(EncodePng(picture, [&](const uint8_t* b, size_t n) {
+                  file.insert(file.end(), b, b + n);
+                  return true;
+                }, level),
+                1);
+      Decoded d = Decode(file);
+      ASSERT_EQ(d.pixels.size(), kPixels);
+      size_t wrong = 0;
+      for (size_t i = 0; i < kPixels; ++i) wrong += d.pixels[i] != (picture[i] & 0xFFFFFF);
+      EXPECT_EQ(wrong, 0u);
+      if (level == 1) {
+        fastest = file.size();
+      } else if (level >= 6) {
+        EXPECT_LE(file.size(), fastest);
+      }
+    }
+  }
+}
+
 TEST(PngExport, ARefusedWriteIsDiskFull) {
   int calls = 0;
   EXPECT_EQ(EncodePng(Picture(3), [&](const uint8_t*, size_t) { return ++calls < 3; }), DiskFull);

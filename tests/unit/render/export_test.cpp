@@ -122,8 +122,9 @@ TEST(ExportBitmap, LaterFailuresAreReportedInsteadOfSuccess) {
     const char* caption;
     std::string reason;
   } cases[] = {
-      {"/nonexistent-folder/room.bmp", OpenFailed, "Couldn't open file: ", ""},
-      {"/dev/full", OpenFailed, "Couldn't open file: ", " (not a regular file)"},  // never opened
+      {"/nonexistent-folder/room.bmp", OpenFailed, "Couldn't open file: ", " (No such file or directory)"},
+      // A device is written as a stream, and its failure said with the reason.
+      {"/dev/full", DiskFull, "Out of Hard Drive Space!", " (No space left on device)"},
   };
   for (const Case& c : cases) {
     if (c.path == "/dev/full" && !std::filesystem::exists(c.path)) continue;

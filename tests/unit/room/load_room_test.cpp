@@ -169,7 +169,7 @@ TEST_F(LoadRoomTest, UnopenableImageIsReportedWithItsPath) {
   EXPECT_EQ(l.Run(path), 0);
   ASSERT_EQ(l.reporter.boxes.size(), 1u);
   EXPECT_EQ(l.reporter.boxes[0].caption, "Couldn't open file: ");
-  EXPECT_EQ(l.reporter.boxes[0].text, path);
+  EXPECT_EQ(l.reporter.boxes[0].text, path + " (No such file or directory)");
   EXPECT_FALSE(l.room.RoomLoaded);
 }
 

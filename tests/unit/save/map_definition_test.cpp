@@ -284,11 +284,12 @@ TEST_F(MapDefinitionTest, StructureFileProblemsOnOpen) {
     std::vector<uint8_t> content;  // empty vector: remove nothing, write an empty file
     bool remove;
     const char* caption;
+    std::string reason;
   };
   const Case cases[] = {
-      {"x021A00.bin", {}, false, "File is empty: "},
-      {"GRAPHx0A.bin", std::vector<uint8_t>(0x8001, 1), false, "File is larger than expected...!?"},
-      {"PALETx20.bin", {}, true, "Couldn't open file: "},
+      {"x021A00.bin", {}, false, "File is empty: ", ""},
+      {"GRAPHx0A.bin", std::vector<uint8_t>(0x8001, 1), false, "File is larger than expected...!?", ""},
+      {"PALETx20.bin", {}, true, "Couldn't open file: ", " (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -297,7 +298,7 @@ TEST_F(MapDefinitionTest, StructureFileProblemsOnOpen) {
     else WriteFile(dir / c.file, c.content);
     RoomData loaded;
     EXPECT_EQ(Open(loaded), 0);
-    ExpectOneBox(c.caption, c.file);
+    ExpectOneBox(c.caption, c.file + c.reason);
     EXPECT_FALSE(loaded.RoomLoaded);
     EXPECT_TRUE(loaded.header.present());  // what was read stays until the command unloads it
     reporter.boxes.clear();
@@ -315,7 +316,7 @@ TEST_F(MapDefinitionTest, StructureFileProblemsOnOpen) {
   reporter.boxes.clear();
   defPath = dir / "none.vnm";
   EXPECT_EQ(Open(loaded), 0);
-  ExpectOneBox("Couldn't open file: ", defPath);
+  ExpectOneBox("Couldn't open file: ", defPath + " (No such file or directory)");
   reporter.boxes.clear();
   defPath = dir.path().string();
   EXPECT_EQ(Open(loaded), 0);
@@ -326,7 +327,7 @@ TEST_F(MapDefinitionTest, WriteFailures) {
   // The definition itself cannot be created.
   std::string nowhere = dir / "missing/room.vnm";
   EXPECT_EQ(SaveMapDefinition(room, def, nowhere, reporter), 0);
-  ExpectOneBox("Couldn't open file: ", nowhere);
+  ExpectOneBox("Couldn't open file: ", nowhere + " (No such file or directory)");
 
   // The room header file cannot be created: the other seven are still written.
   reporter.boxes.clear();

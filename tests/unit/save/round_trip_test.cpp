@@ -75,7 +75,7 @@ TEST(RoundTrip, MapDefinitionBackIntoTheRom) {
   ASSERT_EQ(OpenMapDefinition(*opened.room, opened.view, openedDef, dir / "maps/room0.vnm", reporter, status), 1);
   SaveOptions options;
   std::vector<SavedStructure> placed;
-  ASSERT_EQ(SaveRoomToRom(*opened.room, options, copy, reporter, status, &placed), 1);
+  ASSERT_EQ(SaveRoomToRom(*opened.room, options, copy, reporter, status, &placed), SaveResult::Saved);
   ASSERT_EQ(placed.size(), 6u);
   uint32_t blockAt = placed[4].address;
 

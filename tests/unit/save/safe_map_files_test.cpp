@@ -11,7 +11,7 @@
 
 #include "render/export_bitmap.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/load_room.h"
 #include "room/map_definition.h"
 #include "room/save_rom.h"
@@ -104,9 +104,11 @@ TEST_F(SafeMapFilesTest, FailureAtEveryStepKeepsThePreviousDefinition) {
     SCOPED_TRACE(failAt);
     int calls = 0;
     std::string failedFile;
-    SetFileFaultHook([&](FileStep, const std::string& target) {
+    FileStep failedStep = FileStep::Create;
+    SetFileFaultHook([&](FileStep step, const std::string& target) {
       if (calls++ != failAt) return false;
       failedFile = target;
+      failedStep = step;
       return true;
     });
     reporter.boxes.clear();
@@ -121,9 +123,11 @@ TEST_F(SafeMapFilesTest, FailureAtEveryStepKeepsThePreviousDefinition) {
     EXPECT_EQ(r, 0);
     const std::string name = fs::path(failedFile).filename().string();
     if (failAt == 0) {  // SaveMapDefinition sees that the definition can be created
-      ExpectOneBox("Couldn't open file: ", defPath);
+      ExpectOneBox("Couldn't open file: ", defPath + " (Input/output error)");
+    } else if (failedStep == FileStep::Journal) {  // the journal is named, with the reason
+      ExpectOneBox("Out of Hard Drive Space!", (dir.path() / ".varnel-set.journal").string() + " (Input/output error)");
     } else {
-      ExpectOneBox("Out of Hard Drive Space!", name == "room.vnm" ? defPath : name);
+      ExpectOneBox("Out of Hard Drive Space!", (name == "room.vnm" ? defPath : name) + " (Input/output error)");
     }
     EXPECT_EQ(List(dir.path()), before);
     EXPECT_TRUE(OpensAs(older, defPath));
@@ -241,7 +245,7 @@ TEST_F(SafeMapFilesTest, FifosAndDevicesAreRefusedAtOnce) {
     ExpectOneBox("Couldn't open file: ", text);
     reporter.boxes.clear();
     SaveOptions options;
-    EXPECT_EQ(SaveRoomToRom(older, options, path, reporter, status), 0);
+    EXPECT_EQ(SaveRoomToRom(older, options, path, reporter, status), SaveResult::NotOpened);
     ExpectOneBox("Couldn't open file: ", text);
     // The definition, to open and to save as.
     reporter.boxes.clear();
@@ -253,10 +257,15 @@ TEST_F(SafeMapFilesTest, FifosAndDevicesAreRefusedAtOnce) {
       EXPECT_EQ(SaveMapDefinition(older, def, path, reporter), 0);
       ExpectOneBox("Couldn't open file: ", text);
     }
-    // The bitmap export.
+    // The bitmap export can stream: a device is written, a FIFO nobody reads is refused at once.
     reporter.boxes.clear();
-    EXPECT_EQ(ExportBitmap(older, ViewSettings{}, path, reporter, status), OpenFailed);
-    ExpectOneBox("Couldn't open file: ", text);
+    if (path == fifo) {
+      EXPECT_EQ(ExportBitmap(older, ViewSettings{}, path, reporter, status), OpenFailed);
+      ExpectOneBox("Couldn't open file: ", path + " (no program reads from it)");
+    } else {
+      EXPECT_EQ(ExportBitmap(older, ViewSettings{}, path, reporter, status), 1);
+      ExpectOneBox("Bitmap saved to file", path);
+    }
   }
   // A structure file, to read and to write.
   ASSERT_EQ(SaveAs(older, defPath), 1);

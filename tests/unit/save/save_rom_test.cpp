@@ -68,7 +68,7 @@ class SaveRoomTest : public testing::Test {
     rom = dir / "game.smc";
     test::WriteFile(rom, std::vector<uint8_t>(kImageSize, 0));
   }
-  int Save() { return SaveRoomToRom(room, options, rom, reporter, status, &placed); }
+  SaveResult Save() { return SaveRoomToRom(room, options, rom, reporter, status, &placed); }
   std::vector<uint8_t> Image() const { return ReadFile(rom); }
   void ExpectOnlyHalt(const std::string& textStart) {
     ASSERT_EQ(reporter.boxes.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(SaveRoomTest, WritesEveryStructureInOrderBehindItsPointer) {
   put("room header, compressed Map_32, and compressed Map", ExpectedRoomBlock(room, at), RoomTableEntry(0x12));
   put("compressed GFX", Compress({room.gfx.bytes.begin(), room.gfx.bytes.begin() + 0x6000}), GfxTableEntry(0x0A));
 
-  ASSERT_EQ(Save(), 1);
+  ASSERT_EQ(Save(), SaveResult::Saved);
   std::vector<uint8_t> image = Image();
   ASSERT_EQ(image.size(), expected.size());
   EXPECT_TRUE(image == expected);
@@ -164,9 +164,9 @@ TEST_F(SaveRoomTest, SecondSaveContinuesBehindTheFirstAndRelocatesFromTheSameBas
   options = SaveOptions{};
   options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
   std::vector<uint8_t> headerBefore = room.header.bytes;
-  ASSERT_EQ(Save(), 1);
+  ASSERT_EQ(Save(), SaveResult::Saved);
   uint32_t second = options.insertAddress;
-  ASSERT_EQ(Save(), 1);
+  ASSERT_EQ(Save(), SaveResult::Saved);
   EXPECT_EQ(room.header.bytes, headerBefore);
 
   std::vector<uint8_t> image = Image();
@@ -186,7 +186,7 @@ TEST_F(SaveRoomTest, NothingChosenChangesNothingAndStillSucceeds) {
   options.insertRoom = options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx =
       false;
   std::vector<uint8_t> before = Image();
-  EXPECT_EQ(Save(), 1);
+  EXPECT_EQ(Save(), SaveResult::Saved);
   EXPECT_TRUE(Image() == before);
   EXPECT_EQ(options.insertAddress, 0x88000u);
   ASSERT_EQ(reporter.boxes.size(), 1u);
@@ -201,7 +201,7 @@ TEST_F(SaveRoomTest, GfxStreamFollowsScratchpadAndEncoderChoice) {
       options.insertRoom = options.insertPalette = options.insertMap16 = options.insertBackground = false;
       options.insertScratchpad = scratchpad;
       options.optimalCompression = optimal;
-      ASSERT_EQ(Save(), 1);
+      ASSERT_EQ(Save(), SaveResult::Saved);
       size_t n = scratchpad ? 0x8000 : 0x6000;
       std::vector<uint8_t> input(room.gfx.bytes.begin(), room.gfx.bytes.begin() + n);
       std::vector<uint8_t> stream = Compress(input, optimal);
@@ -219,7 +219,7 @@ TEST_F(SaveRoomTest, SkipsToTheContinueAddressWithAWarning) {
   options.insertRoom = options.insertPalette = options.insertBackground = options.insertGfx = false;
   options.insertAddress = 0x90200 - 0x300;
   options.continueAddress = 0x90200;
-  ASSERT_EQ(Save(), 1);
+  ASSERT_EQ(Save(), SaveResult::Saved);
   ASSERT_EQ(reporter.boxes.size(), 2u);
   EXPECT_EQ(reporter.boxes[0].caption, "Warning....!");
   EXPECT_EQ(reporter.boxes[0].text, "Skipping to address 90200 starting with compressed Map_Dir.");
@@ -239,7 +239,7 @@ TEST_F(SaveRoomTest, OutOfRoomHaltsAndWritesNothing) {
   options.insertAddress = 0x40010;  // 0x1F0 bytes before its bank ends
   options.continueAddress = 0x3FFF00;
   std::vector<uint8_t> before = Image();
-  EXPECT_EQ(Save(), -1);
+  EXPECT_EQ(Save(), SaveResult::Halted);
   ExpectOnlyHalt("Out of room to save compressed Map_Dir.  Saving to ROM halted.");
   EXPECT_TRUE(Image() == before);
   EXPECT_EQ(options.insertAddress, 0x40010u);
@@ -252,7 +252,7 @@ TEST_F(SaveRoomTest, RoomBlockLargerThanABankHalts) {
   options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
   options.insertAddress = 0x10200;
   std::vector<uint8_t> before = Image();
-  EXPECT_EQ(Save(), -1);
+  EXPECT_EQ(Save(), SaveResult::Halted);
   ExpectOnlyHalt(
       "Size of room header, compressed Map_32, and compressed Map is larger than an SNES HiROM bank!  Saving to ROM "
       "halted.");
@@ -286,7 +286,7 @@ TEST_F(SaveRoomTest, FailedWritesHaltWithoutSuccess) {
     if (c.onlyRoom) options.insertPalette = options.insertMap16 = options.insertBackground = options.insertGfx = false;
     room.source.paletteNumber = c.paletteNumber;
     room.source.roomNumber = c.roomNumber;
-    EXPECT_EQ(Save(), -1);
+    EXPECT_EQ(Save(), SaveResult::Halted);
     ExpectOnlyHalt(c.textStart);
     EXPECT_TRUE(placed.empty());
     EXPECT_EQ(options.insertAddress, c.insertAddress);
@@ -298,13 +298,13 @@ TEST_F(SaveRoomTest, AHaltedSaveLeavesTheImageAsItWas) {
   // The palette's data fits but its pointer entry lies outside the image.
   room.source.paletteNumber = 0x200000;
   std::vector<uint8_t> before = Image();
-  EXPECT_EQ(Save(), -1);
+  EXPECT_EQ(Save(), SaveResult::Halted);
   EXPECT_TRUE(Image() == before);
 }
 
 TEST_F(SaveRoomTest, DeviceIsNotOpened) {
   rom = "/dev/full";
-  EXPECT_EQ(Save(), 0);
+  EXPECT_EQ(Save(), SaveResult::NotOpened);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
   EXPECT_EQ(reporter.boxes[0].text, "/dev/full (not a regular file)");
@@ -320,10 +320,13 @@ TEST_F(SaveRoomTest, ImageThatCannotBeOpenedIsReportedOnce) {
     SCOPED_TRACE(path);
     rom = path;
     reporter.boxes.clear();
-    EXPECT_EQ(Save(), 0);
+    EXPECT_EQ(Save(), SaveResult::NotOpened);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
-    EXPECT_EQ(reporter.boxes[0].text, path == dir.path().string() ? path + " (not a regular file)" : path);
+    const char* reason = path == dir.path().string() ? " (not a regular file)"
+                         : path == readOnly          ? " (Permission denied)"
+                                                     : " (No such file or directory)";
+    EXPECT_EQ(reporter.boxes[0].text, path + reason);
   }
   EXPECT_EQ(ReadFile(readOnly), std::vector<uint8_t>(16, 0));
 }
@@ -331,7 +334,7 @@ TEST_F(SaveRoomTest, ImageThatCannotBeOpenedIsReportedOnce) {
 TEST_F(SaveRoomTest, AbsentStructureHaltsBeforeTouchingTheImage) {
   room.gfx.Release();
   std::vector<uint8_t> before = Image();
-  EXPECT_EQ(Save(), -1);
+  EXPECT_EQ(Save(), SaveResult::Halted);
   ExpectOnlyHalt("GFX is not loaded.");
   EXPECT_TRUE(Image() == before);
 }
@@ -354,12 +357,12 @@ TEST(SaveRoomBackup, OnePerImageAndRunHoldingTheOldBytes) {
   SaveOptions options;  // kept for the run, as the editor keeps it
   RecordingReporter reporter;
   NullStatus status;
-  ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), 1);
+  ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), SaveResult::Saved);
   EXPECT_EQ(BackupPath(rom), dir / "game.bak");
   EXPECT_EQ(options.backupWritten, dir / "game.bak");
   EXPECT_TRUE(ReadFile(dir / "game.bak") == original);
   const std::vector<uint8_t> first = ReadFile(rom);
-  ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), 1);
+  ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), SaveResult::Saved);
   EXPECT_TRUE(options.backupWritten.empty());
   EXPECT_TRUE(ReadFile(dir / "game.bak") == original) << "the second save of the run keeps the first backup";
   EXPECT_FALSE(ReadFile(rom) == first);
@@ -367,9 +370,44 @@ TEST(SaveRoomBackup, OnePerImageAndRunHoldingTheOldBytes) {
   const std::string other = dir / "other.smc";
   test::WriteFile(other, original);
   options.keepBackup = false;
-  ASSERT_EQ(SaveRoomToRom(room, options, other, reporter, status), 1);
+  ASSERT_EQ(SaveRoomToRom(room, options, other, reporter, status), SaveResult::Saved);
   EXPECT_FALSE(test::fs::exists(dir / "other.bak"));
   EXPECT_EQ(BackupPath(dir / "x.bak"), dir / "x.bak.bak");
+}
+
+// Later runs (the editor started again) never replace NAME.bak: each takes the next number, and
+// of the numbered ones the newest keepBackups stay; numbers left by hand are counted on from.
+TEST(SaveRoomBackup, LaterRunsNumberTheirBackupsAndDropOnlyTheOldestNumbered) {
+  TempDir dir;
+  const std::string rom = dir / "game.smc";
+  test::WriteFile(rom, std::vector<uint8_t>(kRomEnd, 0x11));
+  RoomData room;
+  test::FillRoom(room);
+  RecordingReporter reporter;
+  NullStatus status;
+  std::vector<std::vector<uint8_t>> before;
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE(run);
+    SaveOptions options;  // a new run
+    options.keepBackups = 2;
+    options.insertAddress += static_cast<uint32_t>(run) * 0x100;  // every run changes the image
+    before.push_back(ReadFile(rom));
+    ASSERT_EQ(SaveRoomToRom(room, options, rom, reporter, status), SaveResult::Saved);
+    EXPECT_EQ(options.backupWritten, run == 1 ? dir / "game.bak" : dir / ("game." + std::to_string(run) + ".bak"));
+  }
+  EXPECT_TRUE(ReadFile(dir / "game.bak") == before[0]);
+  EXPECT_TRUE(ReadFile(dir / "game.4.bak") == before[3]);
+  EXPECT_TRUE(ReadFile(dir / "game.5.bak") == before[4]);
+  EXPECT_EQ(NumberedBackups(rom), (std::vector<uint64_t>{4, 5}));
+
+  test::WriteFile(dir / "game.17.bak", {1});
+  test::WriteFile(dir / "game.017.bak", {1});  // not one of ours: no leading zeros
+  EXPECT_EQ(NextBackupPath(rom, 9), dir / "game.18.bak");
+  EXPECT_EQ(NextBackupPath(rom, 0), "") << "no numbered backups wanted, and game.bak is there";
+  DropOldBackups(rom, 1);
+  EXPECT_EQ(NumberedBackups(rom), (std::vector<uint64_t>{17}));
+  EXPECT_TRUE(test::fs::exists(dir / "game.bak"));
+  EXPECT_TRUE(test::fs::exists(dir / "game.017.bak"));
 }
 
 }  // namespace

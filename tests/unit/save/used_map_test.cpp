@@ -208,7 +208,7 @@ TEST(SaveRoomToRomUsed, TwoSavesFromTheDefaultAddressBothLoad) {
     SaveOptions fresh;  // a new run: 0x88000 and 0x90200
     RecordingReporter reporter;
     NullStatus status;
-    ASSERT_EQ(SaveRoomToRom(l.room, fresh, rom, reporter, status), 1);
+    ASSERT_EQ(SaveRoomToRom(l.room, fresh, rom, reporter, status), SaveResult::Saved);
     reports.push_back(reporter.boxes);
     saved[number] = l.room;
   }
@@ -259,7 +259,7 @@ TEST(SaveRoomToRomUsed, AnAddressInUseIsSkippedWithAWarning) {
     RecordingReporter reporter;
     NullStatus status;
     std::vector<SavedStructure> placed;
-    ASSERT_EQ(SaveRoomToRom(l.room, options, rom, reporter, status, &placed), 1);
+    ASSERT_EQ(SaveRoomToRom(l.room, options, rom, reporter, status, &placed), SaveResult::Saved);
     ASSERT_GE(reporter.boxes.size(), 2u);
     EXPECT_EQ(reporter.boxes[0].caption, "Warning....!");
     std::string want = c.text ? c.text : Format("Address %X is in use by the header of room 0x1", c.at);

@@ -1,6 +1,8 @@
 // Safe file input and output: regular files only, replacement by rename, links, sets of files.
 
-#include "room/file_io.h"
+#include "fs/file_io.h"
+#include "fs/file_set.h"
+#include "fs/leftovers.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,6 +13,9 @@
 #include <fcntl.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -234,13 +239,18 @@ TEST_F(FileIoTest, RecoveryFinishesWhatAKilledSetLeft) {
   EXPECT_EQ(Names(in), (std::set<std::string>{"one", "two", "linked"}));
   EXPECT_EQ(Get(in / "one"), "one!");
 
-  // Damaged: nothing is touched.
+  // Damaged: moved aside, the files it may name untouched, and said by the result (once: the
+  // next recovery finds nothing).
   Put(in / ".one.old", "1");
   Put(in / ".varnel-set.journal", "varnel file set 1\n9:" + in_);
-  RecoverFileSets(in_);
+  EXPECT_EQ(RecoverFileSets(in_), (in / ".varnel-set.journal.damaged").string());
   EXPECT_EQ(Get(in / "one"), "one!");
   EXPECT_TRUE(fs::exists(in / ".one.old"));
+  EXPECT_FALSE(fs::exists(in / ".varnel-set.journal"));
+  EXPECT_EQ(Get(in / ".varnel-set.journal.damaged"), "varnel file set 1\n9:" + in_);
+  EXPECT_EQ(RecoverFileSets(in_), "");
   fs::remove(in / ".one.old");
+  fs::remove(in / ".varnel-set.journal.damaged");
 
   // Still in progress in another process, which then ends its set itself.
   Put(in / ".varnel-set.journal", journal({{in_ + "one", "", ""}}));
@@ -265,6 +275,58 @@ TEST_F(FileIoTest, RecoveryFinishesWhatAKilledSetLeft) {
   EXPECT_EQ(Get(in / "one"), "one!") << "a set still in progress is not undone";
   ::close(ready[0]);
   ::close(ready[1]);
+}
+
+// Sets into one folder from many threads at once follow one another on the folder's journal:
+// every one completes, and each file holds one set's bytes whole.
+TEST_F(FileIoTest, SetsIntoOneFolderFromManyThreadsAllComplete) {
+  constexpr int kThreads = 12, kSets = 8;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kSets; ++i) {
+        FileSet set;
+        const std::string mine = "set" + std::to_string(t) + "-" + std::to_string(i);
+        if (set.Add(in_ + mine, mine.data(), mine.size()) != FileStatus::Ok ||
+            set.Add(in_ + "shared", mine.data(), mine.size()) != FileStatus::Ok || set.Commit() != FileStatus::Ok)
+          ++failed;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(Names(dir_ / "in").size(), static_cast<size_t>(kThreads * kSets + 1));
+  EXPECT_EQ(Get(dir_ / "in" / "shared").rfind("set", 0), 0u);
+}
+
+// What killed runs leave (".NAME.PID-N.tmp" and ".old" of a process that is gone, older than a
+// minute) goes at the next write into the folder; a live process's, a young one and other
+// names stay.
+TEST_F(FileIoTest, LeftoversOfGoneProcessesGoAtTheNextWrite) {
+  const struct {
+    const char* name;
+    long pid;
+  } names[] = {{".game.smc.123-0.old", 123},  {".x.bin.77-12.tmp", 77}, {".varnel-set.journal.5-1.tmp", 5},
+               {"game.smc.123-0.old", 0},     {".a.1-2.bak", 0},       {".a.b-2.tmp", 0},
+               {".a.12-.tmp", 0},             {".tmp", 0}};
+  for (const auto& n : names) EXPECT_EQ(LeftoverProcess(n.name), n.pid) << n.name;
+
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+  const fs::path out = dir_ / "out";
+  for (const std::string& n : {".a.bin." + dead + "-0.tmp", ".b.bin." + dead + "-3.old", ".c.bin." + alive + "-0.tmp",
+                               ".young." + dead + "-0.tmp", "kept." + dead + "-0.tmp"})
+    Put(out / n, "x");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const char* n : {".a.bin.", ".b.bin.", ".c.bin.", "kept."})
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().filename().string().rfind(n, 0) == 0) fs::last_write_time(e.path(), old);
+  ASSERT_EQ(ReplaceFile((out / "new.bin").string(), "n", 1), FileStatus::Ok);
+  EXPECT_EQ(Names(out), (std::set<std::string>{".c.bin." + alive + "-0.tmp", ".young." + dead + "-0.tmp",
+                                               "kept." + dead + "-0.tmp", "new.bin"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 //   ResolveInFolder resolves a name inside a folder through every symbolic link and refuses a
 //   file whose real place is outside that folder.
 //
-// Writing (FileReplacer, ReplaceFile, FileSet)
+// Writing (FileReplacer, ReplaceFile)
 //   - The new bytes go to a temporary file in the target's own folder (an unnamed one where the
 //     file system allows it, else a hidden name of at most 255 bytes); the old file is untouched
 //     until the new one is complete, flushed and fsync'ed. It then takes the old one's place by
@@ -22,19 +22,7 @@
 //     the link named is never opened or written); ReplaceTarget replaces the file the link names,
 //     in that file's folder, and the link stays.
 //   - The permission bits of the replaced file are kept; a new file gets 0666 less the umask.
-//   - FileSet replaces several files as a unit: every new file is written and fsync'ed first,
-//     then each takes its old one's place in the order given. A failure at any point (including
-//     a rename or the folder's fsync) puts back every old file already replaced, so either all
-//     are new or all are as before.
-//   - Against a process killed during those renames, a set keeps a journal in the folder of its
-//     first file (".varnel-set.journal", written and fsync'ed before the first old file is
-//     replaced): every target, the second name (hard link) that keeps its old file and the new
-//     file's temporary name. Renaming the journal to ".varnel-set.done" is the moment the set
-//     becomes new; the old files' second names and the journal go after it. RecoverFileSets,
-//     run before a set in a folder is read or written, finishes what a killed run left: under a
-//     journal every old file is put back and the new ones removed (the set as before), under a
-//     ".done" only the leftovers are removed (the set new). A run still in progress holds a lock
-//     on its journal, and recovery waits for it.
+//   - Several files replaced as a unit, with a journal against a kill: see file_set.h.
 
 #include <sys/types.h>
 
@@ -59,13 +47,19 @@ enum class FileStatus {
   CreateFailed,   // the new file could not be created (no write permission on the folder, ...)
   WriteFailed,    // writing, flushing, fsync or renaming failed (disk full, ...)
   Locked,         // ReplaceOptions::lock: another program holds the file's lock
+  NoReader,       // OutputFile: a FIFO that no program reads from (writing to it would wait)
 };
 
+// The system's reason (an errno value) for the last failure the file layer returned on this
+// thread, 0 when it had none (a status of its own, such as NotRegular).
+int LastFileError();
 // A short English phrase for a status ("not a regular file"), for reports that add it.
 const char* FileStatusText(FileStatus status);
 // The text of a report about `subject` (a path or file name): the subject, with the reason in
 // brackets where the usual box would not tell it ("a.smc (not a regular file)").
+// The reason is the system's (err, LastFileError by default) where the status has none of its own.
 std::string FileReportText(const std::string& subject, FileStatus status);
+std::string FileReportText(const std::string& subject, FileStatus status, int err);
 
 // An open file descriptor, closed when it goes.
 class UniqueFd {
@@ -93,8 +87,16 @@ class UniqueFd {
 // Opens a regular file for reading, or for reading and writing in place (blocking reads and
 // writes from then on). Never blocks on the open.
 FileStatus OpenRegularFile(const std::string& path, UniqueFd& fd, bool forWriting = false);
-// The same, as a stdio stream ("rb"); nullptr with *status set on failure.
+// The size of an open file; false when it cannot be told.
+bool FileSizeOf(const UniqueFd& fd, uint64_t& size);
+// Reads n bytes from offset, fewer only at the file's end: the count read, or -1 on a read error.
+int64_t ReadAt(const UniqueFd& fd, uint64_t offset, uint8_t* dst, size_t n);
+// A stdio stream that is a terminal (progress lines go only there).
+bool IsTerminal(std::FILE* stream);
+// The same as OpenRegularFile, as a stdio stream ("rb"); nullptr with *status set on failure.
 std::FILE* OpenRegularFileStream(const std::string& path, FileStatus* status = nullptr);
+// The regular file at path (not a link) holds exactly these n bytes.
+bool FileHolds(const std::string& path, const void* data, size_t n);
 // Reads a regular file's first `limit` bytes at most (callers that must tell a longer file ask
 // for one byte more than they take).
 FileStatus ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& out);
@@ -166,29 +168,6 @@ class FileReplacer {
 
 // Writes n bytes as the new content of path (see FileReplacer).
 FileStatus ReplaceFile(const std::string& path, const void* data, size_t n, const ReplaceOptions& options = {});
-
-// Several files replaced as a unit (see the top of this file). Add writes each new file at once;
-// Commit puts them all in place, in the order added, or none.
-class FileSet {
- public:
-  // Begins and writes one file; on failure nothing of the set has been replaced yet.
-  FileStatus Add(const std::string& path, const void* data, size_t n, const ReplaceOptions& options = {});
-  // Returns Ok, or the first failure (and `failedIndex`, the file it happened to).
-  FileStatus Commit();
-  size_t failedIndex() const { return failedIndex_; }
-
- private:
-  // names: per file, the old file's second name and the new file's temporary name.
-  FileStatus WriteJournal(const std::string& journal, const std::vector<std::array<std::string, 2>>& names,
-                          UniqueFd& held);
-
-  std::vector<std::unique_ptr<FileReplacer>> files_;
-  size_t failedIndex_ = 0;
-};
-
-// Puts the files of a set that a killed process left half replaced in `folder` back as they were
-// before it (or, past its last step, removes its leftovers). See the top of this file.
-void RecoverFileSets(const std::string& folder);
 
 // Steps of a replacement at which a test can make it fail (or end the process). Journal and
 // Complete are a set's: writing its journal, and the step that makes the whole set new.
