@@ -54,10 +54,9 @@ void SaveImport(const char* format, RoomDocument& document, SaveOptions& options
                 const std::string& shared, StderrReporter& reporter) {
   TerminalStatus status;
   std::vector<SavedStructure> placed;
-  int r = SaveRoomInto(document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
-  if (r < -1) ReportError(reporter, r, "Aborted in mid-save!");
-  PrintSaveResult(format, r, args.dryRun, args.json, placed, options, reporter.boxes);
-  if (r != 1) return;
+  const SaveResult r = SaveRoomInto(document, options, args.rom, args.output, args.dryRun, reporter, status, &placed);
+  PrintSaveResult(format, r, args.dryRun, args.json, NamesStdout(args.output), placed, options, reporter.boxes);
+  if (r != SaveResult::Saved) return;
   if (!args.json) PrintSuccess(false, "%s\n", shared.c_str());
   ExitCode() = kExitOk;
 }
@@ -105,7 +104,7 @@ SaveOptions OnlyOne(bool gfx, const ImportArgs& args) {
 
 // A refusal before the save: with --json still the command's document, with the boxes shown.
 void PrintRefused(const char* format, const ImportArgs& args, const SaveOptions& options, const StderrReporter& reporter) {
-  if (args.json) PrintSaveResult(format, 0, args.dryRun, true, {}, options, reporter.boxes);
+  if (args.json) PrintSaveResult(format, SaveResult::NotOpened, args.dryRun, true, false, {}, options, reporter.boxes);
 }
 
 void RunGraphicsExport(const ExportArgs& args) {

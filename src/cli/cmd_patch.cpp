@@ -16,7 +16,7 @@
 #include "patch/patch_files.h"
 #include "patch/patch_formats.h"
 #include "patch/patch_image.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 #include "version.h"
 

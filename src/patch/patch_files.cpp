@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 
 namespace varnel {

@@ -1,7 +1,7 @@
 #include "sheets/sheet_edits.h"
 
 #include "editing/palette_rules.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 

@@ -5,7 +5,7 @@
 
 #include "patch/patch_files.h"
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 #include "ui/editor_settings.h"
 #include "version.h"

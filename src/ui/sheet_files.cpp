@@ -1,7 +1,7 @@
 #include "ui/sheet_files.h"
 
 #include "room/error_codes.h"
-#include "room/file_io.h"
+#include "fs/file_io.h"
 #include "room/text_format.h"
 #include "sheets/sheet_edits.h"
 
