@@ -122,7 +122,7 @@ while IFS='|' read -r line value expect; do
     "$VARNEL" insert "$T/victim.smc" --map "$T/bad/r.vnm" $extra > "$T/out" 2> "$T/err"
     rc=$?
     [ $rc -eq 1 ] || fail "line $line = $value ($extra): exit $rc"
-    [ "$(cat "$T/err")" = "Couldn't open file: $T/bad/r.vnm, line $line: $expect" ] \
+    [ "$(cat "$T/err")" = "varnel: Couldn't open file: $T/bad/r.vnm, line $line: $expect" ] \
       || fail "line $line = $value ($extra): $(cat "$T/err")"
     [ -s "$T/out" ] && fail "line $line = $value ($extra) printed placements: $(cat "$T/out")"
     [ -e "$T/never.smc" ] && fail "line $line = $value: --output wrote an image"
