@@ -49,11 +49,10 @@ std::vector<Bytes> SampleStructures() {
   std::set<Bytes> seen;
   for (uint32_t r = 0; r < 6; ++r) {
     varnel::RoomData room;
-    varnel::ViewState view;
     varnel::RecordingReporter reporter;
     varnel::NullStatus status;
     room.source.roomNumber = r;
-    if (!varnel::LoadRoomFromRom(room, view, path, reporter, status)) continue;
+    if (!varnel::LoadRoomFromRom(room, path, reporter, status)) continue;
     const std::pair<const varnel::DataBlock*, int> parts[] = {
         {&room.gfx, room.gfx.capacity},     {&room.map16, room.map16.capacity},
         {&room.map32, room.map32.length},   {&room.map, room.map.capacity},

@@ -36,7 +36,7 @@ void BM_PaintStep(benchmark::State& state) {
   for (auto _ : state) {
     r.doc.BeginEdit("Paste 16x16 tile");
     varnel::Select16x16Tile(room, 0x3FE);
-    varnel::PasteMapTile(room, r.view, 5 * 32 + 3, 5 * 32 + 3, r.reporter);
+    varnel::PasteMapTile(room, r.view, {5 * 32 + 3, 5 * 32 + 3}, r.reporter);
     r.doc.CommitEdit();
     stepBytes = r.doc.history().bytes();
     r.doc.Undo();

@@ -27,13 +27,12 @@ using varnel::SampleRomPath;
 void BM_RoomLoad(benchmark::State& state) {
   const std::string& path = SampleRomPath();
   varnel::RoomData room;
-  varnel::ViewState view;
   varnel::RecordingReporter reporter;
   varnel::NullStatus status;
   for (auto _ : state) {
     varnel::UnloadRoom(room);
     room.source.roomNumber = static_cast<uint32_t>(state.range(0));
-    if (!varnel::LoadRoomFromRom(room, view, path, reporter, status)) state.SkipWithError("load failed");
+    if (!varnel::LoadRoomFromRom(room, path, reporter, status)) state.SkipWithError("load failed");
     varnel::CompactMap32(room);
     benchmark::DoNotOptimize(room.TilePixels.data());
   }

@@ -32,11 +32,10 @@ inline const std::string& SampleRomPath() {
 // Real art, mostly opaque ground.
 inline RoomData LoadSampleRoom() {
   RoomData room;
-  ViewState view;
   RecordingReporter reporter;
   NullStatus status;
   room.source.roomNumber = 0;
-  if (LoadRoomFromRom(room, view, SampleRomPath(), reporter, status)) CompactMap32(room);
+  if (LoadRoomFromRom(room, SampleRomPath(), reporter, status)) CompactMap32(room);
   return room;
 }
 

@@ -198,13 +198,12 @@ const Images& TheImages() {
 
 void Load(benchmark::State& state, const std::string& path) {
   RoomData room;
-  ViewState view;
   NullStatus status;
   for (auto _ : state) {
     RecordingReporter reporter;
     UnloadRoom(room);
     room.source.roomNumber = 0;
-    LoadRoomFromRom(room, view, path, reporter, status);
+    LoadRoomFromRom(room, path, reporter, status);
     if (room.RoomLoaded) CompactMap32(room);
     benchmark::DoNotOptimize(room.header.bytes.data());
   }

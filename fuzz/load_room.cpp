@@ -31,7 +31,7 @@
 
 #include "demo/demo_rom.h"
 #include "editing/compact_map32.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "fuzz_support.h"
 #include "render/renderer.h"
 #include "room/error_codes.h"
@@ -181,9 +181,8 @@ void SaveAndReload(const RoomData& room, const Bytes& image) {
 
   RoomData back;
   back.source.roomNumber = room.source.roomNumber;
-  ViewState view;
   RecordingReporter report;
-  FUZZ_CHECK(LoadRoomFromRom(back, view, s.savePath, report, status) == 1);
+  FUZZ_CHECK(LoadRoomFromRom(back, s.savePath, report, status) == 1);
   FUZZ_CHECK(!report.headerProblemReported);
   FUZZ_CHECK(back.source.headerAddress == newHeader);
   FUZZ_CHECK(SameBytes(back.gfx, room.gfx, 0x6000));
@@ -347,7 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ViewState view;
   RecordingReporter reporter;
   NullStatus status;
-  int result = LoadRoomFromImage(room, view, rom, reporter, status);
+  int result = LoadRoomFromImage(room, rom, reporter, status);
 
   FUZZ_CHECK(result == 0 || result == 1);
   int headerBoxes = 0;
@@ -361,6 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(failureShown == (result == 0));
   if (result == 1) {
     FUZZ_CHECK(room.RoomLoaded);
+    PositionViewOnFirstEntrance(room, view);  // as the document's open places it
     CheckLoadedRoom(room, view, flags);
     // A save writes and reads a whole image file: for one input in kSaveOneIn of those that ask.
     if ((flags & 4) && InputHash(data, size) % kSaveOneIn == 0 && headerBoxes == 0 && imageSize == kImageSize)

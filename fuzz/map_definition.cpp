@@ -94,11 +94,10 @@ void RoundTrip(RoomData& room) {
   FUZZ_CHECK(report.boxes.size() == 1 && report.boxes[0].caption == "Map saved to file");
 
   RoomData back;
-  ViewState view;
   MapDefinition def2;
   RecordingReporter report2;
   NullStatus status;
-  FUZZ_CHECK(OpenMapDefinition(back, view, def2, path, report2, status) == 1);
+  FUZZ_CHECK(OpenMapDefinition(back, def2, path, report2, status) == 1);
   FUZZ_CHECK(report2.boxes.empty());
   FUZZ_CHECK(def2.names == def.names);
   const RoomSource &a = room.source, &b = back.source;
@@ -212,11 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteWholeFile(path, text);
 
   RoomData room;
-  ViewState view;
   MapDefinition def;
   RecordingReporter report;
   NullStatus status;
-  int result = OpenMapDefinition(room, view, def, path, report, status);
+  int result = OpenMapDefinition(room, def, path, report, status);
   FUZZ_CHECK(result == 0 || result == 1);
   if (fuzz::Trace()) {
     std::fprintf(stderr, "open: %d\n", result);

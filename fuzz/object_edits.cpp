@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editing/add_object.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "fuzz_support.h"
 #include "objects/edit_rules.h"
 #include "objects/object_lists.h"

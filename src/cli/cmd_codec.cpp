@@ -106,7 +106,7 @@ void AddCodecCommands(CLI::App& app) {
   auto dec = std::make_shared<DecompressArgs>();
   CLI::App* d = app.add_subcommand(
       "decompress", "Decode the compressed stream at a ROM file offset; prints the number of bytes it produced (hex)");
-  d->add_option("ROM", dec->rom, "ROM image (.smc)")->required();
+  AddRomArgument(d, dec->rom);
   d->add_option("--offset", dec->offset, "file offset of the stream in hex (copier header included), or its SNES address (C2:0000, $C20000)")->required();
   d->add_option("--capacity", dec->capacity, "size of the output buffer in hex; more output is counted, not kept")
       ->capture_default_str();

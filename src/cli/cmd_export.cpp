@@ -123,8 +123,8 @@ void AddExportCommand(CLI::App& app) {
   auto opt = std::make_shared<ExportOptions>();
   CLI::App* cmd = app.add_subcommand(
       "export", "Write the room's 2048 x 2048 picture as the editor's bitmap export does, as PNG or BMP");
-  cmd->add_option("rom", opt->rom, "ROM image (*.smc with its 512-byte copier header, or headerless)")->required();
-  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c")->required();
+  AddRomArgument(cmd, opt->rom);
+  AddRoomOption(cmd, opt->room, true)->required();
   cmd->add_option("-j,--jobs", opt->jobs, "rooms worked on at once (default: one per core)");
   cmd->add_option("-o,--output", opt->out,
                   "output file (*.png, *.bmp, or a Tiled map *.tmx, *.tmj with its tilesets beside it), - for "

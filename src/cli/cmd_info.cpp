@@ -161,8 +161,8 @@ void RunInfo(const InfoOptions& opt) {
 void AddInfoCommand(CLI::App& app) {
   auto opt = std::make_shared<InfoOptions>();
   CLI::App* cmd = app.add_subcommand("info", "Load a room as the editor does and describe it");
-  cmd->add_option("rom", opt->rom, "ROM image (*.smc with its 512-byte copier header, or headerless)")->required();
-  cmd->add_option("--room", opt->room, "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c");
+  AddRomArgument(cmd, opt->rom);
+  AddRoomOption(cmd, opt->room, true);
   cmd->add_flag("--used", opt->used, "list the byte ranges the image uses, and which room and structure use each");
   cmd->add_flag("--checksum", opt->checksum, "say whether the internal checksum and its complement are right");
   cmd->add_flag("--json", opt->json, "print a varnel-info JSON document (varnel-used, varnel-checksum) per line instead of text");

@@ -124,9 +124,7 @@ void RunObjectsImport(const ImportArgs& args) {
     return;
   }
   ObjectsProblem problem;
-  document->BeginEdit("Import Objects");
-  const bool replaced = ReplaceRoomObjects(document->room(), *objects, &problem);
-  document->CommitEdit();
+  const bool replaced = ImportRoomObjects(*document, *objects, &problem);
   if (!replaced) {
     std::string where = problem.list + (problem.record >= 0 ? "[" + std::to_string(problem.record) + "]" : "");
     PrintError(command, (args.file == "-" ? std::string("standard input") : args.file) + ": " + where + ": " + problem.what);
@@ -147,8 +145,8 @@ void AddObjectsCommands(CLI::App& app) {
 
   auto ex = std::make_shared<ExportArgs>();
   CLI::App* e = objects->add_subcommand("export", "Write the room's object lists as one varnel-objects JSON document");
-  e->add_option("ROM", ex->rom, "ROM image (.smc)")->required();
-  e->add_option("--room", ex->room, "room number in hex, 0 to 1BF; or all, A-B, a,b,c")->required();
+  AddRomArgument(e, ex->rom);
+  AddRoomOption(e, ex->room, true)->required();
   e->add_option("-o,--output", ex->output,
                 "file to write, - for standard output (the default; one document per line for several rooms); "
                 "with several rooms a pattern with {room}");
@@ -158,9 +156,9 @@ void AddObjectsCommands(CLI::App& app) {
   auto im = std::make_shared<ImportArgs>();
   CLI::App* i = objects->add_subcommand(
       "import", "Replace the room's object lists with a document's and save the room block into the ROM");
-  i->add_option("ROM", im->rom, "ROM image (.smc), written in place unless --output is given")->required();
+  AddRomArgument(i, im->rom, ", written in place unless --output is given");
   i->add_option("FILE", im->file, "varnel-objects document, - for standard input")->required();
-  i->add_option("--room", im->room, "room number in hex, 0 to 1BF (must be the document's)")->required();
+  AddRoomOption(i, im->room, false)->required()->description("room number in hexadecimal, 0 to 1BF (must be the document's)");
   i->add_option("--output", im->output, "write the result to this new image instead of changing ROM");
   i->add_option("--at", im->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   i->add_option("--continue", im->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");

@@ -147,8 +147,8 @@ void AddSaveCommands(CLI::App& app) {
   auto saveMap = std::make_shared<SaveMapArgs>();
   CLI::App* sm = app.add_subcommand(
       "save-map", "Save a room as a map definition (.vnm) and its eight structure files in the same folder");
-  sm->add_option("ROM", saveMap->rom, "ROM image (.smc)")->required();
-  sm->add_option("--room", saveMap->room, "room number in hex, 0 to 1BF; or all, A-B, a,b,c")->required();
+  AddRomArgument(sm, saveMap->rom);
+  AddRoomOption(sm, saveMap->room, true)->required();
   sm->add_option("-o,--output", saveMap->output,
                  "map definition to write, e.g. DIR/NAME.vnm; with several rooms a pattern with {room}")
       ->required();
@@ -158,7 +158,7 @@ void AddSaveCommands(CLI::App& app) {
 
   auto insert = std::make_shared<InsertArgs>();
   CLI::App* in = app.add_subcommand("insert", "Insert a map definition's room into the ROM image");
-  in->add_option("ROM", insert->rom, "ROM image (.smc or headerless), replaced whole and at once")->required();
+  AddRomArgument(in, insert->rom, ", replaced whole and at once");
   in->add_option("--map", insert->map, "map definition (.vnm)")->required();
   in->add_option("--at", insert->at, "ROM file offset to insert at, hex (default 88000), or an SNES address (C8:7E00, $C87E00)");
   in->add_option("--continue", insert->cont, "ROM file offset to continue at when a bank is full (default 90200), or an SNES address");

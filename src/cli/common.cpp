@@ -85,6 +85,18 @@ void TerminalStatus::SetStatus(int, const std::string& text) {
   std::fflush(stderr);
 }
 
+CLI::Option* AddRomArgument(CLI::App* command, std::string& rom, const char* use) {
+  return command
+      ->add_option("ROM", rom, std::string("ROM image (*.smc with its 512-byte copier header, or headerless)") + use)
+      ->required();
+}
+
+CLI::Option* AddRoomOption(CLI::App* command, std::string& room, bool many) {
+  return command->add_option("--room", room,
+                             many ? "room number in hexadecimal, 0 to 1BF; or all, A-B, a,b,c"
+                                  : "room number in hexadecimal, 0 to 1BF");
+}
+
 uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
   auto v = ReadHexStrict(text);
   if (!v) throw CLI::ValidationError(what, "'" + text + "' is not a hexadecimal number");

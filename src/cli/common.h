@@ -11,9 +11,20 @@
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/save_rom.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace varnel::cli {
+
+// The ROM image argument of a command, said the same way everywhere; `use` is what the command
+// does with it ("", or ", written in place unless --output is given").
+CLI::Option* AddRomArgument(CLI::App* command, std::string& rom, const char* use = "");
+// The --room option: one room, or with `many` a list of rooms too.
+CLI::Option* AddRoomOption(CLI::App* command, std::string& room, bool many);
 
 // Prints every box as one line on stderr: the caption, a space unless the caption already ends
 // with one, then the text. Keeps what it printed for --json output.

@@ -1,6 +1,9 @@
 #include "cli/objects_json.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "room/room_data.h"
@@ -9,8 +12,6 @@
 namespace varnel::cli {
 
 namespace {
-
-Json Pair(int x, int y) { return Json::array({x, y}); }
 
 std::string Hex(const uint8_t* bytes, size_t n) {
   static const char digits[] = "0123456789ABCDEF";
@@ -59,7 +60,8 @@ std::string Shown(const Json& v) {
 }
 
 // An object with exactly these keys.
-void ExpectKeys(const Json& j, const Place& at, std::initializer_list<const char*> keys) {
+template <typename Keys>
+void ExpectKeysIn(const Json& j, const Place& at, const Keys& keys) {
   if (!j.is_object()) at.Fail(Shown(j) + " is not an object");
   for (const auto& [key, value] : j.items()) {
     bool known = false;
@@ -69,6 +71,8 @@ void ExpectKeys(const Json& j, const Place& at, std::initializer_list<const char
   for (const char* k : keys)
     if (!j.contains(k)) at.Key(k).Fail("missing");
 }
+
+void ExpectKeys(const Json& j, const Place& at, std::initializer_list<const char*> keys) { ExpectKeysIn(j, at, keys); }
 
 uint32_t Integer(const Json& j, const Place& at, uint32_t max, const char* width) {
   if (!j.is_number_integer()) at.Fail(Shown(j) + " is not an integer");
@@ -91,11 +95,6 @@ uint8_t AreaSideUnits(const Json& j, const Place& at) {
   uint32_t v = Integer(j, at, 0xFFFFFFFFu, "32 bits");
   if (v < 16 || v > 4096 || v % 16 != 0) at.Fail(Shown(j) + " is not a multiple of 16 from 16 to 4096 (one byte of 16-pixel units)");
   return static_cast<uint8_t>(v / 16 - 1);
-}
-
-std::pair<uint16_t, uint16_t> WordPair(const Json& j, const Place& at) {
-  if (!j.is_array() || j.size() != 2) at.Fail(Shown(j) + " is not a pair [x, y]");
-  return {Word(j[0], at.Index(0)), Word(j[1], at.Index(1))};
 }
 
 std::vector<uint8_t> HexBytes(const Json& j, const Place& at) {
@@ -155,6 +154,59 @@ std::vector<SubList> SubLists(const Json& j, const Place& at) {
   return lists;
 }
 
+// The document's keys of a record kind, each once, in the table's order.
+template <typename Record>
+std::vector<const char*> JsonKeys() {
+  std::vector<const char*> keys;
+  for (const RecordField<Record>& f : FieldsOf<Record>())
+    if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return std::string_view(k) == f.jsonKey; }) ==
+        keys.end())
+      keys.push_back(f.jsonKey);
+  return keys;
+}
+
+template <typename Record>
+Json RecordJson(const Record& r) {
+  Json j = Json::object();
+  for (const RecordField<Record>& f : FieldsOf<Record>()) {
+    const uint32_t stored = f.Get(r);
+    const uint32_t v = f.form == FieldForm::AreaSide ? static_cast<uint32_t>(AreaSide(static_cast<uint8_t>(stored))) : stored;
+    if (f.jsonPair < 0) {
+      j[f.jsonKey] = v;
+    } else {
+      if (!j.contains(f.jsonKey)) j[f.jsonKey] = Json::array({0, 0});
+      j[f.jsonKey][static_cast<size_t>(f.jsonPair)] = v;
+    }
+  }
+  return j;
+}
+
+// Key by key, as the document lists them, so that the first fault reported is the first one
+// in the record's text.
+template <typename Record>
+Record RecordFromJson(const Json& e, const Place& p) {
+  const std::vector<const char*> keys = JsonKeys<Record>();
+  ExpectKeysIn(e, p, keys);
+  Record r;
+  for (const char* key : keys) {
+    const Place at = p.Key(key);
+    const Json& value = e[key];
+    for (const RecordField<Record>& f : FieldsOf<Record>()) {
+      if (std::string_view(f.jsonKey) != key) continue;
+      if (f.jsonPair >= 0 && (!value.is_array() || value.size() != 2)) at.Fail(Shown(value) + " is not a pair [x, y]");
+      const Json& v = f.jsonPair >= 0 ? value[static_cast<size_t>(f.jsonPair)] : value;
+      const Place place = f.jsonPair >= 0 ? at.Index(static_cast<size_t>(f.jsonPair)) : at;
+      if (f.form == FieldForm::AreaSide)
+        f.Set(r, AreaSideUnits(v, place));
+      else if (f.leading)
+        f.Set(r, LeadingWord(v, place));
+      else
+        f.Set(r, f.width() == 2 ? Word(v, place) : Byte(v, place));
+    }
+  }
+  return r;
+}
+
 RoomObjects Parse(const Json& d, uint32_t& roomNumber) {
   const Place top("");
   if (!d.is_object()) top.Fail("not a " + std::string(kObjectsFormat) + " document (not a JSON object)");
@@ -170,49 +222,14 @@ RoomObjects Parse(const Json& d, uint32_t& roomNumber) {
   roomNumber = Integer(d["roomNumber"], top.Key("roomNumber"), kMaxRoomNumber, "a room number");
 
   RoomObjects o;
-  ForEach(d["entrances"], top.Key("entrances"), [&](const Json& e, const Place& p) {
-    ExpectKeys(e, p, {"screenStart", "characterStart", "scrollMin", "scrollMax"});
-    EntranceRecord r;
-    std::tie(r.screenStartX, r.screenStartY) = WordPair(e["screenStart"], p.Key("screenStart"));
-    std::tie(r.characterStartX, r.characterStartY) = WordPair(e["characterStart"], p.Key("characterStart"));
-    std::tie(r.scrollMinX, r.scrollMinY) = WordPair(e["scrollMin"], p.Key("scrollMin"));
-    std::tie(r.scrollMaxX, r.scrollMaxY) = WordPair(e["scrollMax"], p.Key("scrollMax"));
-    o.entrances.push_back(r);
-  });
-  ForEach(d["exits"], top.Key("exits"), [&](const Json& e, const Place& p) {
-    ExpectKeys(e, p, {"x", "y", "width", "height", "room", "entrance", "direction"});
-    ExitRecord r;
-    r.x = LeadingWord(e["x"], p.Key("x"));
-    r.y = Word(e["y"], p.Key("y"));
-    r.width = AreaSideUnits(e["width"], p.Key("width"));
-    r.height = AreaSideUnits(e["height"], p.Key("height"));
-    r.destinationRoom = Word(e["room"], p.Key("room"));
-    r.destinationEntrance = Byte(e["entrance"], p.Key("entrance"));
-    r.direction = Byte(e["direction"], p.Key("direction"));
-    o.exits.push_back(r);
-  });
-  ForEach(d["events"], top.Key("events"), [&](const Json& e, const Place& p) {
-    ExpectKeys(e, p, {"x", "y", "width", "height", "okToRun", "id"});
-    EventRecord r;
-    r.x = LeadingWord(e["x"], p.Key("x"));
-    r.y = Word(e["y"], p.Key("y"));
-    r.width = AreaSideUnits(e["width"], p.Key("width"));
-    r.height = AreaSideUnits(e["height"], p.Key("height"));
-    r.okToRun = Word(e["okToRun"], p.Key("okToRun"));
-    r.eventId = Word(e["id"], p.Key("id"));
-    o.events.push_back(r);
-  });
-  ForEach(d["chests"], top.Key("chests"), [&](const Json& c, const Place& p) {
-    ExpectKeys(c, p, {"visibility", "uniqueId", "x", "y", "textIndex", "textIndex2"});
-    ChestRecord r;
-    r.visibility = LeadingWord(c["visibility"], p.Key("visibility"));
-    r.uniqueId = Word(c["uniqueId"], p.Key("uniqueId"));
-    r.x = Word(c["x"], p.Key("x"));
-    r.y = Word(c["y"], p.Key("y"));
-    r.textIndex = Word(c["textIndex"], p.Key("textIndex"));
-    r.textIndex2 = Word(c["textIndex2"], p.Key("textIndex2"));
-    o.chests.push_back(r);
-  });
+  auto list = [&](const char* key, auto& records) {
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    ForEach(d[key], top.Key(key), [&](const Json& e, const Place& p) { records.push_back(RecordFromJson<Record>(e, p)); });
+  };
+  list("entrances", o.entrances);
+  list("exits", o.exits);
+  list("events", o.events);
+  list("chests", o.chests);
   o.unknown1 = HexBytes(d["unknown1"], top.Key("unknown1"));
   o.sprites = SubLists(d["sprites"], top.Key("sprites"));
   o.unknown2 = SubLists(d["unknown2"], top.Key("unknown2"));
@@ -222,37 +239,10 @@ RoomObjects Parse(const Json& d, uint32_t& roomNumber) {
 
 }  // namespace
 
-Json EntranceJson(const EntranceRecord& e) {
-  return {{"screenStart", Pair(e.screenStartX, e.screenStartY)},
-          {"characterStart", Pair(e.characterStartX, e.characterStartY)},
-          {"scrollMin", Pair(e.scrollMinX, e.scrollMinY)},
-          {"scrollMax", Pair(e.scrollMaxX, e.scrollMaxY)}};
-}
-
-Json ExitJson(const ExitRecord& e) {
-  return {{"x", e.x},
-          {"y", e.y},
-          {"width", AreaSide(e.width)},
-          {"height", AreaSide(e.height)},
-          {"room", e.destinationRoom},
-          {"entrance", e.destinationEntrance},
-          {"direction", e.direction}};
-}
-
-Json EventJson(const EventRecord& e) {
-  return {{"x", e.x},
-          {"y", e.y},
-          {"width", AreaSide(e.width)},
-          {"height", AreaSide(e.height)},
-          {"okToRun", e.okToRun},
-          {"id", e.eventId}};
-}
-
-Json ChestJson(const ChestRecord& c) {
-  return {{"visibility", c.visibility}, {"uniqueId", c.uniqueId}, {"x", c.x},
-          {"y", c.y},                   {"textIndex", c.textIndex}, {"textIndex2", c.textIndex2}};
-}
-
+Json EntranceJson(const EntranceRecord& e) { return RecordJson(e); }
+Json ExitJson(const ExitRecord& e) { return RecordJson(e); }
+Json EventJson(const EventRecord& e) { return RecordJson(e); }
+Json ChestJson(const ChestRecord& c) { return RecordJson(c); }
 void PutEditedLists(Json& j, const RoomObjects& o) {
   auto list = [](const auto& records, auto toJson) {
     Json a = Json::array();

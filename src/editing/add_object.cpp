@@ -1,6 +1,6 @@
 #include "editing/add_object.h"
 
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/object_editors.h"
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
@@ -8,7 +8,8 @@
 namespace varnel {
 
 int AddNewObject(RoomData& room, const ViewState& view, ObjectKind kind) {
-  if (!room.RoomLoaded || !room.header.present()) return -1;
+  const ObjectEditor* editor = EditorOf(kind);
+  if (!editor || !room.RoomLoaded || !room.header.present()) return -1;
   const ObjectListLayout& list = ListLayoutOf(kind);
   const int count = ObjectCount(room, kind);
   const int position =
@@ -16,7 +17,7 @@ int AddNewObject(RoomData& room, const ViewState& view, ObjectKind kind) {
   if (!InsertRecord(room, list.field, position, list.recordSize)) return -1;
   // The record before the new one has not moved: the insertion lies behind it.
   const int previous = count > 0 ? position - list.recordSize : -1;
-  EditorOf(kind).writeDefaults(room, position, previous, ViewToRoom(view, {0, 0}));
+  editor->writeDefaults(room, position, previous, ViewToRoom(view, {0, 0}));
   return count;
 }
 

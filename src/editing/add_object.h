@@ -5,7 +5,7 @@
 
 #include "editing/object_drag.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 

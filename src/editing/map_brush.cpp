@@ -8,9 +8,9 @@
 
 namespace varnel {
 
-bool RoomTileAt(const ViewState& view, int x, int y, RoomTile& tile) {
+bool RoomTileAt(const ViewState& view, ViewPoint at, RoomTile& tile) {
   MapClick click;
-  if (!LocateMapClick(view, x, y, click)) return false;
+  if (!LocateMapClick(view, at, click)) return false;
   tile = {click.bx * 2 + click.quarter % 2, click.by * 2 + click.quarter / 2};
   return true;
 }

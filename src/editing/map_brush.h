@@ -11,7 +11,7 @@
 
 #include "geometry/geometry.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 
@@ -22,9 +22,9 @@ struct RoomTile {
   bool operator==(const RoomTile&) const = default;
 };
 
-// The room tile under a view pixel (x, y taken as unsigned 16-bit values, as the mouse rules
-// take them); false right of or below the room.
-bool RoomTileAt(const ViewState& view, int x, int y, RoomTile& tile);
+// The room tile under a client position (view pixels, taken as the mouse rules take them:
+// ClientPoint); false right of or below the room.
+bool RoomTileAt(const ViewState& view, ViewPoint at, RoomTile& tile);
 
 // The tiles a straight stroke from `from` to `to` crosses, in order, each once; neighbours share
 // an edge, so a fast diagonal drag leaves no gaps.

@@ -74,27 +74,24 @@ bool StoreWorkingBlock(RoomData& room, const WorkingBlock& working, int cell) {
   return true;
 }
 
-bool LocateMapClick(const ViewState& view, int x, int y, MapClick& click) {
-  x &= 0xFFFF;
-  y &= 0xFFFF;
-  click.bx = x / 32 + view.ScrollX;
-  click.by = y / 32 + view.ScrollY;
-  if (click.bx < 0 || click.by < 0 || click.bx >= kRoomBlocks || click.by >= kRoomBlocks) return false;
+bool LocateMapClick(const ViewState& view, ViewPoint at, MapClick& click) {
+  const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
+  if (p.x < 0 || p.y < 0 || p.x >= kRoomPixels || p.y >= kRoomPixels) return false;
+  click.bx = p.x / kBlockPixels;
+  click.by = p.y / kBlockPixels;
   click.cell = static_cast<int>(MapEntryOffset(click.bx, click.by) / 2);
-  const int cx = x / 32 * 32, cy = y / 32 * 32;
-  click.quarter = (y - cy) / 16 * 2 + (x - cx) / 16;
-  click.viewBlock = {cx, cy, cx + 32, cy + 32};
+  click.quarter = (p.y % kBlockPixels) / 16 * 2 + (p.x % kBlockPixels) / 16;
+  click.viewBlock = RoomToView(view, MapCellBox(click.cell));
   return true;
 }
 
-PickResult PickMapTile(RoomData& room, ViewState& view, int x, int y) {
+PickResult PickMapTile(RoomData& room, ViewState& view, ViewPoint at) {
   PickResult result;
   MapClick click;
-  if (!LocateMapClick(view, x, y, click)) return result;
-  x &= 0xFFFF;
-  y &= 0xFFFF;
+  if (!LocateMapClick(view, at, click)) return result;
   result.picked = true;
-  const int left = (x + 32 * view.ScrollX) / 16 * 16, top = (y + 32 * view.ScrollY) / 16 * 16;
+  const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
+  const int left = p.x / 16 * 16, top = p.y / 16 * 16;
   result.newFrame = {left, top, left + 16, top + 16};
   PickedTile& frame = view.pickedTile;
   result.oldFrame = frame.shown ? Rect{frame.left, frame.top, frame.left + 16, frame.top + 16} : result.newFrame;
@@ -110,11 +107,11 @@ PickResult PickMapTile(RoomData& room, ViewState& view, int x, int y) {
   return result;
 }
 
-PasteResult PasteMapTile(RoomData& room, const ViewState& view, int x, int y, Reporter& reporter) {
+PasteResult PasteMapTile(RoomData& room, const ViewState& view, ViewPoint at, Reporter& reporter) {
   PasteResult result;
   if (!room.selection.tile16x16Selected || !room.map.present() || !room.map32.present()) return result;
   MapClick click;
-  if (!LocateMapClick(view, x, y, click)) return result;
+  if (!LocateMapClick(view, at, click)) return result;
   WorkingBlock working{};
   LoadWorkingBlock(room, working, Cell(room, click.cell));
   const auto tile = static_cast<uint16_t>(room.selection.selected16x16 & 0xFFFF);

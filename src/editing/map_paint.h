@@ -11,7 +11,7 @@
 #include "render/render_target.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 
@@ -35,8 +35,8 @@ void LoadWorkingBlock(RoomData& room, WorkingBlock& working, uint32_t block);
 // and the table is full.
 bool StoreWorkingBlock(RoomData& room, const WorkingBlock& working, int cell);
 
-// Where a click on the map view lands. x and y are client coordinates (view pixels, taken as
-// unsigned 16-bit values).
+// Where a click on the map view lands. `at` is a client position (view pixels, each coordinate
+// taken as an unsigned 16-bit value: ClientPoint).
 struct MapClick {
   int bx = 0, by = 0;  // room block column and row, 0..63
   int cell = 0;        // Map cell index
@@ -44,7 +44,7 @@ struct MapClick {
   Rect viewBlock;      // the block's square in view pixels
 };
 // False when the click lies right of or below the room.
-bool LocateMapClick(const ViewState& view, int x, int y, MapClick& click);
+bool LocateMapClick(const ViewState& view, ViewPoint at, MapClick& click);
 
 // A left click on the map: the tile under the pointer becomes the 16x16 selection and the picked
 // tile frame moves there. The caller captures the mouse, refreshes the two frames (frame-only)
@@ -55,7 +55,7 @@ struct PickResult {
   int tile = 0;             // the Map_16 number selected
   std::string status;       // "Copy 16x16 tile %X."
 };
-PickResult PickMapTile(RoomData& room, ViewState& view, int x, int y);
+PickResult PickMapTile(RoomData& room, ViewState& view, ViewPoint at);
 
 // A right click on the map: the selected 16x16 tile goes into the quarter under the pointer.
 // A full block table shows the "Error: Map_32 space exhausted!" box through `reporter` and
@@ -66,7 +66,7 @@ struct PasteResult {
   Rect viewBlock;       // view pixels
   std::string status;   // "Paste 16x16 tile %X."
 };
-PasteResult PasteMapTile(RoomData& room, const ViewState& view, int x, int y, Reporter& reporter);
+PasteResult PasteMapTile(RoomData& room, const ViewState& view, ViewPoint at, Reporter& reporter);
 
 inline constexpr const char* kMap32FullCaption = "Error: Map_32 space exhausted!";
 inline constexpr const char* kMap32FullText =

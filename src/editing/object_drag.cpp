@@ -54,12 +54,12 @@ Hit FirstHit(const RoomData& room, const ViewSettings& settings, int mx, int my,
 
 // The mode a press at (mx, my) starts on a hit box.
 DragMode ModeAt(const ViewItem& item, const Rect& box, int mx, int my) {
-  if (item.width != DragMode::None) {
+  if (item.resizable) {
     const Band band = BandOf(box, mx, my);
-    if (band == Band::Right) return item.width;
-    if (band == Band::Bottom) return item.height;
+    if (band == Band::Right) return {item.command, DragEdge::Right};
+    if (band == Band::Bottom) return {item.command, DragEdge::Bottom};
   }
-  return item.move;
+  return {item.command, DragEdge::Move};
 }
 
 bool SameScrollLimits(const EntranceRecord& a, const EntranceRecord& b) {
@@ -89,39 +89,29 @@ int EntranceRecordIndex(const RoomData& room, int index) {
   return ext.Has(index) ? ext.RecordIndex(index) : -1;
 }
 
-enum class AreaEdit { Move, Width, Height };
-
-AreaEdit AreaEditOf(DragMode mode) {
-  if (mode == DragMode::EventWidth || mode == DragMode::ExitWidth) return AreaEdit::Width;
-  if (mode == DragMode::EventHeight || mode == DragMode::ExitHeight) return AreaEdit::Height;
-  return AreaEdit::Move;
-}
-
-std::vector<MoveRefresh> AreaStep(RoomData& room, int field, int index, AreaEdit edit, const GrabOffset& grab, int mx,
+std::vector<MoveRefresh> AreaStep(RoomData& room, int field, int index, DragEdge edge, const GrabOffset& grab, int mx,
                                   int my) {
-  int record = ListRecord(room, field, ExitRecord::kSize, index);
+  int record = ListRecord(room, field, ListSpecOf(field).recordSize, index);
   if (record < 0) return {};
-  Rect old = ExitRecord::Read(room, record).Box();
+  Rect old = AreaRecord::Read(room, record).Box();
   Rect proposed = old;
-  switch (edit) {
-    case AreaEdit::Move:
+  switch (edge) {
+    case DragEdge::Move:
       proposed.left = std::max(0, mx - grab.x);
       proposed.top = std::max(0, my - grab.y);
       proposed.right = proposed.left + old.Width();
       proposed.bottom = proposed.top + old.Height();
       break;
-    case AreaEdit::Width: proposed.right = mx; break;
-    case AreaEdit::Height: proposed.bottom = my; break;
+    case DragEdge::Right: proposed.right = mx; break;
+    case DragEdge::Bottom: proposed.bottom = my; break;
   }
   if (!SetAreaRect(room, record, proposed.left, proposed.top, proposed.right, proposed.bottom)) return {};
-  Rect now = ExitRecord::Read(room, record).Box();
-  if (edit == AreaEdit::Height) return {{false, now, old}};
+  Rect now = AreaRecord::Read(room, record).Box();
+  if (edge == DragEdge::Bottom) return {{false, now, old}};
   return {{false, WidenRight(now), WidenRight(old)}};
 }
 
-enum class ScrollEdit { Move, Width, Height };
-
-std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, ScrollEdit edit, int mx, int my) {
+std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, DragEdge edge, int mx, int my) {
   EntranceExtent ext = GetEntranceExtent(room);
   if (!ext.Has(drag.selectedObject)) return {};
   Rect old = EntranceRecord::Read(room, ext.RecordIndex(drag.selectedObject)).ScrollLimitBox();
@@ -131,15 +121,15 @@ std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, Scrol
     int record = ext.RecordIndex(i);
     EntranceRecord e = EntranceRecord::Read(room, record);
     int minX = e.scrollMinX, minY = e.scrollMinY, maxX = e.scrollMaxX, maxY = e.scrollMaxY;
-    switch (edit) {
-      case ScrollEdit::Move:
+    switch (edge) {
+      case DragEdge::Move:
         minX = std::max(0, mx - drag.grabOffset.x);
         minY = std::max(0, my - drag.grabOffset.y);
         maxX = minX + (e.scrollMaxX - e.scrollMinX);
         maxY = minY + (e.scrollMaxY - e.scrollMinY);
         break;
-      case ScrollEdit::Width: maxX = mx - kScreenWidth; break;
-      case ScrollEdit::Height: maxY = my - kScreenHeight; break;
+      case DragEdge::Right: maxX = mx - kScreenWidth; break;
+      case DragEdge::Bottom: maxY = my - kScreenHeight; break;
     }
     changed |= SetScrollLimits(room, record, minX, minY, maxX, maxY);
   }
@@ -150,12 +140,9 @@ std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, Scrol
 
 }  // namespace
 
-int RoomPixelX(const ViewState& view, int x) { return ViewToRoom(view, {x & 0xFFFF, 0}).x; }
-int RoomPixelY(const ViewState& view, int y) { return ViewToRoom(view, {0, y & 0xFFFF}).y; }
-
-bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y) {
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return false;
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const Hit hit = FirstHit(room, view.settings, mx, my, false);
   if (!hit.item) return false;
   drag.dragMode = ModeAt(*hit.item, hit.box, mx, my);
@@ -165,35 +152,31 @@ bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int
   return true;
 }
 
-std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, int x, int y) {
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return {};
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const int index = drag.selectedObject;
-  switch (drag.dragMode) {
-    case DragMode::None: return {};
-    case DragMode::EventMove:
-    case DragMode::EventWidth:
-    case DragMode::EventHeight:
-      return AreaStep(room, EventRecord::kField, index, AreaEditOf(drag.dragMode), drag.grabOffset, mx, my);
-    case DragMode::ExitMove:
-    case DragMode::ExitWidth:
-    case DragMode::ExitHeight:
-      return AreaStep(room, ExitRecord::kField, index, AreaEditOf(drag.dragMode), drag.grabOffset, mx, my);
-    case DragMode::ChestMove: {
-      int record = ListRecord(room, ChestRecord::kField, ChestRecord::kSize, index);
+  const ViewItem* item = ViewItemOfCommand(drag.dragMode.box);
+  if (!item || !item->list) return {};
+  const DragEdge edge = drag.dragMode.edge;
+  switch (item->drag) {
+    case DragRule::None: return {};
+    case DragRule::Area: return AreaStep(room, ListLayoutOf(*item->list).field, index, edge, drag.grabOffset, mx, my);
+    case DragRule::ChestPosition: {
+      int record = ObjectRecord(room, *item->list, index);
       if (record < 0) return {};
-      Rect old = ChestRecord::Read(room, record).Box();
+      Rect old = item->box(room, record);
       if (!SetChestPosition(room, record, mx, my)) return {};
-      return {{false, ChestRecord::Read(room, record).Box(), old}};
+      return {{false, item->box(room, record), old}};
     }
-    case DragMode::ScreenStartMove: {
+    case DragRule::ScreenStart: {
       int record = EntranceRecordIndex(room, index);
       if (record < 0) return {};
       Rect old = EntranceRecord::Read(room, record).ScreenStartBox();
       if (!SetScreenStart(room, record, mx - drag.grabOffset.x, my - drag.grabOffset.y)) return {};
       return {{false, EntranceRecord::Read(room, record).ScreenStartBox(), old}};
     }
-    case DragMode::CharacterStartMove: {
+    case DragRule::CharacterStart: {
       int record = EntranceRecordIndex(room, index);
       if (record < 0) return {};
       EntranceRecord before = EntranceRecord::Read(room, record);
@@ -205,9 +188,7 @@ std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const D
         out.push_back(*follow);
       return out;
     }
-    case DragMode::ScrollBoxMove: return ScrollStep(room, drag, ScrollEdit::Move, mx, my);
-    case DragMode::ScrollBoxWidth: return ScrollStep(room, drag, ScrollEdit::Width, mx, my);
-    case DragMode::ScrollBoxHeight: return ScrollStep(room, drag, ScrollEdit::Height, mx, my);
+    case DragRule::ScrollLimits: return ScrollStep(room, drag, edge, mx, my);
   }
   return {};
 }
@@ -229,28 +210,26 @@ std::optional<MoveRefresh> FollowCharacterStart(RoomData& room, const ViewSettin
 }
 
 PointerShape DragPointerShape(DragMode mode) {
-  switch (mode) {
-    case DragMode::None: return PointerShape::Arrow;
-    case DragMode::EventWidth:
-    case DragMode::ExitWidth:
-    case DragMode::ScrollBoxWidth: return PointerShape::SizeHorizontal;
-    case DragMode::EventHeight:
-    case DragMode::ExitHeight:
-    case DragMode::ScrollBoxHeight: return PointerShape::SizeVertical;
-    default: return PointerShape::SizeAll;
+  if (mode == DragMode::None) return PointerShape::Arrow;
+  switch (mode.edge) {
+    case DragEdge::Right: return PointerShape::SizeHorizontal;
+    case DragEdge::Bottom: return PointerShape::SizeVertical;
+    case DragEdge::Move: break;
   }
+  return PointerShape::SizeAll;
 }
 
-PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y) {
+PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return PointerShape::Arrow;
-  const int mx = RoomPixelX(view, x), my = RoomPixelY(view, y);
+  const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const Hit hit = FirstHit(room, view.settings, mx, my, false);
   return hit.item ? DragPointerShape(ModeAt(*hit.item, hit.box, mx, my)) : PointerShape::Arrow;
 }
 
-std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y) {
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at) {
   if (!room.RoomLoaded || !room.header.present()) return std::nullopt;
-  const Hit hit = FirstHit(room, view.settings, RoomPixelX(view, x), RoomPixelY(view, y), true);
+  const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
+  const Hit hit = FirstHit(room, view.settings, p.x, p.y, true);
   if (!hit.item) return std::nullopt;
   return ObjectHit{*hit.item->list, hit.index};
 }

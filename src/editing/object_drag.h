@@ -4,16 +4,17 @@
 // works on the room header; the window layer captures the mouse, sets the pointer shape and
 // re-renders the rectangles these functions return.
 //
-// Coordinates: x and y are client coordinates of the map view (view pixels), taken as unsigned
-// 16-bit values; mx = x + 32 x ScrollX and my = y + 32 x ScrollY are the room pixel under them.
+// Coordinates: `at` is a client position of the map view in view pixels, each coordinate taken
+// as an unsigned 16-bit value (ClientPoint); ViewToRoom gives the room pixel under it.
 
 #include <optional>
 #include <vector>
 
 #include "objects/object_kinds.h"
 #include "render/render_target.h"
+#include "render/view_items.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 
@@ -45,34 +46,30 @@ struct ObjectHit {
   int index = 0;  // within its list
 };
 
-// The room pixel under client position (x, y).
-int RoomPixelX(const ViewState& view, int x);
-int RoomPixelY(const ViewState& view, int y);
-
 // Left press: tests the kinds in the view items' hit order (events, character starts, exits,
 // screen starts, scroll limits, chests), each only while its setting is on. On a hit the drag starts (mode, selected object,
 // grab offset, scroll group) and true is returned: the caller captures the mouse. False when
 // nothing was hit (or no room is loaded): the click goes to map painting.
-bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, int x, int y);
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at);
 
 // Mouse move during a drag: proposes the mode's new box, normalises it with the object's rule and
 // writes it when it differs. Returns what to re-render, in order (empty when nothing changed or
 // the record no longer exists).
-std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, int x, int y);
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at);
 
 // The pointer shape of a drag mode (Arrow for None).
 PointerShape DragPointerShape(DragMode mode);
 
 // Mouse move without a drag: the shape of the drag a press here would start (the same hit
 // order as the press).
-PointerShape HoverShape(const RoomData& room, const ViewState& view, int x, int y);
+PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at);
 
 // The capture ended (button released, dialog, another application).
 inline void EndDrag(DragState& drag) { drag.dragMode = DragMode::None; }
 
 // Right click: the same hit order, kinds with a dialog only (events, character starts, exits,
 // chests). Screen start and scroll-limit boxes are edited in the entrance's dialog.
-std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, int x, int y);
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at);
 
 // The screen start following a character start that moved from (oldX, oldY), after the new
 // position was stored: only when the old or the new position lies in the entrance's screen start

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/object_fields.h"
 #include "geometry/geometry.h"
 #include "objects/object_kinds.h"
 #include "room/room_data.h"
@@ -35,13 +36,13 @@ struct DialogLayout {
   std::vector<DialogControl> controls;  // in tab order
 };
 
-using FieldTexts = std::map<int, std::string>;
 
 struct ObjectEditor {
   ObjectKind kind;
   int addCommand;           // CMD_ADD_...
   const char* addText;      // the item's text before the first load
   const char* addRoomText;  // its text once a room was loaded (or failed to load)
+  const char* stepName;     // the kind in the Edit menu's step names: "Add Treasure Chest"
   // Writes the values of a new record at header index `record`, placed at `origin` (room
   // pixels); `previous` is the header index of the record before it in the list, or -1.
   void (*writeDefaults)(RoomData& room, int record, int previous, RoomPoint origin);
@@ -53,7 +54,8 @@ struct ObjectEditor {
 };
 
 const std::vector<ObjectEditor>& ObjectEditors();
-const ObjectEditor& EditorOf(ObjectKind kind);
+// The row of a kind, or null when the registry has none (nothing is then added or edited).
+const ObjectEditor* EditorOf(ObjectKind kind);
 // The row of an Add New command, or null.
 const ObjectEditor* EditorOfAddCommand(int command);
 

@@ -9,6 +9,7 @@
 // are cut to the width of the record field they go to.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "editing/field_text.h"
@@ -16,6 +17,25 @@
 #include "room/room_data.h"
 
 namespace varnel {
+
+// A dialog's texts keyed by control identifier (objects/object_records.h); a check box's text is
+// "1" when checked, else empty.
+using FieldTexts = std::map<int, std::string>;
+
+// The dialogs' load and apply over control texts, from the records' field tables: load fills
+// every control of record `index` (false, nothing filled, when it does not exist); apply stores
+// the positions and sizes through their rules in the dialog's order, then the other fields as
+// typed (false when the record does not exist).
+bool LoadEntranceTexts(const RoomData& room, int index, FieldTexts& texts);
+bool ApplyEntranceTexts(RoomData& room, int index, const FieldTexts& texts);
+bool LoadExitTexts(const RoomData& room, int index, FieldTexts& texts);
+bool ApplyExitTexts(RoomData& room, int index, const FieldTexts& texts);
+bool LoadEventTexts(const RoomData& room, int index, FieldTexts& texts);
+bool ApplyEventTexts(RoomData& room, int index, const FieldTexts& texts);
+bool LoadChestTexts(const RoomData& room, int index, FieldTexts& texts);
+bool ApplyChestTexts(RoomData& room, int index, const FieldTexts& texts);
+
+// The same texts by name, for callers that fill a dialog's fields one by one.
 
 // CHARACTER_START_DIALOG: edits 150 to 157.
 struct CharacterStartFields {

@@ -14,6 +14,7 @@ namespace varnel {
 namespace {
 
 constexpr size_t kDefaultRowBytes = 16 * sizeof(uint32_t);  // palette row 0: 16 colours
+constexpr PartSet kMapParts{DocumentPart::Map, DocumentPart::Map32};  // what the map's blocks show
 
 DataBlock* BlockOf(RoomData& room, DocumentPart part) {
   switch (part) {
@@ -30,37 +31,55 @@ DataBlock* BlockOf(RoomData& room, DocumentPart part) {
   return nullptr;
 }
 
-const DataBlock* BlockOf(const RoomData& room, DocumentPart part) {
-  return BlockOf(const_cast<RoomData&>(room), part);
-}
-
 DocumentPart PartAt(int i) { return static_cast<DocumentPart>(i); }
 
-std::vector<uint8_t> DefaultRowBytes(const RoomData& room) {
-  std::vector<uint8_t> bytes(kDefaultRowBytes);
-  std::memcpy(bytes.data(), room.PaletteColours.data(), kDefaultRowBytes);
-  return bytes;
+// Row x 64 + column of the block at the top-left corner of a rectangle (room pixels), kept in
+// range.
+int BlockNumber(const Rect& block) {
+  const int bx = std::clamp(block.left / kBlockPixels, 0, kRoomBlocks - 1);
+  const int by = std::clamp(block.top / kBlockPixels, 0, kRoomBlocks - 1);
+  return by * kRoomBlocks + bx;
 }
 
-bool SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
-// Writes `bytes` at `offset` of the part (a whole buffer when `whole`), keeping inside it.
-void WritePart(RoomData& room, DocumentPart part, uint32_t offset, const std::vector<uint8_t>& bytes, bool whole,
-               int32_t length) {
-  if (DataBlock* block = BlockOf(room, part)) {
-    if (whole) {
-      block->bytes = bytes;
-    } else if (offset <= block->bytes.size() && bytes.size() <= block->bytes.size() - offset && !bytes.empty()) {
-      std::memcpy(block->bytes.data() + offset, bytes.data(), bytes.size());
-    }
-    block->length = length;
-    return;
+// One part of the workspace as a run of bytes with a used length: a structure's buffer, or the
+// colours of palette row 0 (a fixed 64 bytes with no length of their own).
+class PartBytes {
+ public:
+  PartBytes(RoomData& room, DocumentPart part) : block_(BlockOf(room, part)) {
+    if (!block_) row_ = reinterpret_cast<uint8_t*>(room.PaletteColours.data());
   }
-  if (offset <= kDefaultRowBytes && bytes.size() <= kDefaultRowBytes - offset && !bytes.empty())
-    std::memcpy(reinterpret_cast<uint8_t*>(room.PaletteColours.data()) + offset, bytes.data(), bytes.size());
-}
+  PartBytes(const RoomData& room, DocumentPart part) : PartBytes(const_cast<RoomData&>(room), part) {}
+
+  const uint8_t* data() const { return block_ ? block_->bytes.data() : row_; }
+  size_t size() const { return block_ ? block_->bytes.size() : kDefaultRowBytes; }
+  int32_t length() const { return block_ ? block_->length : 0; }
+
+  bool Equals(const std::vector<uint8_t>& bytes, int32_t length) const {
+    return length == this->length() && bytes.size() == size() &&
+           (bytes.empty() || std::memcmp(bytes.data(), data(), bytes.size()) == 0);
+  }
+  std::vector<uint8_t> Copy() const { return {data(), data() + size()}; }
+
+  // Writes `bytes` at `offset` (the whole buffer when `whole`), keeping inside the part; a fixed
+  // part keeps its size.
+  void Write(uint32_t offset, const std::vector<uint8_t>& bytes, bool whole) {
+    if (whole && block_) {
+      block_->bytes = bytes;
+      return;
+    }
+    if (whole) offset = 0;
+    uint8_t* at = block_ ? block_->bytes.data() : row_;
+    if (offset <= size() && bytes.size() <= size() - offset && !bytes.empty())
+      std::memcpy(at + offset, bytes.data(), bytes.size());
+  }
+  void SetLength(int32_t length) {
+    if (block_) block_->length = length;
+  }
+
+ private:
+  DataBlock* block_ = nullptr;
+  uint8_t* row_ = nullptr;
+};
 
 void WriteCopy(std::vector<uint8_t>& copy, uint32_t offset, const std::vector<uint8_t>& bytes, bool whole) {
   if (whole) {
@@ -94,6 +113,12 @@ std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step) {
   return out;
 }
 
+std::vector<Rect> ChangedMapBlocks(const RoomData& room, const EditStep& step) {
+  std::vector<Rect> blocks;
+  for (int cell : ChangedMapCells(room, step)) blocks.push_back(MapCellBox(cell));
+  return blocks;
+}
+
 // ---- opening, saving, closing ----
 
 int RoomDocument::OpenFromRom(ViewState& view, const std::string& romPath, uint32_t roomNumber, Reporter& reporter,
@@ -109,7 +134,7 @@ int RoomDocument::OpenFromRom(ViewState& view, const std::string& romPath, uint3
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   room_.source.roomNumber = roomNumber;
-  return AfterOpen(LoadRoomFromImage(room_, view, rom, reporter, status), romPath);
+  return AfterOpen(LoadRoomFromImage(room_, rom, reporter, status), romPath, view);
 }
 
 int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std::string& path, uint32_t roomNumber,
@@ -118,7 +143,7 @@ int RoomDocument::OpenFromImage(ViewState& view, const RomImage& rom, const std:
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
   room_.source.roomNumber = roomNumber;
-  return AfterOpen(LoadRoomFromImage(room_, view, rom, reporter, status, cache), path);
+  return AfterOpen(LoadRoomFromImage(room_, rom, reporter, status, cache), path, view);
 }
 
 int RoomDocument::OpenFromMap(ViewState& view, MapDefinition& definition, const std::string& path,
@@ -136,14 +161,15 @@ int RoomDocument::OpenFromMap(ViewState& view, MapDefinition& definition, const 
   }
   depth_ = 0;
   if (room_.map.present()) UnloadRoom(room_);
-  return AfterOpen(OpenMapDefinition(room_, view, definition, path, reporter, status), path);
+  return AfterOpen(OpenMapDefinition(room_, definition, path, reporter, status), path, view);
 }
 
-int RoomDocument::AfterOpen(int result, const std::string& path) {
+int RoomDocument::AfterOpen(int result, const std::string& path, ViewState& view) {
   if (result == 0) {
     Close();
     return 0;
   }
+  PositionViewOnFirstEntrance(room_, view);
   loadedLengths_ = {room_.gfx.length,        room_.map16.length,  room_.map32.length, room_.map.length,
                     room_.background.length, room_.mapDir.length, room_.palette.length};
   // Block 0 the empty block and the blocks in use together at the start, before anything
@@ -151,7 +177,7 @@ int RoomDocument::AfterOpen(int result, const std::string& path) {
   CompactMap32(room_);
   path_ = path;
   ResetHistory();
-  Notify(DocumentChange::Kind::Opened, PartSet::All());
+  Notify({DocumentChange::Kind::Opened, PartSet::All()});
   return 1;
 }
 
@@ -159,13 +185,9 @@ SaveResult RoomDocument::SaveToRom(SaveOptions& options, const std::string& romP
                                    StatusSink& status, std::vector<SavedStructure>* placed, const SaveTarget& target) {
   const SaveResult result = SaveRoomToRom(room_, options, romPath, reporter, status, placed, target);
   if (result == SaveResult::Saved && target.kind != SaveTarget::Kind::DryRun) {
-    for (int i = 0; i < kSavedPartCount; ++i) {
-      const DataBlock& block = *BlockOf(room_, PartAt(i));
-      saved_[static_cast<size_t>(i)] = {block.bytes, block.length};
-    }
     path_ = target.kind == SaveTarget::Kind::Output ? target.output : romPath;
-    UpdateModified();
-    Notify(DocumentChange::Kind::Saved, {});
+    // What the options left out is still only in the editor.
+    MarkSaved(PartsSavedBy(options));
   }
   return result;
 }
@@ -173,72 +195,97 @@ SaveResult RoomDocument::SaveToRom(SaveOptions& options, const std::string& romP
 int RoomDocument::SaveToMap(MapDefinition& definition, const std::string& definitionPath, Reporter& reporter) {
   if (!definitionPath.empty() && SaveMapDefinition(room_, definition, definitionPath, reporter) <= 0) return 0;
   if (WriteStructureFiles(room_, definition, reporter) <= 0) return 0;
-  for (int i = 0; i < kSavedPartCount; ++i) {
-    const DataBlock& block = *BlockOf(room_, PartAt(i));
-    saved_[static_cast<size_t>(i)] = {block.bytes, block.length};
-  }
   path_ = definition.path;
-  UpdateModified();
-  Notify(DocumentChange::Kind::Saved, {});
+  MarkSaved(PartSet::All());
   return 1;
+}
+
+void RoomDocument::MarkSaved(PartSet parts) {
+  for (int i = 0; i < kSavedPartCount && HasRecord(); ++i) {
+    if (!parts.Has(PartAt(i))) continue;
+    const PartBytes now(room_, PartAt(i));
+    savedBaseline_[static_cast<size_t>(i)] = {now.Copy(), now.length()};
+  }
+  UpdateModified();
+  Notify({DocumentChange::Kind::Saved, {}});
+}
+
+namespace {
+// The insertion dialog's check boxes and the structures each one saves.
+const struct {
+  bool SaveOptions::*box;
+  PartSet parts;
+} kSavedBy[] = {
+    {&SaveOptions::insertRoom, {DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map}},
+    {&SaveOptions::insertBackground, {DocumentPart::Background}},
+    {&SaveOptions::insertMap16, {DocumentPart::Map16, DocumentPart::MapDir}},
+    {&SaveOptions::insertGfx, {DocumentPart::Gfx}},
+    {&SaveOptions::insertPalette, {DocumentPart::Palette}},
+};
+}  // namespace
+
+PartSet PartsSavedBy(const SaveOptions& options) {
+  PartSet parts;
+  for (const auto& b : kSavedBy)
+    if (options.*b.box) parts = parts | b.parts;
+  return parts;
+}
+
+void CheckUnsavedStructures(SaveOptions& options, PartSet unsaved) {
+  for (const auto& b : kSavedBy)
+    if (unsaved.Any(b.parts)) options.*b.box = true;
 }
 
 void RoomDocument::Close() {
   depth_ = 0;
   UnloadRoom(room_);
   history_.Clear();
-  record_ = {};
-  saved_ = {};
+  committed_ = {};
+  savedBaseline_ = {};
   recorded_ = false;
-  modified_ = false;
+  unsaved_ = {};
   path_.clear();
   loadedLengths_ = {};
-  Notify(DocumentChange::Kind::Closed, PartSet::All());
+  Notify({DocumentChange::Kind::Closed, PartSet::All()});
 }
 
-// ---- the record of the parts ----
+// ---- the baselines ----
 
 void RoomDocument::ResetHistory() {
   depth_ = 0;
   history_.Clear();
   for (int i = 0; i < kDocumentPartCount; ++i) {
-    const DocumentPart part = PartAt(i);
-    PartCopy& copy = record_[static_cast<size_t>(i)];
-    if (const DataBlock* block = BlockOf(room_, part))
-      copy = {block->bytes, block->length};
-    else
-      copy = {DefaultRowBytes(room_), 0};
-    if (i < kSavedPartCount) saved_[static_cast<size_t>(i)] = copy;
+    const PartBytes now(room_, PartAt(i));
+    committed_[static_cast<size_t>(i)] = {now.Copy(), now.length()};
   }
+  savedBaseline_ = committed_;
   recorded_ = room_.RoomLoaded;
-  modified_ = false;
+  unsaved_ = {};
 }
 
 bool RoomDocument::HasRecord() const {
   if (!recorded_ || !room_.RoomLoaded) return false;
   // A workspace that was released or filled behind the document's back no longer fits it.
-  for (int i = 0; i < kSavedPartCount; ++i)
-    if (BlockOf(room_, PartAt(i))->bytes.size() != record_[static_cast<size_t>(i)].bytes.size()) return false;
+  for (int i = 0; i < kDocumentPartCount; ++i)
+    if (PartBytes(room_, PartAt(i)).size() != committed_[static_cast<size_t>(i)].bytes.size()) return false;
   return true;
 }
 
 bool RoomDocument::MatchesHistory() const {
   if (!HasRecord()) return !room_.RoomLoaded;
-  for (int i = 0; i < kSavedPartCount; ++i) {
-    const DataBlock& block = *BlockOf(room_, PartAt(i));
-    const PartCopy& copy = record_[static_cast<size_t>(i)];
-    if (block.length != copy.length || !SameBytes(block.bytes, copy.bytes)) return false;
+  for (int i = 0; i < kDocumentPartCount; ++i) {
+    const PartCopy& copy = committed_[static_cast<size_t>(i)];
+    if (!PartBytes(room_, PartAt(i)).Equals(copy.bytes, copy.length)) return false;
   }
-  return SameBytes(DefaultRowBytes(room_), record_[kSavedPartCount].bytes);
+  return true;
 }
 
 void RoomDocument::UpdateModified() {
-  modified_ = false;
+  unsaved_ = {};
   if (!HasRecord()) return;
-  for (int i = 0; i < kSavedPartCount && !modified_; ++i) {
-    const DataBlock& block = *BlockOf(room_, PartAt(i));
-    const PartCopy& copy = saved_[static_cast<size_t>(i)];
-    modified_ = block.length != copy.length || !SameBytes(block.bytes, copy.bytes);
+  for (int i = 0; i < kSavedPartCount; ++i) {
+    const PartCopy& copy = savedBaseline_[static_cast<size_t>(i)];
+    if (!PartBytes(room_, PartAt(i)).Equals(copy.bytes, copy.length)) unsaved_.Add(PartAt(i));
   }
 }
 
@@ -247,11 +294,22 @@ void RoomDocument::UpdateModified() {
 void RoomDocument::BeginEdit(std::string name) {
   if (depth_++ > 0) return;
   editName_ = std::move(name);
+  segmentsShown_ = false;
   // A workspace filled without an open (tests, tools) starts its history here.
   if (room_.RoomLoaded && !HasRecord()) {
     ResetHistory();
     depth_ = 1;
   }
+}
+
+void RoomDocument::NotifySegment(std::vector<Rect> blocks) {
+  if (depth_ == 0 || blocks.empty()) return;
+  if (!segmentsShown_) shownBlocks_.assign(kRoomBlocks * kRoomBlocks, false);
+  segmentsShown_ = true;
+  for (const Rect& block : blocks) shownBlocks_[static_cast<size_t>(BlockNumber(block))] = true;
+  DocumentChange change{DocumentChange::Kind::Segment, kMapParts};
+  change.mapBlocks = std::move(blocks);
+  Notify(std::move(change));
 }
 
 bool RoomDocument::CommitEdit() {
@@ -260,24 +318,21 @@ bool RoomDocument::CommitEdit() {
   EditStep step;
   step.name = editName_;
   for (int i = 0; i < kDocumentPartCount; ++i) {
-    const DocumentPart part = PartAt(i);
-    PartCopy& copy = record_[static_cast<size_t>(i)];
-    const DataBlock* block = BlockOf(room_, part);
-    const std::vector<uint8_t> row = block ? std::vector<uint8_t>() : DefaultRowBytes(room_);
-    const std::vector<uint8_t>& now = block ? block->bytes : row;
-    const int32_t length = block ? block->length : 0;
-    if (length == copy.length && SameBytes(now, copy.bytes)) continue;
+    PartCopy& copy = committed_[static_cast<size_t>(i)];
+    const PartBytes now(room_, PartAt(i));
+    if (now.Equals(copy.bytes, copy.length)) continue;
     PartChange change;
-    change.part = part;
+    change.part = PartAt(i);
     change.lengthBefore = copy.length;
-    change.lengthAfter = length;
-    if (now.size() != copy.bytes.size()) {
+    change.lengthAfter = now.length();
+    std::vector<uint8_t> bytes = now.Copy();
+    if (bytes.size() != copy.bytes.size()) {
       change.wholeBuffer = true;
-      change.spans.push_back({0, copy.bytes, now});
+      change.spans.push_back({0, copy.bytes, bytes});
     } else {
-      change.spans = DiffBytes(copy.bytes, now);
+      change.spans = DiffBytes(copy.bytes, bytes);
     }
-    copy = {now, length};
+    copy = {std::move(bytes), now.length()};
     step.changes.push_back(std::move(change));
   }
   if (step.changes.empty()) return false;
@@ -285,7 +340,13 @@ bool RoomDocument::CommitEdit() {
   RebuildDerived(parts, &step);
   const EditStep* kept = history_.Push(std::move(step));
   UpdateModified();
-  Notify(DocumentChange::Kind::Edit, parts, kept);
+  DocumentChange change{DocumentChange::Kind::Edit, parts, kept};
+  change.shownWhileOpen = segmentsShown_;
+  if (kept && (parts | kMapParts) == kMapParts) {
+    for (const Rect& block : ChangedMapBlocks(room_, *kept))
+      if (!segmentsShown_ || !shownBlocks_[static_cast<size_t>(BlockNumber(block))]) change.mapBlocks.push_back(block);
+  }
+  Notify(std::move(change));
   return true;
 }
 
@@ -295,47 +356,51 @@ void RoomDocument::CancelEdit() {
   if (!HasRecord()) return;
   PartSet touched;
   for (int i = 0; i < kDocumentPartCount; ++i) {
-    const DocumentPart part = PartAt(i);
-    const PartCopy& copy = record_[static_cast<size_t>(i)];
-    const DataBlock* block = BlockOf(room_, part);
-    const bool same = block ? block->length == copy.length && SameBytes(block->bytes, copy.bytes)
-                            : SameBytes(DefaultRowBytes(room_), copy.bytes);
-    if (same) continue;
-    WritePart(room_, part, 0, copy.bytes, true, copy.length);
-    touched.Add(part);
+    const PartCopy& copy = committed_[static_cast<size_t>(i)];
+    PartBytes now(room_, PartAt(i));
+    if (now.Equals(copy.bytes, copy.length)) continue;
+    now.Write(0, copy.bytes, true);
+    now.SetLength(copy.length);
+    touched.Add(PartAt(i));
   }
+  if (touched.Empty()) return;
   RebuildDerived(touched);
+  UpdateModified();
+  DocumentChange change{DocumentChange::Kind::Cancelled, touched};
+  change.shownWhileOpen = segmentsShown_;
+  Notify(std::move(change));
 }
 
-bool RoomDocument::Undo() {
+bool RoomDocument::ApplyStep(Direction direction) {
   if (depth_ > 0) {
     depth_ = 1;
     CommitEdit();
   }
-  const EditStep* step = history_.NextUndo();
+  const bool forward = direction == Direction::Forward;
+  const EditStep* step = forward ? history_.NextRedo() : history_.NextUndo();
   if (!step || !HasRecord()) return false;
-  Apply(*step, false);
-  const PartSet parts = step->parts();
-  history_.StepBack();
-  RebuildDerived(parts, step);
-  UpdateModified();
-  Notify(DocumentChange::Kind::Undo, parts, step);
-  return true;
-}
-
-bool RoomDocument::Redo() {
-  if (depth_ > 0) {
-    depth_ = 1;
-    CommitEdit();
+  for (const PartChange& change : step->changes) {
+    PartCopy& copy = committed_[static_cast<size_t>(change.part)];
+    PartBytes now(room_, change.part);
+    const int32_t length = forward ? change.lengthAfter : change.lengthBefore;
+    for (const ByteSpan& span : change.spans) {
+      const std::vector<uint8_t>& bytes = forward ? span.after : span.before;
+      now.Write(span.offset, bytes, change.wholeBuffer);
+      WriteCopy(copy.bytes, span.offset, bytes, change.wholeBuffer);
+    }
+    now.SetLength(length);
+    copy.length = now.length();
   }
-  const EditStep* step = history_.NextRedo();
-  if (!step || !HasRecord()) return false;
-  Apply(*step, true);
   const PartSet parts = step->parts();
-  history_.StepForward();
+  if (forward)
+    history_.StepForward();
+  else
+    history_.StepBack();
   RebuildDerived(parts, step);
   UpdateModified();
-  Notify(DocumentChange::Kind::Redo, parts, step);
+  DocumentChange change{forward ? DocumentChange::Kind::Redo : DocumentChange::Kind::Undo, parts, step};
+  if ((parts | kMapParts) == kMapParts) change.mapBlocks = ChangedMapBlocks(room_, *step);
+  Notify(std::move(change));
   return true;
 }
 
@@ -347,20 +412,6 @@ std::string RoomDocument::UndoName() const {
 std::string RoomDocument::RedoName() const {
   const EditStep* step = history_.NextRedo();
   return step ? step->name : std::string();
-}
-
-void RoomDocument::Apply(const EditStep& step, bool forward) {
-  for (const PartChange& change : step.changes) {
-    PartCopy& copy = record_[static_cast<size_t>(change.part)];
-    const int32_t length = forward ? change.lengthAfter : change.lengthBefore;
-    for (const ByteSpan& span : change.spans) {
-      const std::vector<uint8_t>& bytes = forward ? span.after : span.before;
-      WritePart(room_, change.part, span.offset, bytes, change.wholeBuffer, length);
-      WriteCopy(copy.bytes, span.offset, bytes, change.wholeBuffer);
-    }
-    if (DataBlock* block = BlockOf(room_, change.part)) block->length = length;
-    copy.length = length;
-  }
 }
 
 void RoomDocument::RebuildDerived(PartSet parts, const EditStep* step) {
@@ -399,8 +450,7 @@ void RoomDocument::RemoveListener(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void RoomDocument::Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step) {
-  const DocumentChange change{kind, parts, step};
+void RoomDocument::Notify(DocumentChange change) {
   // A listener may remove itself (or another) while it is told.
   const auto listeners = listeners_;
   for (const auto& entry : listeners) entry.second(change);

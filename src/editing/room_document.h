@@ -4,16 +4,20 @@
 // TilePixels and the colour tables are derived from it, and the selections and the view belong
 // to the windows.
 //
-// Every edit runs between BeginEdit and CommitEdit. The document keeps a copy of its parts as
-// they were after the last step; a commit compares the parts with it, records what differs as
-// one step of the undo history (nothing when nothing changed), rebuilds the derived buffers and
-// tells its listeners which parts changed. Undo and redo put the parts back byte for byte, Map_32
-// numbering and used lengths included.
+// Every part is one run of bytes (a structure's buffer and used length, or the 64 bytes of
+// palette row 0), and every part is handled the same way. Every edit runs between BeginEdit and
+// CommitEdit. The document keeps a copy of its parts as they were after the last step (the
+// committed baseline); a commit compares the parts with it, records what differs as one step of
+// the undo history (nothing when nothing changed), rebuilds the derived buffers and tells its
+// listeners which parts changed. Undo and redo put the parts back byte for byte, Map_32
+// numbering and used lengths included. A second copy, the saved baseline, holds each structure
+// as it was last opened or saved: the document is modified while any structure differs from it.
 //
 // Opening and saving are the document's calls too, so that the editor and the command-line tool
 // open a room the same way (load, then the Map_32 compaction) and save it the same way.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,7 +31,7 @@
 #include "room/structure_cache.h"
 #include "room/room_data.h"
 #include "room/save_rom.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 
@@ -39,17 +43,39 @@ struct DocumentChange {
     Opened,  // a room was opened: a new history
     Closed,  // the room was released (closed, or a failed load)
     Saved,   // the document was saved: only the modified state and the file changed
+    Cancelled,  // an open edit was put back: the parts are as they were before it
+    Segment,    // an open edit showed what it changed so far (a paint stroke as it goes)
   };
+  // True for the kinds after which the picture of `parts` must be drawn again. A cancelled edit
+  // counts only when it had shown segments: else the windows still show what it put back.
+  bool ChangesContent() const {
+    return kind == Kind::Edit || kind == Kind::Undo || kind == Kind::Redo || kind == Kind::Segment ||
+           (kind == Kind::Cancelled && shownWhileOpen);
+  }
   Kind kind = Kind::Edit;
   PartSet parts;  // what changed (every part for Opened and Closed, none for Saved)
   // The step committed, undone or redone; null for the other kinds and for a step too large to
   // keep. Valid only while the listener runs.
   const EditStep* step = nullptr;
+  // Room pixels: the map blocks whose picture changed, when only Map and Map_32 changed and the
+  // document could tell which (a segment, or a kept step); empty otherwise.
+  std::vector<Rect> mapBlocks;
+  // Edit and Cancelled: the edit showed segments while it was open. An edit's mapBlocks then
+  // leave out the blocks the segments showed (empty: the screen is up to date).
+  bool shownWhileOpen = false;
 };
 
 // The Map cells whose picture a step changed, in increasing order: the cells whose block number
 // changed and the cells that name a Map_32 block whose tiles changed. Only Map and Map_32 count.
 std::vector<int> ChangedMapCells(const RoomData& room, const EditStep& step);
+// Their block squares, room pixels.
+std::vector<Rect> ChangedMapBlocks(const RoomData& room, const EditStep& step);
+
+// The structures a save into the ROM with these options writes.
+PartSet PartsSavedBy(const SaveOptions& options);
+// Checks the insert box of every structure in `unsaved`, so that a save started with the boxes as
+// a previous save left them does not leave changes out unseen.
+void CheckUnsavedStructures(SaveOptions& options, PartSet unsaved);
 
 class RoomDocument {
  public:
@@ -64,6 +90,12 @@ class RoomDocument {
 
   RoomData& room() { return room_; }
   const RoomData& room() const { return room_; }
+  // The room for an open edit to change: the commands of editing/ take it here, and a debug
+  // build stops when no edit is open.
+  RoomData& edited() {
+    assert(depth_ > 0 && "the room changes only inside an open edit");
+    return room_;
+  }
 
   // ---- opening, saving, closing ----
 
@@ -108,8 +140,12 @@ class RoomDocument {
   // Ends an edit; the outermost records what changed since the last step as one step. True when
   // a step was recorded.
   bool CommitEdit();
-  // Ends every open edit and puts the parts back as they were when the outermost began.
+  // Ends every open edit and puts the parts back as they were when the outermost began; the
+  // listeners hear of the parts put back (Cancelled), when there are any.
   void CancelEdit();
+  // Tells the listeners, while the edit is open, that the map blocks `blocks` (room pixels) were
+  // painted, so that the picture follows a stroke as it goes. Nothing outside an edit.
+  void NotifySegment(std::vector<Rect> blocks);
   // Names the open edit afresh, for an edit whose kind shows only at its end (a dialog's Delete).
   void RenameEdit(std::string name) {
     if (depth_ > 0) editName_ = std::move(name);
@@ -117,16 +153,23 @@ class RoomDocument {
   bool editing() const { return depth_ > 0; }
 
   // Undo and redo end an open edit first (committing it). True when a step was applied.
-  bool Undo();
-  bool Redo();
+  enum class Direction { Back, Forward };
+  bool ApplyStep(Direction direction);
+  bool Undo() { return ApplyStep(Direction::Back); }
+  bool Redo() { return ApplyStep(Direction::Forward); }
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
   // The name of the step an undo or a redo would apply, empty when there is none.
   std::string UndoName() const;
   std::string RedoName() const;
 
-  // True while the saved structures differ from what was last opened or saved.
-  bool modified() const { return modified_; }
+  // True while any saved structure differs from what was last opened or saved.
+  bool modified() const { return !unsaved_.Empty(); }
+  // The structures that differ from what was last opened or saved.
+  PartSet unsavedParts() const { return unsaved_; }
+  // Makes the current state of `parts` (structures; the default row is never saved) the saved
+  // one, as a save that wrote them does; the others keep their saved baseline.
+  void MarkSaved(PartSet parts);
   // True when the workspace equals the document's record of it: every change went through an
   // edit that was committed (tests use it to catch edits that bypass the document).
   bool MatchesHistory() const;
@@ -149,20 +192,21 @@ class RoomDocument {
   using Copies = std::array<PartCopy, kDocumentPartCount>;
 
   bool HasRecord() const;
-  void Apply(const EditStep& step, bool forward);
   void RebuildDerived(PartSet parts, const EditStep* step = nullptr);
   void UpdateModified();
-  void Notify(DocumentChange::Kind kind, PartSet parts, const EditStep* step = nullptr);
-  int AfterOpen(int result, const std::string& path);
+  void Notify(DocumentChange change);
+  int AfterOpen(int result, const std::string& path, ViewState& view);
 
   RoomData room_;
-  Copies record_;  // the parts after the last step (or the open)
-  Copies saved_;   // the saved parts as last opened or saved
+  Copies committed_;      // the committed baseline: the parts after the last step (or the open)
+  Copies savedBaseline_;  // the structures as last opened or saved (the default row unused)
   bool recorded_ = false;
   EditHistory history_;
   int depth_ = 0;
   std::string editName_;
-  bool modified_ = false;
+  bool segmentsShown_ = false;  // the open edit notified segments
+  std::vector<bool> shownBlocks_;  // by block row x 64 + column: the blocks those segments named
+  PartSet unsaved_;
   bool refused_ = false;
   std::string path_;
   LoadedLengths loadedLengths_{};

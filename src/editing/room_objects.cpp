@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "editing/add_object.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/object_fields.h"
 #include "objects/object_lists.h"
 #include "room/rom_image.h"
@@ -45,16 +45,10 @@ Span TerminatedSpan(const RoomData& room, int start, int recordSize, int termina
   return {start, used};
 }
 
-const ListSpec& SpecOf(int field) {
-  for (const ListSpec& spec : kListSpecs)
-    if (spec.field == field) return spec;
-  return kListSpecs[0];
-}
-
 int ListStart(const RoomData& room, int field) { return field + ReadWord(room, static_cast<uint32_t>(field)); }
 
 Span PlainList(const RoomData& room, int field) {
-  const ListSpec& spec = SpecOf(field);
+  const ListSpec& spec = ListSpecOf(field);
   return TerminatedSpan(room, ListStart(room, field), spec.recordSize, spec.terminatorWidth);
 }
 
@@ -62,7 +56,7 @@ Span PlainList(const RoomData& room, int field) {
 // resolved against the header's bank, or the stand-in index for one that points into the fixed
 // part.
 std::vector<IndirectEntry> IndirectList(const RoomData& room, int field) {
-  const ListSpec& spec = SpecOf(field);
+  const ListSpec& spec = ListSpecOf(field);
   const int used = UsedLength(room);
   const uint32_t base = room.source.headerAddress;
   std::vector<IndirectEntry> entries;
@@ -399,6 +393,11 @@ bool ReplaceRoomObjects(RoomData& room, const RoomObjects& objects, ObjectsProbl
   ObjectsProblem why;
   if (!ReadsBack(ReadRoomObjects(room), now, objects, areas, &why)) return refuse(why.list, why.record, why.what);
   return true;
+}
+
+bool ImportRoomObjects(RoomDocument& document, const RoomObjects& objects, ObjectsProblem* problem) {
+  DocumentEdit edit(&document, kStepImportObjects);
+  return ReplaceRoomObjects(document.edited(), objects, problem);
 }
 
 }  // namespace varnel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/room_document.h"
 #include "objects/object_records.h"
 #include "room/room_data.h"
 
@@ -59,5 +60,10 @@ struct ObjectsProblem {
 // bytes; their bytes (and the entries' carried bytes) are written in place. On any refusal the
 // header is left as it was and `problem` says why. Needs a loaded room.
 bool ReplaceRoomObjects(RoomData& room, const RoomObjects& objects, ObjectsProblem* problem);
+
+// The import of an objects document as one step of the document, "Import Objects"; a refused
+// import records nothing.
+inline constexpr const char* kStepImportObjects = "Import Objects";
+bool ImportRoomObjects(RoomDocument& document, const RoomObjects& objects, ObjectsProblem* problem);
 
 }  // namespace varnel

@@ -1,43 +1,25 @@
 #include "editing/step_names.h"
 
+#include "editing/object_editors.h"
+#include "render/view_items.h"
+
 namespace varnel {
 
-namespace {
-
-const char* KindName(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::Entrance: return "Character Start";
-    case ObjectKind::Exit: return "Exit Area";
-    case ObjectKind::Event: return "Event Area";
-    case ObjectKind::Chest: return "Treasure Chest";
-  }
-  return "";
-}
-
-}  // namespace
-
 std::string DragStepName(DragMode mode) {
-  switch (mode) {
-    case DragMode::None: return {};
-    case DragMode::EventMove: return "Move Event Area";
-    case DragMode::EventWidth:
-    case DragMode::EventHeight: return "Resize Event Area";
-    case DragMode::ExitMove: return "Move Exit Area";
-    case DragMode::ExitWidth:
-    case DragMode::ExitHeight: return "Resize Exit Area";
-    case DragMode::ChestMove: return "Move Treasure Chest";
-    case DragMode::ScreenStartMove: return "Move Screen Start";
-    case DragMode::CharacterStartMove: return "Move Character Start";
-    case DragMode::ScrollBoxMove: return "Move Scroll Limits";
-    case DragMode::ScrollBoxWidth:
-    case DragMode::ScrollBoxHeight: return "Resize Scroll Limits";
-  }
-  return {};
+  // The row whose box the drag holds names it, or else the kind of its list.
+  const ViewItem* item = ViewItemOfCommand(mode.box);
+  if (mode == DragMode::None || !item || !item->list) return {};
+  const ObjectEditor* editor = EditorOf(*item->list);
+  const char* name = item->dragName ? item->dragName : editor ? editor->stepName : nullptr;
+  if (!name) return {};
+  return std::string(mode.edge == DragEdge::Move ? "Move " : "Resize ") + name;
 }
 
 std::string ObjectStepName(ObjectStep step, ObjectKind kind) {
+  const ObjectEditor* editor = EditorOf(kind);
+  if (!editor) return {};
   const char* verb = step == ObjectStep::Add ? "Add " : step == ObjectStep::Edit ? "Edit " : "Delete ";
-  return std::string(verb) + KindName(kind);
+  return std::string(verb) + editor->stepName;
 }
 
 }  // namespace varnel

@@ -30,15 +30,11 @@ bool SetAreaRect(RoomData& room, int record, int left, int top, int right, int b
   if (l < 0) l = 0;
   if (t > kRoomPixels - h) t = kRoomPixels - h;
   if (t < 0) t = 0;
-  // Exit and event records share the layout of the area fields.
-  static_assert(ExitRecord::kX == EventRecord::kX && ExitRecord::kY == EventRecord::kY &&
-                ExitRecord::kWidth == EventRecord::kWidth && ExitRecord::kHeight == EventRecord::kHeight);
-  ExitRecord old = ExitRecord::Read(room, record);
-  if (old.x == l && old.y == t && AreaSide(old.width) == w && AreaSide(old.height) == h) return false;
-  room.header.WriteWord(static_cast<uint32_t>(record + ExitRecord::kX), static_cast<uint16_t>(l));
-  room.header.WriteWord(static_cast<uint32_t>(record + ExitRecord::kY), static_cast<uint16_t>(t));
-  room.header.WriteByte(static_cast<uint32_t>(record + ExitRecord::kWidth), static_cast<uint8_t>(w / 16 - 1));
-  room.header.WriteByte(static_cast<uint32_t>(record + ExitRecord::kHeight), static_cast<uint8_t>(h / 16 - 1));
+  AreaRecord area = AreaRecord::Read(room, record);
+  if (area.x == l && area.y == t && AreaSide(area.width) == w && AreaSide(area.height) == h) return false;
+  area = {static_cast<uint16_t>(l), static_cast<uint16_t>(t), static_cast<uint8_t>(w / 16 - 1),
+          static_cast<uint8_t>(h / 16 - 1)};
+  area.Write(room, record);
   return true;
 }
 

@@ -12,6 +12,14 @@ constexpr ObjectListLayout kLists[kObjectKindCount] = {
     {ObjectKind::Event, EventRecord::kField, EventRecord::kSize, false, "events"},
     {ObjectKind::Chest, ChestRecord::kField, ChestRecord::kSize, false, "chests"},
 };
+// Row i is kind i, and every kind has its row: a kind added without one does not compile.
+constexpr bool EveryKindHasItsRow() {
+  for (int i = 0; i < kObjectKindCount; ++i)
+    if (static_cast<int>(kLists[i].kind) != i) return false;
+  return true;
+}
+static_assert(EveryKindHasItsRow());
+
 }  // namespace
 
 const ObjectListLayout& ListLayoutOf(ObjectKind kind) {

@@ -1,5 +1,5 @@
 #pragma once
-// The four kinds of edited object list, and the drag modes the mouse can be in on their boxes.
+// The four kinds of edited object list.
 // Every list's layout is one row of a table here, looked up by kind (no switch on kinds).
 
 #include "room/room_data.h"
@@ -11,17 +11,6 @@ namespace varnel {
 enum class ObjectKind { Entrance, Exit, Event, Chest };
 inline constexpr int kObjectKindCount = 4;
 
-// None, or how a left-button drag changes a record: move the box, or drag its right or bottom
-// edge (exits, events, scroll limits), or move a point (chests, character starts).
-enum class DragMode {
-  None,
-  EventMove, EventWidth, EventHeight,
-  ExitMove, ExitWidth, ExitHeight,
-  ChestMove,
-  ScreenStartMove,
-  CharacterStartMove,
-  ScrollBoxMove, ScrollBoxWidth, ScrollBoxHeight,
-};
 
 struct ObjectListLayout {
   ObjectKind kind;

@@ -35,6 +35,13 @@ ListCursor OpenObjectList(const RoomData& room, int field, int recordSize) {
   return OpenListCursor(room, field, recordSize);
 }
 
+RoomPoint FirstEntranceOrigin(const RoomData& room) {
+  const EntranceExtent ext = GetEntranceExtent(room);
+  if (ext.empty()) return {};
+  const EntranceRecord first = EntranceRecord::Read(room, ext.RecordIndex(0));
+  return {first.scrollMinX, first.scrollMinY};
+}
+
 int EntranceInsertPosition(const RoomData& room) {
   EntranceExtent ext = GetEntranceExtent(room);
   return ext.start + ext.length;

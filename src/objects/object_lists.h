@@ -2,6 +2,7 @@
 // Counting, addressing, inserting and removing the object records of the four edited lists.
 // All positions are header indices.
 
+#include "geometry/geometry.h"
 #include "room/room_data.h"
 #include "room/room_header.h"
 
@@ -26,6 +27,10 @@ EntranceExtent GetEntranceExtent(const RoomData& room);
 ListCursor OpenObjectList(const RoomData& room, int field, int recordSize);
 inline int RecordCount(const ListCursor& cursor) { return cursor.last + 1; }
 inline int RecordIndex(const ListCursor& cursor, int i, int recordSize) { return cursor.start + i * recordSize; }
+
+// Where the room opens: the first entrance's scroll limit minimum, room pixels; (0, 0) without
+// entrances.
+RoomPoint FirstEntranceOrigin(const RoomData& room);
 
 // Where a new record goes: after the last entrance, or at the terminator of a terminated list.
 int EntranceInsertPosition(const RoomData& room);

@@ -15,7 +15,7 @@
 
 #include "room/reporter.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The windows' command ids: menu items and the internal redraw commands the windows send one
 // another. Here, below the editor's windows, because the registry of view items
-// (render/view_items.h) and of object kinds (editing/object_kinds.h) name the commands of
+// (render/view_items.h) and the object editors (editing/object_editors.h) name the commands of
 // their menu items.
 
 namespace varnel {

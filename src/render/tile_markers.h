@@ -8,7 +8,7 @@
 
 #include "render/render_target.h"
 #include "room/map_dir.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 

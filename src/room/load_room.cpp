@@ -34,12 +34,12 @@ constexpr StructureSpec kStructures[] = {
 
 }  // namespace
 
-int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
+int LoadRoomFromRom(RoomData& room, const std::string& romPath, Reporter& reporter,
                     StatusSink& status) {
   reporter.headerProblemReported = false;
   RomImage rom;
   if (OpenImageForLoad(rom, romPath, reporter, status) != ImageCheck::Ok) return 0;
-  return LoadRoomFromImage(room, view, rom, reporter, status);
+  return LoadRoomFromImage(room, rom, reporter, status);
 }
 
 ImageCheck OpenImageForLoad(RomImage& rom, const std::string& romPath, Reporter& reporter, StatusSink& status) {
@@ -52,7 +52,7 @@ ImageCheck OpenImageForLoad(RomImage& rom, const std::string& romPath, Reporter&
   return check;
 }
 
-int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
+int LoadRoomFromImage(RoomData& room, const RomImage& rom, Reporter& reporter,
                       StatusSink& status, StructureCache* cache) {
   reporter.headerProblemReported = false;
   RoomSource& src = room.source;
@@ -105,24 +105,9 @@ int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Repo
     ReportError(reporter, OutOfMemory, kGfxName);
     return 0;
   }
-  PositionViewOnFirstEntrance(room, view);
-
   room.RoomLoaded = true;
   room.MapFileNameNeeded = true;
   return 1;
-}
-
-void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view) {
-  view.ScrollX = 0;
-  view.ScrollY = 0;
-  view.PanX = view.PanY = 0;
-  EntranceCursor cursor = OpenEntranceCursor(room);
-  if (!cursor.hasEntries) return;
-  // The block of the first entrance's scroll limit minimum, kept inside the room.
-  const auto first = static_cast<uint32_t>(cursor.start);
-  view.ScrollX = ReadWord(room, first + kEntranceScrollMinX) / kBlockPixels;
-  view.ScrollY = ReadWord(room, first + kEntranceScrollMinY) / kBlockPixels;
-  ClampScrollToRoom(view);
 }
 
 }  // namespace varnel

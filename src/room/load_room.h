@@ -7,7 +7,6 @@
 #include "room/rom_image.h"
 #include "room/room_data.h"
 #include "room/structure_cache.h"
-#include "room/view_state.h"
 
 namespace varnel {
 
@@ -29,7 +28,7 @@ inline constexpr const char* kPaletteName = "Palette Data";
 // the header's file name, or "Pixel Data"), so nothing later draws from an absent buffer.
 // An image of the wrong size (or one that cannot be read) is refused with one report before
 // any of its bytes is used; a headerless image loads as if it had its copier header.
-int LoadRoomFromRom(RoomData& room, ViewState& view, const std::string& romPath, Reporter& reporter,
+int LoadRoomFromRom(RoomData& room, const std::string& romPath, Reporter& reporter,
                     StatusSink& status);
 // The first step of LoadRoomFromRom, for a caller that must know whether the image was refused
 // before anything of it was read (missing, not a regular file, the wrong size): opens it for the
@@ -39,11 +38,10 @@ ImageCheck OpenImageForLoad(RomImage& rom, const std::string& romPath, Reporter&
 // The same from an image already in memory (no size check, no status texts of the file). With a
 // cache, a compressed stream decoded by an earlier load through the same cache is copied, not
 // decoded again (the results are the same either way).
-int LoadRoomFromImage(RoomData& room, ViewState& view, const RomImage& rom, Reporter& reporter,
+int LoadRoomFromImage(RoomData& room, const RomImage& rom, Reporter& reporter,
                       StatusSink& status, StructureCache* cache = nullptr);
 
-// Puts the view origin (ScrollX, ScrollY, in blocks) on the first entrance's scroll limit
-// minimum, kept so that the view's blocks stay inside the room. Without entrances: origin (0, 0).
-void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view);
+// The loads do not place the view: where a room opens is the first entrance's scroll limit
+// minimum (objects/object_lists.h FirstEntranceOrigin), which the document's open puts the view on.
 
 }  // namespace varnel

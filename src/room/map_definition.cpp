@@ -373,7 +373,7 @@ int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter) 
   return 1;
 }
 
-int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const std::string& path,
+int OpenMapDefinition(RoomData& room, MapDefinition& def, const std::string& path,
                       Reporter& reporter, StatusSink& status) {
   status.SetStatus(0, Format("Loading %s...", path.c_str()));
   def.path = path;
@@ -448,7 +448,6 @@ int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const
   BuildRenderColours(room);
   LoadRowColours(room);
   TileToPixels(room, kGfxCapacity * 2);
-  PositionViewOnFirstEntrance(room, view);
   room.RoomLoaded = true;
   return 1;
 }

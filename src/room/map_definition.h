@@ -9,7 +9,6 @@
 #include "fs/file_io.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
-#include "room/view_state.h"
 
 namespace varnel {
 
@@ -55,7 +54,7 @@ int SaveMapDefinition(const RoomData& room, MapDefinition& def, const std::strin
 // MapFileNameNeeded and def.pendingText and reports success. 1 or 0.
 int WriteStructureFiles(RoomData& room, MapDefinition& def, Reporter& reporter);
 // Reads a definition and its eight files into the workspace. 1, or 0 after reporting.
-int OpenMapDefinition(RoomData& room, ViewState& view, MapDefinition& def, const std::string& path,
+int OpenMapDefinition(RoomData& room, MapDefinition& def, const std::string& path,
                       Reporter& reporter, StatusSink& status);
 
 }  // namespace varnel

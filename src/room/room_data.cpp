@@ -18,4 +18,11 @@ uint32_t MapEntryOffset(int bx, int by) {
   return (entry * 2) & (kMapCapacity - 1);
 }
 
+Rect MapCellBox(int cell) {
+  // Cell = ((by / 8) x 8 + bx / 8) x 64 + (by mod 8) x 8 + (bx mod 8): screens of 8 x 8 blocks.
+  const int screen = (cell / 64) % 64, within = cell % 64;
+  const int bx = (screen % 8) * 8 + within % 8, by = (screen / 8) * 8 + within / 8;
+  return {bx * kBlockPixels, by * kBlockPixels, (bx + 1) * kBlockPixels, (by + 1) * kBlockPixels};
+}
+
 }  // namespace varnel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/geometry.h"
 #include "room/data_block.h"
 
 namespace varnel {
@@ -91,6 +92,8 @@ void UnloadRoom(RoomData& room);
 // where it has one.
 // Map entry byte offset of block column bx and row by (0 to 63).
 uint32_t MapEntryOffset(int bx, int by);
+// The block square of Map cell `cell` (0 to 4095: the entry number), in room pixels.
+Rect MapCellBox(int cell);
 // Map_32 byte offset of quarter q (0 top-left .. 3 bottom-right) of block b.
 inline uint32_t Map32EntryOffset(uint32_t block, int quarter) { return (block * 8 + quarter * 2) & kMap32Mask; }
 // Map_16 byte offset of quarter q of 16x16 tile t.

@@ -10,16 +10,6 @@ namespace varnel {
 // so a record whose end would reach it is not copied.
 static constexpr int kHeaderLimit = 0xFFFF;
 
-const ListSpec kListSpecs[8] = {
-    {kFieldEntrances, ListKind::Counted, kEntranceRecordSize, 0, 0, kEntranceListProblem},
-    {kFieldExits, ListKind::Terminated, 10, 2, 14, "Room Exit list may be invalid!"},
-    {kFieldUnknown1, ListKind::Terminated, 2, 2, 12, "???1 list may be invalid!"},
-    {kFieldSprites, ListKind::Indirect, 11, 2, 10, "Sprite list may be invalid!"},
-    {kFieldUnknown2, ListKind::Indirect, 4, 1, 8, "???2 list may be invalid!"},
-    {kFieldSpritePalettes, ListKind::Terminated, 2, 1, 6, "Sprite palette list may be invalid!"},
-    {kFieldEvents, ListKind::Terminated, 10, 2, 4, "Monster area list may be invalid!"},
-    {kFieldChests, ListKind::Terminated, 12, 2, 2, "Treasure chest list may be invalid!"},
-};
 
 namespace {
 

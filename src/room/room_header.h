@@ -29,11 +29,6 @@ inline constexpr int kFieldSpritePalettes = 17;  // terminated, 2-byte records, 
 inline constexpr int kFieldEvents = 19;       // "Monster area": terminated, 10-byte records, FF FF
 inline constexpr int kFieldChests = 21;       // terminated, 12-byte records, FF FF
 
-// The entrance record's size and the fields the loader reads to place the view; the whole
-// record is objects/object_records.h's EntranceRecord, which takes these from here.
-inline constexpr int kEntranceRecordSize = 16;
-inline constexpr int kEntranceScrollMinX = 8;   // 16 bits: scroll limit minimum X, room pixels
-inline constexpr int kEntranceScrollMinY = 12;  // 16 bits: scroll limit minimum Y
 
 // ReadWord/WriteWord of the header buffer (little-endian, indices outside read as 0).
 inline uint16_t ReadWord(const RoomData& room, uint32_t index) { return room.header.ReadWord(index); }
@@ -62,8 +57,26 @@ struct ListSpec {
   const char* problem;  // warning for an invalid offset
 };
 // The eight lists in field order: entrances, Room Exit, ???1, Sprite, ???2, Sprite palette,
-// Monster area, Treasure chest.
-extern const ListSpec kListSpecs[8];
+// Monster area, Treasure chest. The one place their record sizes are written: the object
+// records (objects/object_records.h) take theirs from here.
+inline constexpr ListSpec kListSpecs[8] = {
+    {kFieldEntrances, ListKind::Counted, 16, 0, 0, kEntranceListProblem},
+    {kFieldExits, ListKind::Terminated, 10, 2, 14, "Room Exit list may be invalid!"},
+    {kFieldUnknown1, ListKind::Terminated, 2, 2, 12, "???1 list may be invalid!"},
+    {kFieldSprites, ListKind::Indirect, 11, 2, 10, "Sprite list may be invalid!"},
+    {kFieldUnknown2, ListKind::Indirect, 4, 1, 8, "???2 list may be invalid!"},
+    {kFieldSpritePalettes, ListKind::Terminated, 2, 1, 6, "Sprite palette list may be invalid!"},
+    {kFieldEvents, ListKind::Terminated, 10, 2, 4, "Monster area list may be invalid!"},
+    {kFieldChests, ListKind::Terminated, 12, 2, 2, "Treasure chest list may be invalid!"},
+};
+// The row of the list whose offset is header field `field` (7, 9, ... 21; the entrances' row for
+// any other number).
+constexpr const ListSpec& ListSpecOf(int field) {
+  return kListSpecs[field >= kFieldEntrances && field <= kFieldChests ? (field - kFieldEntrances) / 2 : 0];
+}
+inline constexpr int kEntranceRecordSize = ListSpecOf(kFieldEntrances).recordSize;
+
+
 
 // Fills room.header and the RoomSource fields mapAddress, map32Address, map16Number, gfxNumber,
 // paletteNumber from the header at room.source.headerAddress; every problem goes through

@@ -14,7 +14,7 @@
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "room/save_rom.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 #include "ui/chooser.h"
 
 namespace varnel::ui {

@@ -477,6 +477,8 @@ bool MainWindow::SaveIntoImage(const std::string& romPath, bool ask) {
       options.insertAddress = kept ? kept->insert : defaults.insertAddress;
       options.continueAddress = kept ? kept->continued : defaults.continueAddress;
     }
+    // A structure with changes starts checked, whatever the last save left out.
+    CheckUnsavedStructures(options, shared_.document.unsavedParts());
     if (chooser_->AskSaveOptions(this, options) != 1) {
       shared_.currentFileName.clear();
       return false;
@@ -562,7 +564,7 @@ void MainWindow::DocumentChanged(const DocumentChange& change) {
   setWindowTitle(TitleText());
   UpdateUndoItems();
   using Kind = DocumentChange::Kind;
-  if (change.kind == Kind::Edit || change.kind == Kind::Undo || change.kind == Kind::Redo) RedrawChanged(change);
+  if (change.ChangesContent()) RedrawChanged(change);
   // An undone or redone step may change how often the picked tiles are used.
   if ((change.kind == Kind::Undo || change.kind == Kind::Redo) && shared_.view.tileUsage.show)
     status_->SetStatus(1, TileUsageText());

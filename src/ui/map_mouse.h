@@ -1,10 +1,12 @@
 #pragma once
 // Mouse editing on the map: object picking, dragging and dialogs, tile pick and paste, and the
 // Add New commands. The main window forwards its mouse events and those commands here; the
-// rules themselves live in editing/ and this class only carries out what they return: capture,
-// pointer shapes, re-rendering of the touched rectangles, status texts and dialogs.
+// commands and their rules live in editing/ (map_commands.h opens and commits the document's
+// edits) and this class only carries out what they return: capture, pointer shapes,
+// re-rendering of the touched rectangles, status texts and dialogs.
 
 #include "editing/map_brush.h"
+#include "editing/map_commands.h"
 #include "editing/object_drag.h"
 #include "ui/editor_shared.h"
 #include "ui/object_dialogs.h"
@@ -37,29 +39,26 @@ class MapMouse {
 
   // Tests open dialogs without a modal loop; null restores the real dialogs.
   void SetDialogRunner(ObjectDialogRunner runner);
-  const DragState& drag() const { return drag_; }
+  const DragState& drag() const { return dragState_; }
 
  private:
   void Refresh(const MoveRefresh& refresh);
   // Ends a stroke or fill, committing its one step; a fill is carried out only when `apply` is set.
   void EndStroke(bool apply);
-  // Re-renders the blocks a paint changed (room pixels) and reports a full table once.
-  void ShowPaint(const PaintResult& result);
-  void RenderAndPresent(const Rect& viewRect);
+  // Shows what a stroke's event asks for: frames, the full-table box, the status text (the
+  // painted blocks come with the document's notices).
+  void Show(const StrokeView& shown);
   void SelectionChanged();
-  int RunDialog(ObjectKind kind, int index);
+  // The object dialog as the commands run it: a drag in progress ends first.
+  RecordDialog DialogRunner();
   // Ends a drag in progress (its step is committed) and the mouse capture.
   void EndDragHere();
 
   MapViewHooks& hooks_;
-  DragState drag_;
-  bool dragEdit_ = false;  // a drag's edit of the document is open
+  DragState dragState_;
+  ObjectDragCommand drag_;
   ObjectDialogRunner runner_;
-  // The right-button stroke in progress.
-  enum class Stroke { None, Brush, Fill } stroke_ = Stroke::None;
-  RoomTile strokeAt_;        // the brush's last tile, or the fill's first corner
-  RoomTile fillTo_;          // the fill's other corner, as framed last
-  bool strokeStopped_ = false;  // the table filled up: the rest of the stroke paints nothing
+  MapStrokeCommand stroke_;  // the right-button stroke in progress
 };
 
 }  // namespace varnel::ui

@@ -15,8 +15,9 @@ namespace varnel::ui {
 
 ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index)
     : QDialog(owner), room_(room), kind_(kind), index_(index) {
-  const ObjectEditor& editor = EditorOf(kind);
-  const DialogLayout& layout = editor.dialog;
+  const ObjectEditor* editor = EditorOf(kind);
+  if (!editor) return;  // a kind without a row: an empty dialog that finds nothing
+  const DialogLayout& layout = editor->dialog;
   setObjectName(layout.name);
   setWindowTitle(layout.title);
   setFixedSize(DialogUnits(0, 0, layout.width, layout.height).size());
@@ -35,7 +36,7 @@ ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int 
     }
   }
   FieldTexts texts;
-  if ((found_ = editor.load(room, index, texts))) {
+  if ((found_ = editor->load(room, index, texts))) {
     for (const auto& [id, text] : texts)
       if (QLineEdit* edit = field(id)) edit->setText(QString::fromStdString(text));
     if (visible_) visible_->setChecked(!texts[checkId_].empty());
@@ -94,7 +95,7 @@ void ObjectDialog::Ok() {
   FieldTexts texts;
   for (const auto& [id, edit] : fields_) texts[id] = edit->text().toStdString();
   if (visible_) texts[checkId_] = visible_->isChecked() ? "1" : "";
-  EditorOf(kind_).apply(room_, index_, texts);
+  if (const ObjectEditor* editor = EditorOf(kind_)) editor->apply(room_, index_, texts);
   done(kDialogOk);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/tile_editors.h"
 
+#include "editing/map_commands.h"
 #include "editing/step_names.h"
 #include "ui/palette_dialog.h"
 #include "ui/tile_editor_window.h"
@@ -24,15 +25,15 @@ TileEditorWindows CreateTileEditorWindows(CommandWindow* main, MapViewHooks& hoo
 
 int RunPaletteDialog(QWidget* owner, MapViewHooks& hooks) {
   // OK is one step, committed once the dialog has closed; every window redraws from it.
-  DocumentEdit edit(&hooks.shared().document, kStepPalette);
-  PaletteDialog dialog(owner, hooks.shared().room);
-  dialog.SetFiles(&hooks.chooser(), &hooks.reporter());
-  return dialog.exec() == QDialog::Accepted ? 1 : 2;
+  return EditWithDialog(hooks.shared().document, kStepPalette, [owner, &hooks](RoomData& room) {
+    PaletteDialog dialog(owner, room);
+    dialog.SetFiles(&hooks.chooser(), &hooks.reporter());
+    return dialog.exec() == QDialog::Accepted ? 1 : 2;
+  });
 }
 
 void TileEditorsDocumentChanged(const TileEditorWindows& windows, const DocumentChange& change) {
-  using Kind = DocumentChange::Kind;
-  if (change.kind != Kind::Edit && change.kind != Kind::Undo && change.kind != Kind::Redo) return;
+  if (!change.ChangesContent()) return;
   const PartSet colours{DocumentPart::Gfx, DocumentPart::Palette, DocumentPart::DefaultRow};
   const struct {
     CommandWindow* window;

@@ -14,6 +14,7 @@
 #include "gui/gui_fixtures.h"
 #include "ui/editor_settings.h"
 #include "ui/main_window.h"
+#include "ui/save_rom_dialog.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -214,6 +215,53 @@ class LoadTest : public QObject {
     w->SendCommand(CMD_OPEN_MAP);
     QVERIFY(w->shared().room.RoomLoaded);
     QCOMPARE(w->shared().room.source.roomNumber, 1u);
+  }
+
+  // A save with "Insert Room/Map/Map32" unchecked leaves the painted map unsaved: the title keeps
+  // its " *", opening another room asks first, and the next save starts with the box checked.
+  void aSaveThatLeavesTheMapOutKeepsTheRoomModified() {
+    OpenRoom("1");
+    RoomDocument& doc = w->shared().document;
+    doc.BeginEdit("Paste 16x16 tile");
+    const uint16_t block = doc.room().map.ReadWord(MapEntryOffset(2, 2));
+    doc.room().map.WriteWord(MapEntryOffset(2, 2), block == 0 ? 1 : 0);
+    doc.room().background.WriteWord(0x10, 0xBEEF);
+    QVERIFY(doc.CommitEdit());
+    QVERIFY(w->windowTitle().endsWith(" *"));
+    const std::string copy = Path("partial.smc");
+    QFile::remove(QString::fromStdString(copy));
+    QVERIFY(QFile::copy(QString::fromStdString(rom), QString::fromStdString(copy)));
+    bool startedChecked = false;
+    auto answer = [&](bool insertRoom) {
+      WhenModal([&startedChecked, insertRoom](QWidget* modal) {
+        auto* dialog = dynamic_cast<SaveRomDialog*>(modal);
+        QVERIFY(dialog);
+        startedChecked = dialog->insertRoom()->isChecked();
+        dialog->insertRoom()->setChecked(insertRoom);
+        dialog->okButton()->click();
+      });
+    };
+    chooser.files = {copy};
+    answer(false);
+    w->SendCommand(CMD_SAVE_ROM);
+    QCOMPARE(boxes.boxes.back().caption, std::string("Map saved to ROM"));
+    QVERIFY(startedChecked);
+    QVERIFY(w->windowTitle().endsWith(" *"));
+    QVERIFY(!doc.unsavedParts().Has(DocumentPart::Background));
+    // Opening another room asks about the map; a cancel keeps the room.
+    chooser.unsavedAnswers = {UnsavedAnswer::Cancel};
+    chooser.files = {rom};
+    chooser.roomDialogResult = 1;
+    w->SendCommand(CMD_OPEN_ROM);
+    QCOMPARE(chooser.unsavedAsked.size(), size_t{1});
+    QVERIFY(doc.modified());
+    // The next save starts with the box checked again, and saves the map.
+    startedChecked = false;
+    chooser.files = {copy};
+    answer(true);
+    w->SendCommand(CMD_SAVE_ROM);
+    QVERIFY(startedChecked);
+    QVERIFY(!w->windowTitle().endsWith(" *"));
   }
 
   void commandLineOpen() {

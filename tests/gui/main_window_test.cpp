@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "gui/gui_fixtures.h"
 #include "objects/object_records.h"
 #include "room/reporter.h"

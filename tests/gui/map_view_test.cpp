@@ -14,7 +14,7 @@
 #include "demo/demo_rom.h"
 #include "editing/map_brush.h"
 #include "editing/map_paint.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/select16x16.h"
 #include "ui/tile_palette.h"
 #include <QDockWidget>
@@ -259,7 +259,7 @@ class MapViewTest : public QObject {
       // The path is the two straight pieces between the pointer's positions.
       RoomTile mid;
       const QPoint midView = view()->ViewPointAt((a + b) / 2);
-      QVERIFY(RoomTileAt(state(), midView.x(), midView.y(), mid));
+      QVERIFY(RoomTileAt(state(), {midView.x(), midView.y()}, mid));
       std::vector<RoomTile> path = TilesAlong(from, mid);
       for (RoomTile t : TilesAlong(mid, to)) path.push_back(t);
       for (RoomTile t : path)

@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <vector>
 
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/select16x16.h"
 #include "gui/gui_fixtures.h"
 #include "objects/object_lists.h"

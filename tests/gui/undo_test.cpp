@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "demo/demo_rom.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "gui/gui_fixtures.h"
 #include "objects/object_records.h"
 #include "ui/main_window.h"

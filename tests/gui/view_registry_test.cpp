@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "editing/object_drag.h"
+#include "editing/step_names.h"
+#include "objects/object_kinds.h"
 #include "objects/object_records.h"
 #include "render/overlays.h"
 #include "render/view_items.h"
@@ -47,7 +49,7 @@ class ViewRegistryTest : public QObject {
     // Drawn last, hit right after the character starts (order 2, registered after them).
     RegisterViewItem({.setting = &WarpsShown, .command = kCmdViewWarps, .menuText = "&Warp Points\tF10",
                       .draw = &DrawWarps, .drawOrder = 8, .list = ObjectKind::Chest, .box = &WarpBox, .hitOrder = 2,
-                      .move = DragMode::ChestMove, .opensDialog = true});
+                      .drag = DragRule::ChestPosition, .opensDialog = true});
   }
   void cleanupTestCase() { UnregisterViewItem(kCmdViewWarps); }
 
@@ -98,7 +100,7 @@ class ViewRegistryTest : public QObject {
     DrawOverlays(room, view, ctx, {0, 0, 416, 416});
     QCOMPARE(gWarpDraws, 0);
     DragState drag;
-    QVERIFY(BeginDrag(room, view, drag, 93, 40));
+    QVERIFY(BeginDrag(room, view, drag, {93, 40}));
     QCOMPARE(drag.dragMode, DragMode::ExitWidth);
 
     // On: drawn, and its box (144..192) wins over the exit's band (92..96) where they overlap.
@@ -106,13 +108,18 @@ class ViewRegistryTest : public QObject {
     DrawOverlays(room, view, ctx, {0, 0, 416, 416});
     QCOMPARE(gWarpDraws, 1);
     room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 160, 96)}, .chests = {Chest(160, 32)}});
-    QVERIFY(BeginDrag(room, view, drag, 156, 40));
-    QCOMPARE(drag.dragMode, DragMode::ChestMove);
-    QCOMPARE(HoverShape(room, view, 156, 40), PointerShape::SizeAll);
-    auto right = RightClickHit(room, view, 156, 40);
+    QVERIFY(BeginDrag(room, view, drag, {156, 40}));
+    QVERIFY(drag.dragMode == (DragMode{kCmdViewWarps, DragEdge::Move}));  // its own box, the chest's rule
+    QCOMPARE(DragStepName(drag.dragMode), std::string("Move Treasure Chest"));
+    QVERIFY(!DragStep(room, view, drag, {200, 80}).empty());
+    QCOMPARE(ChestRecord::Read(room, ObjectRecord(room, ObjectKind::Chest, 0)).x, uint16_t(192));
+    drag.dragMode = {};
+    room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 160, 96)}, .chests = {Chest(160, 32)}});
+    QCOMPARE(HoverShape(room, view, {156, 40}), PointerShape::SizeAll);
+    auto right = RightClickHit(room, view, {156, 40});
     QVERIFY(right && right->kind == ObjectKind::Chest && right->index == 0);
     gWarpsShown = false;
-    QCOMPARE(HoverShape(room, view, 156, 40), PointerShape::SizeHorizontal);
+    QCOMPARE(HoverShape(room, view, {156, 40}), PointerShape::SizeHorizontal);
   }
 };
 

@@ -204,14 +204,24 @@ TEST(MatchFinder, GreedySizeFromTheMatchesIsTheGreedyStreamsSize) {
     for (size_t n : {2u, 3u, 6u, 40u, 500u, 3000u, 20000u}) check(make(n, seed++));
   // Ending in a match as long as what is left, found both within 256 and further back: the
   // oldest one decides between a short and a long copy.
+  // At 256 the oldest is still in a short copy's reach, at 257 it is not: from 3 to 5 bytes the
+  // stream then holds a long copy instead, which costs more.
+  auto ending = [](int length, int oldest) {
+    Bytes in = test::Random(10000, static_cast<uint32_t>(length * 7));
+    const Bytes tail(in.end() - length, in.end());
+    std::copy(tail.begin(), tail.end(), in.end() - length - 50);
+    std::copy(tail.begin(), tail.end(), in.end() - length - oldest);
+    return in;
+  };
   for (int length = 2; length <= 6; ++length) {
-    for (int oldest : {100, 300, 9000}) {
-      Bytes in = test::Random(10000, static_cast<uint32_t>(length * 7 + oldest));
-      const Bytes tail(in.end() - length, in.end());
-      std::copy(tail.begin(), tail.end(), in.end() - length - 50);
-      std::copy(tail.begin(), tail.end(), in.end() - length - oldest);
-      check(in);
-    }
+    for (int oldest : {100, 256, 257, 300, 9000}) check(ending(length, oldest));
+    const Bytes within = ending(length, 256), beyond = ending(length, 257);
+    const int sizeWithin = CompressStructure(*state, within.data(), static_cast<int>(within.size()), nullptr, 0);
+    const int sizeBeyond = CompressStructure(*state, beyond.data(), static_cast<int>(beyond.size()), nullptr, 0);
+    if (length >= 3 && length <= 5)
+      EXPECT_LT(sizeWithin, sizeBeyond) << length << " bytes";
+    else
+      EXPECT_EQ(sizeWithin, sizeBeyond) << length << " bytes";
   }
 }
 

@@ -47,11 +47,10 @@ TEST(OptimalOnSampleRom, NeverLargerSmallerInTotalAndExact) {
   long greedyTotal = 0, optimalTotal = 0;
   for (uint32_t r = 0; r < 6; ++r) {
     RoomData room;
-    ViewState view;
     RecordingReporter reporter;
     NullStatus status;
     room.source.roomNumber = r;
-    ASSERT_EQ(LoadRoomFromRom(room, view, path, reporter, status), 1);
+    ASSERT_EQ(LoadRoomFromRom(room, path, reporter, status), 1);
     const std::pair<const DataBlock*, int> parts[] = {
         {&room.gfx, 0x6000},       {&room.map16, room.map16.capacity},       {&room.map32, room.map32.length},
         {&room.map, room.map.capacity}, {&room.background, room.background.capacity},

@@ -125,11 +125,10 @@ TEST_P(DamagedDefinition, ReportsOnceAndWritesNothing) {
   Snapshot before = Snapshot::Take(d.dir.path());
 
   RoomData room;
-  ViewState view;
   MapDefinition def;
   RecordingReporter reporter;
   RecordingStatus status;
-  int result = OpenMapDefinition(room, view, def, path, reporter, status);
+  int result = OpenMapDefinition(room, def, path, reporter, status);
 
   EXPECT_EQ(result, c.result);
   if (c.caption.empty()) {
@@ -201,11 +200,10 @@ TEST(DamagedDefinitionFile, EveryNumberLineRefusesWhatItsTableCannotHold) {
       Snapshot before = Snapshot::Take(d.dir.path());
 
       RoomData room;
-      ViewState view;
       MapDefinition def;
       RecordingReporter reporter;
       RecordingStatus status;
-      EXPECT_EQ(OpenMapDefinition(room, view, def, d.Path(), reporter, status), 0);
+      EXPECT_EQ(OpenMapDefinition(room, def, d.Path(), reporter, status), 0);
       const bool digits = bad.find_first_not_of("0123456789ABCDEF") == std::string::npos;
       const std::string why = digits ? bad + " is not " + l.range : "\"" + bad + "\" is not a hexadecimal number";
       ASSERT_EQ(reporter.boxes.size(), 1u);
@@ -222,11 +220,10 @@ TEST(DamagedDefinitionFile, AFolderForTheDefinitionIsReportedWithItsPath) {
   fs::create_directory(d.Path());
   Snapshot before = Snapshot::Take(d.dir.path());
   RoomData room;
-  ViewState view;
   MapDefinition def;
   RecordingReporter reporter;
   RecordingStatus status;
-  EXPECT_EQ(OpenMapDefinition(room, view, def, d.Path(), reporter, status), 0);
+  EXPECT_EQ(OpenMapDefinition(room, def, d.Path(), reporter, status), 0);
   ASSERT_EQ(reporter.boxes.size(), 1u);
   EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
   EXPECT_EQ(reporter.boxes[0].text, d.Path() + " (not a regular file)");

@@ -121,10 +121,9 @@ TEST_P(DamagedRom, ReportsAndLeavesTheImageAlone) {
 
   RoomData room;
   room.source.roomNumber = c.room;
-  ViewState view;
   RecordingReporter reporter;
   RecordingStatus status;
-  int result = LoadRoomFromRom(room, view, path, reporter, status);
+  int result = LoadRoomFromRom(room, path, reporter, status);
 
   EXPECT_EQ(result, c.result);
   ASSERT_EQ(reporter.boxes.size(), c.boxes.size());
@@ -154,10 +153,9 @@ TEST(DamagedRomFile, MissingFileOrFolderIsReportedWithItsPath) {
     WriteFile(dir / "file.smc", Bytes(16, 0));
     Snapshot before = Snapshot::Take(dir.path());
     RoomData room;
-    ViewState view;
     RecordingReporter reporter;
     RecordingStatus status;
-    EXPECT_EQ(LoadRoomFromRom(room, view, path, reporter, status), 0);
+    EXPECT_EQ(LoadRoomFromRom(room, path, reporter, status), 0);
     ASSERT_EQ(reporter.boxes.size(), 1u);
     EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
     // The reason in brackets: the kind of file, or the system's own word.

@@ -29,10 +29,9 @@ struct LoadedRoom {
   LoadedRoom() {
     TempDir dir;
     WriteFile(dir / "small.smc", rom.bytes);
-    ViewState view;
     RecordingReporter reporter;
     NullStatus status;
-    EXPECT_EQ(LoadRoomFromRom(room, view, dir / "small.smc", reporter, status), 1);
+    EXPECT_EQ(LoadRoomFromRom(room, dir / "small.smc", reporter, status), 1);
     EXPECT_TRUE(reporter.boxes.empty());
   }
 };

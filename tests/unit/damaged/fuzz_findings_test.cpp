@@ -10,7 +10,7 @@
 #include "room/read_structure.h"
 #include "editing/add_object.h"
 #include "editing/compact_map32.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
 #include "room/rom_image.h"

@@ -14,7 +14,7 @@
 #include "room/rom_image.h"
 #include "room/room_data.h"
 #include "room/room_header.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel {
 namespace {
@@ -41,10 +41,9 @@ class DemoRom : public ::testing::Test {
   }
   // Loads a room as the editor does; the reporter must stay empty.
   static bool Load(RoomData& room, uint32_t number, RecordingReporter& reporter) {
-    ViewState view;
     NullStatus status;
     room.source.roomNumber = number;
-    return LoadRoomFromRom(room, view, *path_, reporter, status) == 1;
+    return LoadRoomFromRom(room, *path_, reporter, status) == 1;
   }
   static std::vector<uint8_t>* image_;
   static std::string* path_;

@@ -123,10 +123,10 @@ TEST(MapBrush, RoomTileUnderAViewPixel) {
   view.ScrollX = 3;
   view.ScrollY = 1;
   RoomTile t;
-  ASSERT_TRUE(RoomTileAt(view, 40, 17, t));
+  ASSERT_TRUE(RoomTileAt(view, {40, 17}, t));
   EXPECT_EQ(t, (RoomTile{8, 3}));  // room pixel (136, 49)
-  EXPECT_FALSE(RoomTileAt(view, 2048 - 96, 0, t));  // right of the room
-  EXPECT_FALSE(RoomTileAt(view, -1, 0, t));         // 0xFFFF as an unsigned 16-bit value
+  EXPECT_FALSE(RoomTileAt(view, {2048 - 96, 0}, t));  // right of the room
+  EXPECT_FALSE(RoomTileAt(view, {-1, 0}, t));         // 0xFFFF as an unsigned 16-bit value
 }
 
 }  // namespace

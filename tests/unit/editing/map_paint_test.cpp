@@ -36,8 +36,8 @@ struct PaintRoom {
   // Pastes `tile` into quarter q of room block (bx, by) with the view scrolled to (0, 0).
   PasteResult Paste(int bx, int by, int q, int tile) {
     Select16x16Tile(room, tile);
-    return PasteMapTile(room, view, (bx - view.ScrollX) * 32 + (q % 2) * 16 + 5,
-                        (by - view.ScrollY) * 32 + (q / 2) * 16 + 9, reporter);
+    const ViewPoint at{(bx - view.ScrollX) * 32 + (q % 2) * 16 + 5, (by - view.ScrollY) * 32 + (q / 2) * 16 + 9};
+    return PasteMapTile(room, view, at, reporter);
   }
 };
 
@@ -166,14 +166,14 @@ TEST(MapPaint, ClicksThatDoNothing) {
   p.SetCell(0, 0, 1);
   auto map = p.room.map.bytes;
   // No 16x16 tile ever selected.
-  EXPECT_FALSE(PasteMapTile(p.room, p.view, 5, 5, p.reporter).painted);
+  EXPECT_FALSE(PasteMapTile(p.room, p.view, {5, 5}, p.reporter).painted);
   // Right of and below the room: the view scrolled to the last columns, a click past block 63.
   Select16x16Tile(p.room, 9);
   p.view.ScrollX = 60;
   p.view.ScrollY = 60;
-  EXPECT_FALSE(PasteMapTile(p.room, p.view, 4 * 32 + 1, 0, p.reporter).painted);
-  EXPECT_FALSE(PasteMapTile(p.room, p.view, 0, 4 * 32 + 1, p.reporter).painted);
-  EXPECT_FALSE(PickMapTile(p.room, p.view, 4 * 32 + 1, 0).picked);
+  EXPECT_FALSE(PasteMapTile(p.room, p.view, {4 * 32 + 1, 0}, p.reporter).painted);
+  EXPECT_FALSE(PasteMapTile(p.room, p.view, {0, 4 * 32 + 1}, p.reporter).painted);
+  EXPECT_FALSE(PickMapTile(p.room, p.view, {4 * 32 + 1, 0}).picked);
   EXPECT_EQ(p.room.map.bytes, map);
   EXPECT_FALSE(p.view.pickedTile.shown);
 }
@@ -187,7 +187,7 @@ TEST(MapPaint, PickSelectsTheQuarterAndMovesTheFrame) {
   p.SetCell(3, 2, 1);  // view block (1, 1)
   p.SetCell(4, 2, 2);  // view block (2, 1)
 
-  PickResult first = PickMapTile(p.room, p.view, 32 + 20, 32 + 17);  // quarter 3 of block A
+  PickResult first = PickMapTile(p.room, p.view, {32 + 20, 32 + 17});  // quarter 3 of block A
   ASSERT_TRUE(first.picked);
   EXPECT_EQ(first.tile, 4);
   EXPECT_EQ(first.status, "Copy 16x16 tile 4.");
@@ -199,14 +199,14 @@ TEST(MapPaint, PickSelectsTheQuarterAndMovesTheFrame) {
   EXPECT_EQ(p.room.selection.words16x16[1], 0xBEEF);
   EXPECT_EQ(p.room.selection.attributes16x16[3], 0x5A);
 
-  PickResult second = PickMapTile(p.room, p.view, 64 + 3, 32 + 3);  // quarter 0 of block B
+  PickResult second = PickMapTile(p.room, p.view, {64 + 3, 32 + 3});  // quarter 0 of block B
   EXPECT_EQ(second.tile, 5);
   EXPECT_EQ(second.status, "Copy 16x16 tile 5.");
   EXPECT_EQ(second.oldFrame, first.newFrame);
   EXPECT_EQ(second.newFrame, (Rect{128, 64, 144, 80}));
 
   // A paste leaves the frame where the pick put it.
-  ASSERT_TRUE(PasteMapTile(p.room, p.view, 5, 5, p.reporter).painted);
+  ASSERT_TRUE(PasteMapTile(p.room, p.view, {5, 5}, p.reporter).painted);
   EXPECT_EQ(p.view.pickedTile.left, 128);
   EXPECT_EQ(p.view.pickedTile.top, 64);
 }

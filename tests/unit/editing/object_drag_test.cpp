@@ -47,16 +47,16 @@ TEST(ObjectDrag, EdgeBandsWinOverMoves) {
                         Case{80, 108, DragMode::EventHeight, PointerShape::SizeVertical},
                         Case{123, 107, DragMode::EventMove, PointerShape::SizeAll}}) {
     DragState drag;
-    ASSERT_TRUE(BeginDrag(room, view, drag, c.mx - 32, c.my)) << c.mx << "," << c.my;
+    ASSERT_TRUE(BeginDrag(room, view, drag, {c.mx - 32, c.my})) << c.mx << "," << c.my;
     EXPECT_EQ(drag.dragMode, c.mode) << c.mx << "," << c.my;
     EXPECT_EQ(drag.selectedObject, 0);
     EXPECT_EQ(drag.grabOffset.x, c.mx - 64);
     EXPECT_EQ(drag.grabOffset.y, c.my - 64);
-    EXPECT_EQ(HoverShape(room, view, c.mx - 32, c.my), c.shape);
+    EXPECT_EQ(HoverShape(room, view, {c.mx - 32, c.my}), c.shape);
     EXPECT_EQ(DragPointerShape(drag.dragMode), c.shape);
   }
   DragState drag;
-  EXPECT_FALSE(BeginDrag(room, view, drag, 128 - 32, 70));  // the right edge itself is outside
+  EXPECT_FALSE(BeginDrag(room, view, drag, {128 - 32, 70}));  // the right edge itself is outside
   EXPECT_EQ(drag.dragMode, DragMode::None);
 }
 
@@ -82,16 +82,16 @@ TEST(ObjectDrag, PressesFollowTheOrderAndTheToggles) {
                         {&s.ShowChests, DragMode::ChestMove}};
   for (const Step& st : steps) {
     DragState drag;
-    ASSERT_TRUE(BeginDrag(room, view, drag, 100, 100));
+    ASSERT_TRUE(BeginDrag(room, view, drag, {100, 100}));
     EXPECT_EQ(drag.dragMode, st.mode);
     *st.toggle = false;
   }
   DragState drag;
-  EXPECT_FALSE(BeginDrag(room, view, drag, 100, 100));
+  EXPECT_FALSE(BeginDrag(room, view, drag, {100, 100}));
   room.RoomLoaded = false;
   view = AllShown();
-  EXPECT_FALSE(BeginDrag(room, view, drag, 100, 100));
-  EXPECT_EQ(HoverShape(room, view, 100, 100), PointerShape::Arrow);
+  EXPECT_FALSE(BeginDrag(room, view, drag, {100, 100}));
+  EXPECT_EQ(HoverShape(room, view, {100, 100}), PointerShape::Arrow);
 }
 
 // Found in review: the hover tested character starts over events and chests before exits, while
@@ -124,9 +124,9 @@ TEST(ObjectDrag, HoverShowsWhatAPressStarts) {
     SCOPED_TRACE(c.name);
     ViewState view = AllShown();
     view.settings.ShowExitAreas = c.exitsShown;
-    EXPECT_EQ(HoverShape(room, view, c.x, c.y), c.shape);
+    EXPECT_EQ(HoverShape(room, view, {c.x, c.y}), c.shape);
     DragState drag;
-    const bool pressed = BeginDrag(room, view, drag, c.x, c.y);
+    const bool pressed = BeginDrag(room, view, drag, {c.x, c.y});
     EXPECT_EQ(pressed ? DragPointerShape(drag.dragMode) : PointerShape::Arrow, c.shape);
   }
 }
@@ -154,8 +154,8 @@ TEST(ObjectDrag, AreaDragsKeepTheRules) {
                                                              c.start.Height())}});
     ViewState view = AllShown();
     DragState drag;
-    ASSERT_TRUE(BeginDrag(room, view, drag, c.px, c.py));
-    DragStep(room, view, drag, c.mx, c.my);
+    ASSERT_TRUE(BeginDrag(room, view, drag, {c.px, c.py}));
+    DragStep(room, view, drag, {c.mx, c.my});
     EXPECT_EQ(ExitAt(room, 0).Box(), c.expected);
   }
 }
@@ -164,18 +164,18 @@ TEST(ObjectDrag, AreaRefreshesCoverTheLabels) {
   RoomData room = MakeRoom({.events = {MakeArea<EventRecord>(64, 64, 32, 32)}});
   ViewState view = AllShown();
   DragState drag;
-  ASSERT_TRUE(BeginDrag(room, view, drag, 70, 70));
-  auto moved = DragStep(room, view, drag, 102, 70);
+  ASSERT_TRUE(BeginDrag(room, view, drag, {70, 70}));
+  auto moved = DragStep(room, view, drag, {102, 70});
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_FALSE(moved[0].frameOnly);
   EXPECT_EQ(moved[0].oldRect, (Rect{64, 64, 96 + 200, 96}));
   EXPECT_EQ(moved[0].newRect, (Rect{96, 64, 128 + 200, 96}));
   // A move that lands on the same place writes and refreshes nothing.
-  EXPECT_TRUE(DragStep(room, view, drag, 103, 71).empty());
+  EXPECT_TRUE(DragStep(room, view, drag, {103, 71}).empty());
 
-  ASSERT_TRUE(BeginDrag(room, view, drag, 100, 94));  // bottom band: no label allowance
+  ASSERT_TRUE(BeginDrag(room, view, drag, {100, 94}));  // bottom band: no label allowance
   ASSERT_EQ(drag.dragMode, DragMode::EventHeight);
-  auto taller = DragStep(room, view, drag, 100, 160);
+  auto taller = DragStep(room, view, drag, {100, 160});
   ASSERT_EQ(taller.size(), 1u);
   EXPECT_EQ(taller[0].newRect, (Rect{96, 64, 128, 160}));
   EXPECT_EQ(taller[0].oldRect, (Rect{96, 64, 128, 96}));
@@ -187,10 +187,10 @@ TEST(ObjectDrag, PointsAndScreenStartsStayInsideTheRoom) {
   ViewState view;
   view.settings.ShowChests = true;
   DragState drag;
-  ASSERT_TRUE(BeginDrag(room, view, drag, 40, 40));
+  ASSERT_TRUE(BeginDrag(room, view, drag, {40, 40}));
   ASSERT_EQ(drag.dragMode, DragMode::ChestMove);
   view.ScrollX = view.ScrollY = 50;  // room pixel = client + 1600
-  auto r = DragStep(room, view, drag, 1000, 1000);
+  auto r = DragStep(room, view, drag, {1000, 1000});
   ChestRecord c = ChestRecord::Read(room, Rec(room, ChestRecord::kField, ChestRecord::kSize, 0));
   EXPECT_EQ(c.x, 2032);
   EXPECT_EQ(c.y, 2032);
@@ -200,14 +200,14 @@ TEST(ObjectDrag, PointsAndScreenStartsStayInsideTheRoom) {
 
   view = ViewState{};
   view.settings.ShowScreenStart = true;
-  ASSERT_TRUE(BeginDrag(room, view, drag, 10, 10));
+  ASSERT_TRUE(BeginDrag(room, view, drag, {10, 10}));
   ASSERT_EQ(drag.dragMode, DragMode::ScreenStartMove);
-  r = DragStep(room, view, drag, 34, 50);  // proposed (24, 40): rounds to (32, 48)
+  r = DragStep(room, view, drag, {34, 50});  // proposed (24, 40): rounds to (32, 48)
   EXPECT_EQ(EntranceAt(room, 0).ScreenStartBox(), (Rect{32, 48, 288, 272}));
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].oldRect, (Rect{0, 0, 256, 224}));
   view.ScrollX = view.ScrollY = 63;
-  DragStep(room, view, drag, 400, 400);
+  DragStep(room, view, drag, {400, 400});
   EXPECT_EQ(EntranceAt(room, 0).ScreenStartBox(), (Rect{1792, 1824, 2048, 2048}));
 }
 
@@ -232,9 +232,9 @@ TEST(ObjectDrag, TheScreenStartFollowsACharacterStartInsideIt) {
     ViewState view;
     view.settings.ShowCharacterStart = true;
     DragState drag;
-    ASSERT_TRUE(BeginDrag(room, view, drag, c.entrance.characterStartX + 1, c.entrance.characterStartY + 1));
+    ASSERT_TRUE(BeginDrag(room, view, drag, {c.entrance.characterStartX + 1, c.entrance.characterStartY + 1}));
     ASSERT_EQ(drag.dragMode, DragMode::CharacterStartMove);
-    auto r = DragStep(room, view, drag, c.toX + 5, c.toY + 5);
+    auto r = DragStep(room, view, drag, {c.toX + 5, c.toY + 5});
     EntranceRecord e = EntranceAt(room, 0);
     EXPECT_EQ(e.characterStartX, c.toX);
     EXPECT_EQ(e.characterStartY, c.toY);
@@ -252,8 +252,8 @@ TEST(ObjectDrag, AShownScreenStartIsRefreshedAsAFrame) {
   ViewState view;
   view.settings.ShowCharacterStart = view.settings.ShowScreenStart = true;
   DragState drag;
-  ASSERT_TRUE(BeginDrag(room, view, drag, 101, 101));
-  auto r = DragStep(room, view, drag, 400, 320);
+  ASSERT_TRUE(BeginDrag(room, view, drag, {101, 101}));
+  auto r = DragStep(room, view, drag, {400, 320});
   ASSERT_EQ(r.size(), 2u);
   EXPECT_TRUE(r[1].frameOnly);
   EXPECT_EQ(r[1].oldRect, (Rect{0, 0, 256, 224}));
@@ -268,12 +268,12 @@ TEST(ObjectDrag, ScrollGroupsMoveAndResizeTogether) {
   ViewState view;
   view.settings.ShowScrollLimits = true;
   DragState drag;
-  ASSERT_TRUE(BeginDrag(room, view, drag, 100, 100));
+  ASSERT_TRUE(BeginDrag(room, view, drag, {100, 100}));
   ASSERT_EQ(drag.dragMode, DragMode::ScrollBoxMove);
   EXPECT_EQ(drag.selectedObject, 0);
   EXPECT_EQ(drag.scrollGroupEnd, 2);
 
-  auto r = DragStep(room, view, drag, 132, 116);  // by (32, 16)
+  auto r = DragStep(room, view, drag, {132, 116});  // by (32, 16)
   ASSERT_EQ(r.size(), 1u);
   EXPECT_TRUE(r[0].frameOnly);
   EXPECT_EQ(r[0].oldRect, (Rect{64, 64, 576, 544}));
@@ -283,9 +283,9 @@ TEST(ObjectDrag, ScrollGroupsMoveAndResizeTogether) {
   EXPECT_EQ(EntranceAt(room, 2).ScrollLimitBox(), other.ScrollLimitBox());
 
   // The right band: right limit = pointer - 256.
-  ASSERT_TRUE(BeginDrag(room, view, drag, 606, 300));
+  ASSERT_TRUE(BeginDrag(room, view, drag, {606, 300}));
   ASSERT_EQ(drag.dragMode, DragMode::ScrollBoxWidth);
-  DragStep(room, view, drag, 904, 300);  // right limit 648 rounds to 656
+  DragStep(room, view, drag, {904, 300});  // right limit 648 rounds to 656
   for (int i : {0, 1}) EXPECT_EQ(EntranceAt(room, i).ScrollLimitBox(), (Rect{96, 80, 656 + 256, 560})) << i;
   EXPECT_EQ(EntranceAt(room, 3).ScrollLimitBox(), same.ScrollLimitBox());
 }
@@ -294,15 +294,15 @@ TEST(ObjectDrag, AVanishedRecordIsLeftAlone) {
   RoomData room = MakeRoom({.exits = {MakeArea<ExitRecord>(0, 0, 32, 32)}});
   ViewState view = AllShown();
   DragState drag;
-  ASSERT_TRUE(BeginDrag(room, view, drag, 5, 5));
+  ASSERT_TRUE(BeginDrag(room, view, drag, {5, 5}));
   drag.selectedObject = 1;
   auto before = room.header.bytes;
-  EXPECT_TRUE(DragStep(room, view, drag, 100, 100).empty());
+  EXPECT_TRUE(DragStep(room, view, drag, {100, 100}).empty());
   EXPECT_EQ(room.header.bytes, before);
   EXPECT_EQ(DragPointerShape(drag.dragMode), PointerShape::SizeAll);
   EndDrag(drag);
   EXPECT_EQ(drag.dragMode, DragMode::None);
-  EXPECT_TRUE(DragStep(room, view, drag, 100, 100).empty());
+  EXPECT_TRUE(DragStep(room, view, drag, {100, 100}).empty());
 }
 
 TEST(ObjectDrag, RightClicksOpenTheFirstKindShown) {
@@ -312,23 +312,23 @@ TEST(ObjectDrag, RightClicksOpenTheFirstKindShown) {
               .chests = {Chest(48, 48)}};
   RoomData room = MakeRoom(lists);
   ViewState view = AllShown();
-  auto hit = RightClickHit(room, view, 50, 50);
+  auto hit = RightClickHit(room, view, {50, 50});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->kind, ObjectKind::Event);
   EXPECT_EQ(hit->index, 1);
   view.settings.ShowEventAreas = false;
-  EXPECT_EQ(RightClickHit(room, view, 50, 50)->kind, ObjectKind::Entrance);
+  EXPECT_EQ(RightClickHit(room, view, {50, 50})->kind, ObjectKind::Entrance);
   view.settings.ShowCharacterStart = false;
-  hit = RightClickHit(room, view, 50, 50);
+  hit = RightClickHit(room, view, {50, 50});
   EXPECT_EQ(hit->kind, ObjectKind::Exit);
   EXPECT_EQ(hit->index, 0);  // the first exit in list order
   view.settings.ShowExitAreas = false;
-  EXPECT_EQ(RightClickHit(room, view, 50, 50)->kind, ObjectKind::Chest);
+  EXPECT_EQ(RightClickHit(room, view, {50, 50})->kind, ObjectKind::Chest);
   view.settings.ShowChests = false;
-  EXPECT_FALSE(RightClickHit(room, view, 50, 50));
+  EXPECT_FALSE(RightClickHit(room, view, {50, 50}));
   // Screen start and scroll boxes are not opened by a right click.
   view.settings.ShowScreenStart = view.settings.ShowScrollLimits = true;
-  EXPECT_FALSE(RightClickHit(room, view, 10, 10));
+  EXPECT_FALSE(RightClickHit(room, view, {10, 10}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "object_fixture.h"
 
 namespace varnel {

@@ -10,8 +10,10 @@
 
 #include "demo/demo_rom.h"
 #include "editing/add_object.h"
+#include "editing/map_commands.h"
 #include "editing/map_paint.h"
-#include "editing/object_access.h"
+#include "editing/step_names.h"
+#include "objects/object_kinds.h"
 #include "editing/object_drag.h"
 #include "editing/object_fields.h"
 #include "editing/palette_rules.h"
@@ -106,7 +108,7 @@ class RoomDocumentTest : public ::testing::Test {
   void Paste(RoomData& r, int bx, int by, int q, int tile) {
     Select16x16Tile(r, tile);
     view.ScrollX = view.ScrollY = 0;
-    PasteMapTile(r, view, bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3, reporter);
+    PasteMapTile(r, view, {bx * 32 + (q % 2) * 16 + 3, by * 32 + (q / 2) * 16 + 3}, reporter);
   }
 
   RoomDocument doc;
@@ -147,9 +149,9 @@ TEST_F(RoomDocumentTest, EveryKindOfEditUndoesAndRedoesByteForByte) {
          DragState drag;
          ExitRecord e = ExitRecord::Read(d, ObjectRecord(d, ObjectKind::Exit, 0));
          view.ScrollX = view.ScrollY = 0;
-         ASSERT_TRUE(BeginDrag(d, view, drag, e.x + 2, e.y + 2));
-         DragStep(d, view, drag, e.x + 40, e.y + 70);
-         DragStep(d, view, drag, e.x + 90, e.y + 20);
+         ASSERT_TRUE(BeginDrag(d, view, drag, {e.x + 2, e.y + 2}));
+         DragStep(d, view, drag, {e.x + 40, e.y + 70});
+         DragStep(d, view, drag, {e.x + 90, e.y + 20});
        }},
       {"Edit Treasure Chest", {DocumentPart::Header},
        [&](RoomData& d) {
@@ -281,6 +283,164 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
   fs::copy_file(SampleRom(), folder.path / "copy.smc");
   EXPECT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
   EXPECT_FALSE(doc.modified());
+}
+
+// A save that leaves structures out saves only those it wrote: the rest stay unsaved, and the
+// next save's options start with their boxes checked.
+TEST_F(RoomDocumentTest, ASaveThatLeavesAStructureOutKeepsItUnsaved) {
+  ASSERT_TRUE(Edit("Paste 16x16 tile", [&](RoomData& d) {
+    Paste(d, 3, 3, 0, (d.map32.ReadWord(Map32EntryOffset(d.map.ReadWord(MapEntryOffset(3, 3)), 0)) + 1) & 0x3FF);
+    d.background.WriteWord(0x10, 0xBEEF);
+  }));
+  EXPECT_TRUE(doc.unsavedParts().Has(DocumentPart::Map32) || doc.unsavedParts().Has(DocumentPart::Map));
+  EXPECT_TRUE(doc.unsavedParts().Has(DocumentPart::Background));
+  TempFolder folder;
+  fs::copy_file(SampleRom(), folder.path / "copy.smc");
+  SaveOptions options;
+  options.insertRoom = false;
+  options.keepBackup = false;
+  int saved = 0;
+  doc.AddListener([&](const DocumentChange& c) { saved += c.kind == DocumentChange::Kind::Saved; });
+  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
+  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(doc.modified());
+  EXPECT_FALSE(doc.unsavedParts().Has(DocumentPart::Background));
+  EXPECT_FALSE(doc.unsavedParts().Any(PartsSavedBy(options)));
+  // The room's box comes back checked; the others are left as they were.
+  options.insertGfx = false;
+  CheckUnsavedStructures(options, doc.unsavedParts());
+  EXPECT_TRUE(options.insertRoom);
+  EXPECT_FALSE(options.insertGfx);
+  ASSERT_EQ(doc.SaveToRom(options, (folder.path / "copy.smc").string(), reporter, status), SaveResult::Saved);
+  EXPECT_FALSE(doc.modified());
+  // Each box names its structures.
+  const struct {
+    bool SaveOptions::*box;
+    PartSet parts;
+  } boxes[] = {{&SaveOptions::insertRoom, {DocumentPart::Header, DocumentPart::Map32, DocumentPart::Map}},
+               {&SaveOptions::insertBackground, {DocumentPart::Background}},
+               {&SaveOptions::insertMap16, {DocumentPart::Map16, DocumentPart::MapDir}},
+               {&SaveOptions::insertGfx, {DocumentPart::Gfx}},
+               {&SaveOptions::insertPalette, {DocumentPart::Palette}}};
+  for (const auto& b : boxes) {
+    SaveOptions none;
+    none.insertRoom = none.insertBackground = none.insertMap16 = none.insertGfx = none.insertPalette = false;
+    SaveOptions one = none;
+    one.*(b.box) = true;
+    EXPECT_EQ(PartsSavedBy(one), b.parts);
+    CheckUnsavedStructures(none, b.parts);
+    EXPECT_EQ(PartsSavedBy(none), b.parts);
+  }
+}
+
+// A cancelled edit puts the derived pixels and colours back with the bytes, and says so.
+TEST_F(RoomDocumentTest, ACancelledEditRebuildsPixelsAndColours) {
+  RoomData& r = doc.room();
+  r.CurrentPaletteRow = 2;
+  LoadRowColours(r);
+  const std::vector<uint8_t> pixels = r.TilePixels;
+  const auto colours = r.PaletteColours;
+  const auto render = r.RenderColours;
+  const auto row = r.RowColours;
+  std::vector<DocumentChange> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
+  doc.BeginEdit("Paste 8x8 tile");
+  r.gfx.WriteByte(5 * 32, 0xFF);
+  r.palette.WriteWord(16 * 2 + 4, 0x001F);
+  RefreshTilePixels(r, 0, kTileCount);
+  PaletteToColours(r);
+  r.PaletteColours[3] = 0x123456;  // the default row
+  BuildRenderColours(r);
+  LoadRowColours(r);
+  ASSERT_NE(r.TilePixels, pixels);
+  doc.CancelEdit();
+  EXPECT_EQ(r.TilePixels, pixels);
+  EXPECT_EQ(r.PaletteColours, colours);
+  EXPECT_EQ(r.RenderColours, render);
+  EXPECT_EQ(r.RowColours, row);
+  EXPECT_TRUE(doc.MatchesHistory());
+  EXPECT_FALSE(doc.modified());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].kind, DocumentChange::Kind::Cancelled);
+  EXPECT_EQ(heard[0].parts, (PartSet{DocumentPart::Gfx, DocumentPart::Palette, DocumentPart::DefaultRow}));
+  // Nothing to put back: nothing to hear.
+  doc.BeginEdit("nothing");
+  doc.CancelEdit();
+  EXPECT_EQ(heard.size(), 1u);
+}
+
+// A stroke is one step; each paint is a Segment notice naming its blocks while the edit is open,
+// and the commit names only what the segments did not show.
+TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
+  RoomData& r = doc.room();
+  view.ScrollX = view.ScrollY = 0;
+  const uint32_t cell = r.map.ReadWord(MapEntryOffset(2, 2));
+  Select16x16Tile(r, (r.map32.ReadWord(Map32EntryOffset(cell, 0)) + 1) & 0x3FF);
+  std::vector<DocumentChange> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
+  MapStrokeCommand stroke;
+  StrokeView shown;
+  ASSERT_TRUE(stroke.Press(doc, view, {2 * 32 + 3, 2 * 32 + 3}, false, reporter, shown));
+  EXPECT_TRUE(doc.editing());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].kind, DocumentChange::Kind::Segment);
+  EXPECT_EQ(heard[0].mapBlocks, (std::vector<Rect>{{64, 64, 96, 96}}));
+  EXPECT_EQ(shown.status.rfind("Paste 16x16 tile", 0), 0u);
+  stroke.Move(doc, view, {5 * 32 + 3, 2 * 32 + 3}, shown);  // three blocks to the right
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].kind, DocumentChange::Kind::Segment);
+  EXPECT_FALSE(heard[1].mapBlocks.empty());
+  stroke.End(doc, view, true, shown);
+  EXPECT_FALSE(doc.editing());
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[2].kind, DocumentChange::Kind::Edit);
+  EXPECT_TRUE(heard[2].shownWhileOpen);
+  EXPECT_TRUE(heard[2].mapBlocks.empty());  // all on the screen already
+  EXPECT_EQ(doc.UndoName(), kStepPaintMapTiles);
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+  // Undo names the blocks to draw again.
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(heard.back().kind, DocumentChange::Kind::Undo);
+  EXPECT_FALSE(heard.back().mapBlocks.empty());
+  // An undo in the middle of a stroke ends its edit: the rest of the stroke paints nothing.
+  ASSERT_TRUE(stroke.Press(doc, view, {2 * 32 + 3, 2 * 32 + 3}, true, reporter, shown));  // a fill
+  doc.Undo();  // commits the open edit first (nothing to record, nothing left to undo)
+  ASSERT_FALSE(doc.editing());
+  const State before = Snapshot(doc.room());
+  stroke.Move(doc, view, {6 * 32 + 3, 6 * 32 + 3}, shown);
+  stroke.End(doc, view, true, shown);
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  EXPECT_FALSE(doc.editing());
+  EXPECT_EQ(MapCellBox(static_cast<int>(MapEntryOffset(2, 2) / 2)), (Rect{64, 64, 96, 96}));
+}
+
+// The object commands: a dialog's Delete renames the step, a dialog that changes nothing records
+// nothing, and an Add New that is not confirmed leaves nothing at all.
+TEST_F(RoomDocumentTest, ObjectCommandsAreOneStepEach) {
+  const int exits = ObjectCount(doc.room(), ObjectKind::Exit);
+  ASSERT_GT(exits, 0);
+  EXPECT_EQ(EditObject(doc, ObjectKind::Exit, 0, [](RoomData&, ObjectKind, int) { return 2; }), 2);
+  EXPECT_FALSE(doc.CanUndo());
+  EditObject(doc, ObjectKind::Exit, 0, [](RoomData& r, ObjectKind k, int i) { return DeleteObject(r, k, i) ? 1 : 2; });
+  EXPECT_EQ(doc.UndoName(), ObjectStepName(ObjectStep::Delete, ObjectKind::Exit));
+  EXPECT_EQ(ObjectCount(doc.room(), ObjectKind::Exit), exits - 1);
+  const State before = Snapshot(doc.room());
+  std::vector<DocumentChange::Kind> heard;
+  doc.AddListener([&](const DocumentChange& c) { heard.push_back(c.kind); });
+  int dialogs = 0;
+  EXPECT_EQ(AddNewObjectWithDialog(doc, view, ObjectKind::Chest, [&](RoomData& r, ObjectKind k, int i) {
+              ++dialogs;
+              EXPECT_EQ(i, ObjectCount(r, k) - 1);  // the dialog sees the new record
+              return 2;
+            }),
+            -1);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_STATE(Snapshot(doc.room()), before);
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+  EXPECT_EQ(heard, (std::vector<DocumentChange::Kind>{DocumentChange::Kind::Cancelled}));
+  const int chests = ObjectCount(doc.room(), ObjectKind::Chest);
+  EXPECT_EQ(AddNewObjectWithDialog(doc, view, ObjectKind::Chest, [](RoomData&, ObjectKind, int) { return 1; }), chests);
+  EXPECT_EQ(doc.UndoName(), ObjectStepName(ObjectStep::Add, ObjectKind::Chest));
 }
 
 TEST_F(RoomDocumentTest, OpeningAnotherRoomStartsANewHistoryAndAFailedOpenReleasesTheRoom) {

@@ -11,7 +11,7 @@
 
 #include "demo/demo_rom.h"
 #include "editing/add_object.h"
-#include "editing/object_access.h"
+#include "objects/object_kinds.h"
 #include "editing/object_fields.h"
 #include "objects/edit_rules.h"
 #include "room/load_room.h"
@@ -36,11 +36,10 @@ class SampleRooms : public ::testing::Test {
   }
   static std::unique_ptr<RoomData> Load(uint32_t number) {
     auto room = std::make_unique<RoomData>();
-    ViewState view;
     RecordingReporter reporter;
     NullStatus status;
     room->source.roomNumber = number;
-    EXPECT_EQ(LoadRoomFromRom(*room, view, *path_, reporter, status), 1) << number;
+    EXPECT_EQ(LoadRoomFromRom(*room, *path_, reporter, status), 1) << number;
     return room;
   }
   static std::string* path_;

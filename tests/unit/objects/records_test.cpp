@@ -1,6 +1,11 @@
-// Object records: list extents and counting, insertion and removal, and the edit rules.
+// Object records: their byte layout, list extents and counting, insertion and removal, and the
+// edit rules.
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "objects/edit_rules.h"
 #include "objects/object_lists.h"
@@ -14,6 +19,87 @@ using test::Entrance;
 using test::TestRoom;
 
 int Field(const RoomData& room, int field) { return ReadWord(room, static_cast<uint32_t>(field)); }
+
+// Bytes 1, 2, 3, ... at a record's header index: every member reads the little-endian value at
+// its documented offset, and writing the record elsewhere gives the same bytes back.
+TEST(Records, FieldsReadAndWriteTheirOwnBytes) {
+  RoomData room;
+  room.header.Create();
+  constexpr int kAt = 0x100, kCopy = 0x200;
+  for (int i = 0; i < 16; ++i) room.header.WriteByte(kAt + i, static_cast<uint8_t>(i + 1));
+  auto word = [](int offset) { return static_cast<uint16_t>((offset + 1) | (offset + 2) << 8); };
+  auto same = [&](int size) {
+    for (int i = 0; i < size; ++i)
+      if (room.header.ReadByte(kAt + i) != room.header.ReadByte(kCopy + i)) return false;
+    return true;
+  };
+
+  const EntranceRecord e = EntranceRecord::Read(room, kAt);
+  EXPECT_EQ(e.screenStartX, word(0));
+  EXPECT_EQ(e.screenStartY, word(2));
+  EXPECT_EQ(e.characterStartX, word(4));
+  EXPECT_EQ(e.characterStartY, word(6));
+  EXPECT_EQ(e.scrollMinX, word(8));
+  EXPECT_EQ(e.scrollMaxX, word(10));
+  EXPECT_EQ(e.scrollMinY, word(12));
+  EXPECT_EQ(e.scrollMaxY, word(14));
+  e.Write(room, kCopy);
+  EXPECT_TRUE(same(16));
+
+  const ExitRecord x = ExitRecord::Read(room, kAt);
+  EXPECT_EQ(x.x, word(0));
+  EXPECT_EQ(x.y, word(2));
+  EXPECT_EQ(x.width, 5);
+  EXPECT_EQ(x.height, 6);
+  EXPECT_EQ(x.destinationRoom, word(6));
+  EXPECT_EQ(x.destinationEntrance, 9);
+  EXPECT_EQ(x.direction, 10);
+  x.Write(room, kCopy);
+  EXPECT_TRUE(same(10));
+
+  const EventRecord v = EventRecord::Read(room, kAt);
+  EXPECT_EQ(v.x, word(0));
+  EXPECT_EQ(v.width, 5);
+  EXPECT_EQ(v.height, 6);
+  EXPECT_EQ(v.okToRun, word(6));
+  EXPECT_EQ(v.eventId, word(8));
+  const AreaRecord a = AreaRecord::Read(room, kAt);
+  EXPECT_EQ(a.Box(), v.Box());
+  EXPECT_EQ(a.Box(), x.Box());
+  v.Write(room, kCopy);
+  EXPECT_TRUE(same(10));
+
+  const ChestRecord c = ChestRecord::Read(room, kAt);
+  EXPECT_EQ(c.visibility, word(0));
+  EXPECT_EQ(c.uniqueId, word(2));
+  EXPECT_EQ(c.x, word(4));
+  EXPECT_EQ(c.y, word(6));
+  EXPECT_EQ(c.textIndex, word(8));
+  EXPECT_EQ(c.textIndex2, word(10));
+  c.Write(room, kCopy);
+  EXPECT_TRUE(same(12));
+}
+
+// What the dialogs and the objects document take from the tables: each control once, each
+// plain key once and each pair key twice (x then y).
+template <typename Record>
+void ExpectDistinctControlsAndKeys() {
+  std::map<int, int> controls;
+  std::map<std::string, std::vector<int>> keys;
+  for (const RecordField<Record>& f : FieldsOf<Record>()) {
+    if (f.control) EXPECT_EQ(++controls[f.control], 1) << f.member;
+    keys[f.jsonKey].push_back(f.jsonPair);
+  }
+  for (const auto& [key, pairs] : keys)
+    EXPECT_TRUE(pairs == std::vector<int>{-1} || pairs == (std::vector<int>{0, 1})) << key;
+}
+
+TEST(Records, TablesNameEachControlAndKeyOnce) {
+  ExpectDistinctControlsAndKeys<EntranceRecord>();
+  ExpectDistinctControlsAndKeys<ExitRecord>();
+  ExpectDistinctControlsAndKeys<EventRecord>();
+  ExpectDistinctControlsAndKeys<ChestRecord>();
+}
 
 TEST(Rules, Round16AndSnap16) {
   struct Case {

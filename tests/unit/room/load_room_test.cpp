@@ -1,4 +1,5 @@
 #include "room/load_room.h"
+#include "render/view_state.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +84,13 @@ struct RoomRom {
 
 struct Load {
   RoomData room;
-  ViewState view;
   RecordingReporter reporter;
   RecordingStatus status;
   int result = -100;
   explicit Load(uint32_t roomNumber = kRoom) { room.source.roomNumber = roomNumber; }
   int Run(const std::string& path) {
     UnloadRoom(room);
-    return result = LoadRoomFromRom(room, view, path, reporter, status);
+    return result = LoadRoomFromRom(room, path, reporter, status);
   }
 };
 
@@ -158,9 +158,12 @@ TEST_F(LoadRoomTest, LoadsEveryStructureAndConvertsIt) {
   EXPECT_EQ(l.room.RenderColours[16], 0u);
   EXPECT_EQ(l.room.RowColours[1], 0x0000F8u) << "row 1 is the row shown first";
 
-  // First entrance's scroll limits at block (56, 50): a 13-block view stops at column 51.
-  EXPECT_EQ(l.view.ScrollX, 51);
-  EXPECT_EQ(l.view.ScrollY, 50);
+  // First entrance's scroll limits at block (56, 50): a 13-block view opened there stops at
+  // column 51.
+  ViewState view;
+  PositionViewOnFirstEntrance(l.room, view);
+  EXPECT_EQ(view.ScrollX, 51);
+  EXPECT_EQ(view.ScrollY, 50);
 }
 
 TEST_F(LoadRoomTest, UnopenableImageIsReportedWithItsPath) {

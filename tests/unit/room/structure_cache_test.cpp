@@ -20,12 +20,11 @@ TEST(StructureCache, LoadsThroughTheCacheEqualLoadsWithout) {
     SCOPED_TRACE(number);
     auto plain = std::make_unique<RoomData>();
     auto cached = std::make_unique<RoomData>();
-    ViewState v1, v2;
     RecordingReporter r1, r2;
     NullStatus status;
     plain->source.roomNumber = cached->source.roomNumber = number;
-    ASSERT_EQ(LoadRoomFromImage(*plain, v1, rom, r1, status), 1);
-    ASSERT_EQ(LoadRoomFromImage(*cached, v2, rom, r2, status, &cache), 1);
+    ASSERT_EQ(LoadRoomFromImage(*plain, rom, r1, status), 1);
+    ASSERT_EQ(LoadRoomFromImage(*cached, rom, r2, status, &cache), 1);
     for (auto m : {&RoomData::gfx, &RoomData::map16, &RoomData::map32, &RoomData::map, &RoomData::background,
                    &RoomData::mapDir, &RoomData::palette, &RoomData::header}) {
       EXPECT_EQ((*plain.*m).length, (*cached.*m).length);

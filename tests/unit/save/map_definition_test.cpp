@@ -7,6 +7,7 @@
 #include <set>
 
 #include "room/error_codes.h"
+#include "objects/object_lists.h"
 #include "save_fixture.h"
 
 #if defined(__unix__)
@@ -68,7 +69,7 @@ class MapDefinitionTest : public testing::Test {
   }
   int Open(RoomData& into) {
     MapDefinition opened;
-    int r = OpenMapDefinition(into, view, opened, defPath, reporter, status);
+    int r = OpenMapDefinition(into, opened, defPath, reporter, status);
     lastOpened = opened;
     return r;
   }
@@ -87,7 +88,6 @@ class MapDefinitionTest : public testing::Test {
   std::string defPath;
   RoomData room;
   MapDefinition def, lastOpened;
-  ViewState view;
   RecordingReporter reporter;
   RecordingStatus status;
 };
@@ -144,10 +144,9 @@ TEST_F(MapDefinitionTest, OpensWhatWasSaved) {
     EXPECT_EQ(loaded.header.bytes, room.header.bytes);
     EXPECT_EQ(loaded.map32.length, 0x40);
     EXPECT_EQ(loaded.map32.bytes, room.map32.bytes);
-    // Converted for display and the view put on the first entrance (scroll limits at 64, 96).
+    // Converted for display, and opening on the first entrance (scroll limits at 64, 96).
     EXPECT_EQ(loaded.TilePixels.size(), 0x10000u);
-    EXPECT_EQ(view.ScrollX, 2);
-    EXPECT_EQ(view.ScrollY, 3);
+    EXPECT_EQ(FirstEntranceOrigin(loaded), (RoomPoint{64, 96}));
     ASSERT_EQ(status.entries.size(), 2u);
     EXPECT_EQ(status.entries[0].part, 0);
     EXPECT_EQ(status.entries[0].text, "Loading " + defPath + "...");
@@ -232,7 +231,7 @@ TEST_F(MapDefinitionTest, ReadingRules) {
     MapDefinition opened;
     opened.names.fill("old");
     reporter.boxes.clear();
-    OpenMapDefinition(into, view, opened, defPath, reporter, status);
+    OpenMapDefinition(into, opened, defPath, reporter, status);
     c.check(into.source, opened.names);
     ASSERT_EQ(reporter.boxes.size(), 1u);  // no structure file lies beside the text
     if (!c.report.empty()) {
@@ -260,7 +259,7 @@ TEST_F(MapDefinitionTest, NamesThatLeaveTheFolderAreRefused) {
     reporter.boxes.clear();
     RoomData loaded;
     MapDefinition opened;
-    EXPECT_EQ(OpenMapDefinition(loaded, view, opened, inner, reporter, status), 0);
+    EXPECT_EQ(OpenMapDefinition(loaded, opened, inner, reporter, status), 0);
     ExpectOneBox("Couldn't open file: ", bad);
     for (const DataBlock* b : {&loaded.header, &loaded.gfx, &loaded.map}) EXPECT_FALSE(b->present());
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/compact_map32.h"
+#include "objects/object_lists.h"
 #include "room/load_room.h"
 #include "room/map_definition.h"
 #include "room/save_rom.h"
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 
 struct Loaded {
   std::unique_ptr<RoomData> room = std::make_unique<RoomData>();
-  ViewState view;
 };
 
 Loaded Load(const std::string& rom, uint32_t number, bool compact) {
@@ -24,7 +24,7 @@ Loaded Load(const std::string& rom, uint32_t number, bool compact) {
   RecordingReporter r;
   NullStatus s;
   l.room->source.roomNumber = number;
-  EXPECT_EQ(LoadRoomFromRom(*l.room, l.view, rom, r, s), 1) << number;
+  EXPECT_EQ(LoadRoomFromRom(*l.room, rom, r, s), 1) << number;
   EXPECT_TRUE(r.boxes.empty()) << (r.boxes.empty() ? "" : r.boxes[0].caption + r.boxes[0].text);
   if (compact) CompactMap32(*l.room);
   return l;
@@ -72,7 +72,7 @@ TEST(RoundTrip, MapDefinitionBackIntoTheRom) {
   // "Open from Map..." and "Save to ROM..." into the copy.
   Loaded opened;
   MapDefinition openedDef;
-  ASSERT_EQ(OpenMapDefinition(*opened.room, opened.view, openedDef, dir / "maps/room0.vnm", reporter, status), 1);
+  ASSERT_EQ(OpenMapDefinition(*opened.room, openedDef, dir / "maps/room0.vnm", reporter, status), 1);
   SaveOptions options;
   std::vector<SavedStructure> placed;
   ASSERT_EQ(SaveRoomToRom(*opened.room, options, copy, reporter, status, &placed), SaveResult::Saved);
@@ -85,7 +85,7 @@ TEST(RoundTrip, MapDefinitionBackIntoTheRom) {
   EXPECT_EQ(again.room->source.map32Address, blockAt + test::kHeaderUsed);
   EXPECT_EQ(again.room->source.paletteAddress, 0x88000u);
   ExpectSameContent(*opened.room, *again.room);
-  EXPECT_EQ(opened.view.ScrollX, before[0].view.ScrollX);
+  EXPECT_EQ(FirstEntranceOrigin(*opened.room), FirstEntranceOrigin(*before[0].room));
   for (uint32_t entry : {test::kSpriteEntry, test::kUnknown2Entry}) {
     uint32_t sub = DirectToFileOffset(again.room->header.ReadWord(entry + 2), blockAt);
     EXPECT_EQ(sub - blockAt, entry == test::kSpriteEntry ? test::kSpriteSubList : test::kUnknown2SubList);

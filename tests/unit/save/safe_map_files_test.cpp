@@ -68,11 +68,10 @@ class SafeMapFilesTest : public testing::Test {
   // Opens the definition and tells whether it holds exactly `want`'s structures.
   bool OpensAs(RoomData& want, const std::string& path) {
     RoomData loaded;
-    ViewState view;
     MapDefinition def;
     RecordingReporter quiet;
     RecordingStatus status;
-    if (OpenMapDefinition(loaded, view, def, path, quiet, status) != 1) return false;
+    if (OpenMapDefinition(loaded, def, path, quiet, status) != 1) return false;
     std::vector<DataBlock*> a = Blocks(loaded), b = Blocks(want);
     for (size_t i = 0; i < a.size(); ++i) {
       size_t n = static_cast<size_t>(a[i]->length);
@@ -195,10 +194,9 @@ TEST_F(SafeMapFilesTest, LinksOutOfTheFolderAreNeverWrittenOrRead) {
 
   reporter.boxes.clear();
   RoomData loaded;
-  ViewState view;
   MapDefinition def;
   RecordingStatus status;
-  EXPECT_EQ(OpenMapDefinition(loaded, view, def, defPath, reporter, status), 0);
+  EXPECT_EQ(OpenMapDefinition(loaded, def, defPath, reporter, status), 0);
   ExpectOneBox("Couldn't open file: ", gfx);
   EXPECT_FALSE(loaded.gfx.present());
 
@@ -234,14 +232,13 @@ TEST_F(SafeMapFilesTest, FifosAndDevicesAreRefusedAtOnce) {
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   RecordingStatus status;
-  ViewState view;
   for (const std::string& path : {fifo, std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     const std::string text = path + " (not a regular file)";
     // The ROM, to load from and to save into.
     RoomData room;
     reporter.boxes.clear();
-    EXPECT_EQ(LoadRoomFromRom(room, view, path, reporter, status), 0);
+    EXPECT_EQ(LoadRoomFromRom(room, path, reporter, status), 0);
     ExpectOneBox("Couldn't open file: ", text);
     reporter.boxes.clear();
     SaveOptions options;
@@ -250,7 +247,7 @@ TEST_F(SafeMapFilesTest, FifosAndDevicesAreRefusedAtOnce) {
     // The definition, to open and to save as.
     reporter.boxes.clear();
     MapDefinition def;
-    EXPECT_EQ(OpenMapDefinition(room, view, def, path, reporter, status), 0);
+    EXPECT_EQ(OpenMapDefinition(room, def, path, reporter, status), 0);
     ExpectOneBox("Couldn't open file: ", text);
     if (path == fifo) {
       reporter.boxes.clear();
@@ -275,7 +272,7 @@ TEST_F(SafeMapFilesTest, FifosAndDevicesAreRefusedAtOnce) {
   reporter.boxes.clear();
   RoomData room;
   MapDefinition def;
-  EXPECT_EQ(OpenMapDefinition(room, view, def, defPath, reporter, status), 0);
+  EXPECT_EQ(OpenMapDefinition(room, def, defPath, reporter, status), 0);
   ExpectOneBox("Couldn't open file: ", "PALETx20.bin (not a regular file)");
   reporter.boxes.clear();
   EXPECT_EQ(SaveAs(newer, defPath), 0);

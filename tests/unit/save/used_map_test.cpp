@@ -170,10 +170,9 @@ struct Loaded {
   std::vector<ShownBox> boxes;
   Loaded(const std::string& path, uint32_t number) {
     room.source.roomNumber = number;
-    ViewState view;
     RecordingReporter reporter;
     NullStatus status;
-    result = LoadRoomFromRom(room, view, path, reporter, status);
+    result = LoadRoomFromRom(room, path, reporter, status);
     boxes = reporter.boxes;
   }
 };

@@ -17,7 +17,7 @@
 #include "demo/demo_rom.h"
 #include "editing/room_document.h"
 #include "room/reporter.h"
-#include "room/view_state.h"
+#include "render/view_state.h"
 
 namespace varnel::testing {
 

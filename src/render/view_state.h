@@ -1,11 +1,12 @@
 #pragma once
-// The map view's state and the view settings: plain state that the loader, the renderer,
-// the overlays and the mouse editing read and change.
+// The map view's state and the view settings: plain state that the renderer, the overlays and
+// the mouse editing read, and the windows and the document's open change.
 
 #include <algorithm>
 #include <cstdint>
 
 #include "geometry/geometry.h"
+#include "objects/object_lists.h"
 #include "room/room_data.h"
 
 namespace varnel {
@@ -67,6 +68,10 @@ struct ViewState {
   TileUsage tileUsage;
 };
 
+// A client position of the map view as the mouse rules take it: each coordinate as an unsigned
+// 16-bit value (a position left of or above the view is far right or below), in view pixels.
+inline ViewPoint ClientPoint(int x, int y) { return {x & 0xFFFF, y & 0xFFFF}; }
+
 // The one pair of conversions between view pixels and room pixels.
 inline RoomPoint ViewToRoom(const ViewState& view, ViewPoint p) {
   return {p.x + kBlockPixels * view.ScrollX, p.y + kBlockPixels * view.ScrollY};
@@ -85,6 +90,19 @@ inline bool ClampScrollToRoom(ViewState& view) {
   view.ScrollX = x;
   view.ScrollY = y;
   return changed;
+}
+
+// Puts the view origin (ScrollX, ScrollY, in blocks) on the block of `origin` (room pixels), kept
+// so that the view's blocks stay inside the room, with no pan.
+inline void PlaceViewAt(ViewState& view, RoomPoint origin) {
+  view.ScrollX = origin.x / kBlockPixels;
+  view.ScrollY = origin.y / kBlockPixels;
+  view.PanX = view.PanY = 0;
+  ClampScrollToRoom(view);
+}
+// The view as a room opens: on the first entrance's scroll limit minimum, (0, 0) without entrances.
+inline void PositionViewOnFirstEntrance(const RoomData& room, ViewState& view) {
+  PlaceViewAt(view, FirstEntranceOrigin(room));
 }
 
 }  // namespace varnel
