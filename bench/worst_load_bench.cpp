@@ -212,11 +212,10 @@ void Load(benchmark::State& state, const std::string& path) {
 // The object lists of room 0 of an image, loaded once.
 void Objects(benchmark::State& state, const std::string& path) {
   RoomData room;
-  ViewState view;
   NullStatus status;
   RecordingReporter reporter;
   room.source.roomNumber = 0;
-  LoadRoomFromRom(room, view, path, reporter, status);
+  LoadRoomFromRom(room, path, reporter, status);
   size_t bytes = 0;
   for (auto _ : state) {
     RoomObjects objects = ReadRoomObjects(room);
