@@ -35,11 +35,10 @@ const std::array<RoomData, kRooms>& Rooms() {
     RomImage rom;
     rom.OpenFromBytes(demo::BuildDemoRom());
     for (uint32_t r = 0; r < kRooms; ++r) {
-      ViewState view;
       RecordingReporter reporter;
       NullStatus status;
       t[r].source.roomNumber = r;
-      if (LoadRoomFromImage(t[r], view, rom, reporter, status) != 1) std::abort();
+      if (LoadRoomFromImage(t[r], rom, reporter, status) != 1) std::abort();
     }
     return t;
   }();
