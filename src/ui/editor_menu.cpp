@@ -40,7 +40,7 @@ struct SubmenuSpec {
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
 // so those actions carry no shortcuts (that would fire twice). The View and Add New items come
-// from the registries of view items and object kinds, in their order.
+// from the registry: its View items in menu order, its kinds in their order.
 std::vector<PopupSpec> Popups(const Registry& registry, std::vector<std::string>& addTexts) {
   std::vector<ItemSpec> view, add;
   const ViewSettings initial;

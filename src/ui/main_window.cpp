@@ -689,7 +689,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     PostCommand(CMD_VIEW_TILE_USAGE);  // a key no other command uses
     return;
   }
-  // The keys of the view items are those their menu texts name.
+  // The keys of the View items are those their menu texts name.
   for (const ViewItem* item : shared_.registry.ViewMenu())
     if (EditorMenu::KeyOf(item->menuText) == key) {
       PostCommand(item->command);
