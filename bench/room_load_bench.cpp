@@ -1,6 +1,6 @@
 // A whole room load from the sample ROM: the image read, six decodes, the palette, conversions
 // and the Map_32 compaction, as the editor's open command runs them; and the map of what the
-// image uses, built before every save.
+// image uses, built before every save; and the world of the image.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "room/load_room.h"
 #include "room/reporter.h"
 #include "room/used_map.h"
+#include "world/world.h"
 
 namespace {
 
@@ -115,6 +116,27 @@ void BM_UsedMap(benchmark::State& state) {
   state.counters["ranges"] = static_cast<double>(ranges);
 }
 BENCHMARK(BM_UsedMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The world of the whole image on one core: every room's loads, entrances and exits, each
+// stream decoded once (arg 0: the sample ROM; arg 1: every room with streams of its own).
+void BM_World(benchmark::State& state) {
+  varnel::RomImage rom;
+  if (state.range(0) == 0) {
+    if (rom.OpenImage(SampleRomPath()) != varnel::ImageCheck::Ok) state.SkipWithError("open failed");
+  } else {
+    rom.OpenFromBytes(DistinctRoomsImage());
+  }
+  size_t exits = 0;
+  for (auto _ : state) {
+    varnel::StructureCache cache;
+    varnel::World world = varnel::ScanWorld(rom, &cache);
+    exits = 0;
+    for (const varnel::WorldRoom& r : world.rooms) exits += r.exits.size();
+    benchmark::DoNotOptimize(world.rooms.data());
+  }
+  state.counters["exits"] = static_cast<double>(exits);
+}
+BENCHMARK(BM_World)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

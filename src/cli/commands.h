@@ -14,6 +14,7 @@ void AddObjectsCommands(CLI::App& app);  // objects export, objects import
 void AddImportCommand(CLI::App& app);    // import of a Tiled map
 void AddGraphicsCommands(CLI::App& app); // graphics export/import, palette export/import
 void AddPatchCommands(CLI::App& app);    // patch create, apply, info
+void AddWorldCommand(CLI::App& app);
 // --man-page, --bash-completion, --zsh-completion and --fish-completion (hidden), from the
 // commands added before: call it last.
 void AddSelfDocFlags(CLI::App& app);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   varnel::cli::AddImportCommand(app);
   varnel::cli::AddGraphicsCommands(app);
   varnel::cli::AddPatchCommands(app);
+  varnel::cli::AddWorldCommand(app);
   varnel::cli::AddSelfDocFlags(app);
   try {
     app.parse(argc, argv);

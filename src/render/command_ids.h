@@ -52,6 +52,11 @@ enum CommandId : int {
   // Tiled maps, both ways.
   CMD_EXPORT_TILED = 9130,
   CMD_IMPORT_TILED = 9131,
+  // The world: the room browser, the world window, Back and Forward through the rooms visited.
+  CMD_VIEW_ROOMS = 9140,
+  CMD_VIEW_WORLD = 9141,
+  CMD_GO_BACK = 9142,
+  CMD_GO_FORWARD = 9143,
   CMD_REDRAW = 8000,        // render the whole view and present it now
   CMD_REDRAW_LATER = 8001,  // post CMD_REDRAW to oneself
 };

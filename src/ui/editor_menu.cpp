@@ -96,7 +96,11 @@ const SubmenuSpec kSubmenus[] = {
       {"300%", CMD_ZOOM_STEP_FIRST + 4, kEnabled, true},
       {"400%", CMD_ZOOM_STEP_FIRST + 5, kEnabled, true}},
      {{"Tile &Usage\tU", CMD_VIEW_TILE_USAGE, kEnabled, true},
-      {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true}}},
+      {"Tile &Palette", CMD_VIEW_TILE_PALETTE, kEnabled, true},
+      {"&Rooms", CMD_VIEW_ROOMS, kEnabled, true},
+      {"&World...", CMD_VIEW_WORLD, kEnabled, false},
+      {"&Back", CMD_GO_BACK, kGrayed, false},
+      {"&Forward", CMD_GO_FORWARD, kGrayed, false}}},
 };
 
 // The platform's usual keys for the file commands and undo, shown beside the items' texts. None
@@ -116,6 +120,8 @@ const ItemShortcut kShortcuts[] = {
     {CMD_EXIT, {Qt::CTRL | Qt::Key_Q}},
     {CMD_UNDO, {Qt::CTRL | Qt::Key_Z}},
     {CMD_REDO, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}},
+    {CMD_GO_BACK, {Qt::ALT | Qt::Key_Left}},
+    {CMD_GO_FORWARD, {Qt::ALT | Qt::Key_Right}},
 };
 }  // namespace
 

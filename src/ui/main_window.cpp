@@ -103,6 +103,7 @@ MainWindow::MainWindow(Registry registry) : defaultReporter_(this) {
       slot.window->installEventFilter(this);
     }
   documentListener_ = shared_.document.AddListener([this](const DocumentChange& c) { DocumentChanged(c); });
+  SetUpWorld();
   resize(400, 400);
   RestoreWindowGeometry();
 }
@@ -111,6 +112,7 @@ MainWindow::~MainWindow() {
   shared_.document.RemoveListener(documentListener_);
   // The dock hides as its parent goes, after the menu it would check is gone.
   disconnect(paletteDock_, nullptr, this, nullptr);
+  disconnect(roomsDock_, nullptr, this, nullptr);
   // The editors go first, while everything they may reach through the hooks still exists.
   for (EditorSlot& slot : slots_) {
     if (!slot.window) continue;
@@ -120,6 +122,7 @@ MainWindow::~MainWindow() {
   }
   editors_ = {};
   view_->SetMouse(nullptr);
+  delete worldWindow_;  // before the world it shows
 }
 
 MainWindow::EditorSlot* MainWindow::SlotOf(int commandId) {
@@ -251,6 +254,7 @@ void MainWindow::HandleCommand(int id) {
         CheckZoomItems();  // the chosen item flipped its own mark, even when the zoom stayed
         return;
       }
+      if (WorldCommand(id)) return;
       if (shared_.registry.FindAddCommand(id)) {
         if (shared_.room.RoomLoaded) mouse_->AddNew(id);
         return;
@@ -387,9 +391,13 @@ void MainWindow::EndMouseEditing() {
 bool MainWindow::OpenRom(const std::string& romPath, uint32_t roomNumber) {
   EndMouseEditing();
   if (!ConfirmDiscard()) return false;
+  BeforeRoomChange();
   shared_.currentFileName = romPath;
-  AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
-            {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber});
+  if (AfterLoad(shared_.document.OpenFromRom(shared_.view, romPath, roomNumber, reporter(), *status_),
+                {RecentEntry::Kind::Rom, QFile::decodeName(romPath.c_str()), roomNumber}))
+    RoomOpenedFromRom(romPath, roomNumber);
+  else
+    LeftHistoryEntry();
   return true;
 }
 
@@ -404,9 +412,11 @@ void MainWindow::OpenFromMap() {
 bool MainWindow::OpenMap(const std::string& definitionPath) {
   EndMouseEditing();
   if (!ConfirmDiscard()) return false;
+  BeforeRoomChange();
   shared_.currentFileName = definitionPath;
   AfterLoad(shared_.document.OpenFromMap(shared_.view, shared_.mapDefinition, definitionPath, reporter(), *status_),
             {RecentEntry::Kind::MapDefinition, QFile::decodeName(definitionPath.c_str()), 0});
+  LeftHistoryEntry();  // Back now returns to the last room of a ROM
   return true;
 }
 
@@ -497,6 +507,7 @@ bool MainWindow::SaveIntoImage(const std::string& romPath, bool ask) {
   if (saved) {
     SetSavedImageAddresses(settingsKey, {options.insertAddress, options.continueAddress});
     saveTarget_ = SaveTarget::Rom;
+    ImageSaved();
   }
   return saved;
 }
@@ -719,6 +730,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveWindowGeometry(this);
+  SaveDockPlaces();
   for (EditorSlot& slot : slots_)
     if (slot.window) {
       if (slot.window->isVisible()) SaveWindowGeometry(slot.window);

@@ -15,6 +15,9 @@
 #include "ui/save_feedback.h"
 #include "ui/status_line.h"
 #include "ui/tile_editors.h"
+#include "ui/world_state.h"
+#include "ui/world_window.h"
+#include "world/room_history.h"
 
 class QAction;
 class QDockWidget;
@@ -23,6 +26,7 @@ class QMainWindow;
 namespace varnel::ui {
 
 class MapMouse;
+class RoomBrowser;
 class TilePalette;
 
 class MainWindow final : public CommandWindow, public MapViewHooks {
@@ -88,6 +92,22 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   // The flag of an editor, by its command id (CMD_EDITOR_8X8, CMD_EDITOR_16X16, CMD_EDITOR_BACK).
   bool editorShown(int commandId) const;
 
+  // The world of the image (main_window_world.cpp): the "Rooms" panel, exit following, Back and
+  // Forward, the world window (null until View > World... opened it).
+  WorldState& worldState() const { return *world_; }
+  RoomBrowser* roomBrowser() const { return browser_; }
+  QDockWidget* roomsDock() const { return roomsDock_; }
+  WorldWindow* worldWindow() const { return worldWindow_; }
+  const RoomHistory& history() const { return history_; }
+  // Follows exit `index` of the open room (Ctrl+click, the exit dialog's "Go to Room"): opens its
+  // room, through the unsaved-changes question, with the view on its entrance's screen start
+  // and the character starts shown. A broken exit says why in the status bar and opens nothing.
+  void FollowExit(int index);
+  // Opens a room of the world's image as the browser and the world window do (through the
+  // unsaved-changes question); with an entrance, the view goes to its screen start. True when
+  // the room is open.
+  bool GoToRoom(uint32_t room, int entrance = -1);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -150,6 +170,23 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void SaveWindowGeometry(QWidget* window);
   // Ends a drag and the mouse capture before the room they work on is released.
   void EndMouseEditing();
+  // The world (main_window_world.cpp).
+  void SetUpWorld();
+  bool WorldCommand(int id);  // CMD_VIEW_ROOMS, CMD_VIEW_WORLD, CMD_GO_BACK, CMD_GO_FORWARD
+  void BeforeRoomChange();    // keeps the view of the room being left, for Back
+  void RoomOpenedFromRom(const std::string& romPath, uint32_t room);
+  void ImageSaved();
+  bool FollowExitAt(QPoint viewPoint);
+  void GoInHistory(int delta);
+  // The open room is the history's current entry (a map definition opened since is not, even of
+  // the same room; a room saved to a map definition still is).
+  bool OnHistoryEntry() const;
+  // Another document than a room of the history is open now (a map definition, a failed load).
+  void LeftHistoryEntry();
+  // The history step Back (-1) or Forward (+1) takes from the open room.
+  int HistoryStep(int delta) const;
+  void UpdateHistoryItems();
+  void SaveDockPlaces();
 
   EditorShared shared_;
   MessageBoxReporter defaultReporter_;
@@ -170,6 +207,14 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   TileEditorWindows editors_;
   EditorSlot slots_[3];
   int documentListener_ = 0;
+  // The world.
+  std::unique_ptr<WorldState> world_;
+  RoomBrowser* browser_ = nullptr;
+  QDockWidget* roomsDock_ = nullptr;
+  QPointer<WorldWindow> worldWindow_;
+  RoomHistory history_;
+  bool steppingInHistory_ = false;
+  bool onHistoryEntry_ = false;
 };
 
 }  // namespace varnel::ui

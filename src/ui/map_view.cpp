@@ -403,6 +403,8 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint p = ViewPointAt(event->position());
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && ctrlClick_ && ctrlClick_(p))
+    return;
   if (!mouse_) return;
   if (event->button() == Qt::LeftButton) {
     mouse_->LeftDown(p.x(), p.y());

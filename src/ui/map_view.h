@@ -55,6 +55,8 @@ class MapView : public QWidget {
   void SetMouse(MapMouse* mouse) { mouse_ = mouse; }
   // Runs after every left press has been handled (a press may pick a new 16x16 tile).
   void SetAfterLeftPress(std::function<void()> after) { afterLeftPress_ = std::move(after); }
+  // A left press with Ctrl held goes here first (view pixels); true when it was taken.
+  void SetCtrlClick(std::function<bool(QPoint viewPoint)> handler) { ctrlClick_ = std::move(handler); }
 
   // The picture at ViewWidth x ViewHeight; false when it could not be made.
   bool CreateViewPicture();
@@ -154,6 +156,7 @@ class MapView : public QWidget {
   bool reportPending_ = false;
   std::function<QImage(int, int)> allocate_;
   std::function<void()> afterLeftPress_;
+  std::function<bool(QPoint)> ctrlClick_;
   std::function<void()> afterZoom_;
   int zoom_ = kZoomOneToOne;
   int clientWidth_ = 0, clientHeight_ = 0;  // widget pixels, from the last resize

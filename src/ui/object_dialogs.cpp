@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,15 @@
 #include "ui/tile_dialog_units.h"
 
 namespace varnel::ui {
+
+namespace {
+std::function<void(int)>& GoToRoomHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetGoToRoomHandler(std::function<void(int)> handler) { GoToRoomHandler() = std::move(handler); }
 
 ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index, const Registry& registry)
     : QDialog(owner), room_(room), row_(registry.Find(kind)), kind_(kind), index_(index) {
@@ -41,6 +51,21 @@ ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int 
     if (visible_) visible_->setChecked(!texts[checkId_].empty());
   }
   AddButtons(layout.deleteId, layout.buttonsY);
+  if (kind == ObjectKind::Exit && GoToRoomHandler()) {
+    // Follows the exit as its fields now read: they are applied as OK applies them first.
+    auto* go = new QPushButton("Go to Room", this);
+    go->setObjectName("buttonGoToRoom");
+    go->setGeometry(DialogUnits(220, layout.buttonsY, 60, 14));
+    go->setAutoDefault(false);
+    setFixedWidth(std::max(width(), go->geometry().right() + DialogUnits(8, 0, 0, 0).x()));
+    connect(go, &QPushButton::clicked, this, [this] {
+      const int index = index_;
+      std::function<void(int)> follow = GoToRoomHandler();
+      Ok();
+      // After the caller has committed the dialog's step.
+      QMetaObject::invokeMethod(qApp, [follow, index] { follow(index); }, Qt::QueuedConnection);
+    });
+  }
 }
 QLineEdit* ObjectDialog::AddField(int id, const char* label, int labelId, int x, int y, int w, int h) {
   auto* edit = new QLineEdit(this);

@@ -58,6 +58,10 @@ class ObjectDialog : public QDialog {
   int checkId_ = 0;
 };
 
+// What the exit dialog's "Go to Room" button does after the dialog has ended as OK does: follow
+// exit `index` of the open room. The button is there only while a handler is set.
+void SetGoToRoomHandler(std::function<void(int exitIndex)> handler);
+
 // Runs the kind's dialog modally on record `index`; 2 without showing anything when the record
 // does not exist.
 int RunObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index,

@@ -47,7 +47,7 @@ expect() {
   got="$("${shell}_offers" "$@" | sort)"
   [ "$got" = "$(printf '%s\n' "${want[@]}" | sort)" ] || fail "$shell, $what: offered '$(echo $got)' for '$*'"
 }
-commands=(info decompress compress demo-rom export import save-map insert objects graphics palette patch)
+commands=(info decompress compress demo-rom export import save-map insert objects graphics palette patch world)
 jobs=($(seq 1 "$(nproc)" | grep '^1'))
 for shell in bash zsh fish; do
   if [ "$shell" != bash ]; then

@@ -56,6 +56,7 @@ map32=$("$VARNEL" info s.smc --room 5 --json | python3 -c 'import json, sys; pri
 printf '\x15\x00\x01\xF7\xF8\x02\x00\xF0\x00' | dd of=bad.smc bs=1 seek="$map32" conv=notrunc status=none
 
 check varnel-info info s.smc --room 3 --json
+check varnel-world world bad.smc -o -
 check varnel-info info bad.smc --room 5 --json
 check varnel-info info bad.smc --room all --json
 check varnel-used info s.smc --used --json

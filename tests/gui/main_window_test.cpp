@@ -84,6 +84,8 @@ const ItemState kAddedItems[] = {
     {CMD_ZOOM_STEP_FIRST + 5, "400%", true, false},
     {CMD_VIEW_TILE_USAGE, "Tile &Usage\tU", true, false}, {CMD_VIEW_TILE_PALETTE, "Tile &Palette", true, false},
     {CMD_EXPORT_TILED, "Export to Tiled...", false, false}, {CMD_IMPORT_TILED, "Import from Tiled...", false, false},
+    {CMD_VIEW_ROOMS, "&Rooms", true, false},               {CMD_VIEW_WORLD, "&World...", true, false},
+    {CMD_GO_BACK, "&Back", false, false},                  {CMD_GO_FORWARD, "&Forward", false, false},
 };
 
 // Items whose state a load changes, with their texts afterwards.
@@ -164,7 +166,8 @@ class MainWindowTest : public QObject {
                                            {CMD_SAVE, "Ctrl+S"},          {CMD_SAVE_ROM, "Ctrl+Alt+S"},
                                            {CMD_SAVE_MAP_AS, "Ctrl+Shift+S"},
                                            {CMD_EXPORT_BITMAP, "Ctrl+E"}, {CMD_EXIT, "Ctrl+Q"},
-                                           {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"}};
+                                           {CMD_UNDO, "Ctrl+Z"},          {CMD_REDO, "Ctrl+Shift+Z"},
+                                           {CMD_GO_BACK, "Alt+Left"},     {CMD_GO_FORWARD, "Alt+Right"}};
     const QList<QAction*> popups = w->findChild<QMenuBar*>()->actions();
     QCOMPARE(popups.size(), 7);
     QStringList titles;
