@@ -12,10 +12,10 @@
 
 #include "objects/object_kinds.h"
 #include "render/render_target.h"
+#include "editing/standard_registry.h"
 #include "render/registry.h"
 #include "room/room_data.h"
 #include "render/view_state.h"
-#include "editing/standard_registry.h"
 
 namespace varnel {
 
@@ -54,13 +54,13 @@ struct ObjectHit {
 // grab offset, scroll group) and true is returned: the caller captures the mouse. False when
 // nothing was hit (or no room is loaded): the click goes to map painting.
 bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at,
-    const Registry& registry = DefaultRegistry());
+               const Registry& registry = DefaultRegistry());
 
 // Mouse move during a drag: proposes the mode's new box, normalises it with the object's rule and
 // writes it when it differs. Returns what to re-render, in order (empty when nothing changed or
 // the record no longer exists).
 std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at,
-    const Registry& registry = DefaultRegistry());
+                                  const Registry& registry = DefaultRegistry());
 
 // The pointer shape of a drag mode (Arrow for None).
 PointerShape DragPointerShape(DragMode mode);
@@ -68,7 +68,7 @@ PointerShape DragPointerShape(DragMode mode);
 // Mouse move without a drag: the shape of the drag a press here would start (the same hit
 // order as the press).
 PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at,
-    const Registry& registry = DefaultRegistry());
+                        const Registry& registry = DefaultRegistry());
 
 // The capture ended (button released, dialog, another application).
 inline void EndDrag(DragState& drag) { drag.dragMode = DragMode::None; }
@@ -76,7 +76,7 @@ inline void EndDrag(DragState& drag) { drag.dragMode = DragMode::None; }
 // Right click: the same hit order, kinds with a dialog only (events, character starts, exits,
 // chests). Screen start and scroll-limit boxes are edited in the entrance's dialog.
 std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at,
-    const Registry& registry = DefaultRegistry());
+                                       const Registry& registry = DefaultRegistry());
 
 // The screen start following a character start that moved from (oldX, oldY), after the new
 // position was stored: only when the old or the new position lies in the entrance's screen start

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "editing/standard_registry.h"
 #include "render/registry.h"

@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 #include "ui/tiled_commands.h"
 
+#include <cassert>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -39,6 +41,7 @@ namespace varnel::ui {
 
 MainWindow::MainWindow(Registry registry) : defaultReporter_(this) {
   shared_.registry = std::move(registry);
+  assert(shared_.registry.Faults().empty());  // every row has what the windows call
   setObjectName("VNRPGEditor");
   setWindowTitle("Varnel RPG Map Editor");
   setWindowIcon(EditorIcon());
