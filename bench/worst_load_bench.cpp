@@ -11,6 +11,14 @@
 //   zeros past the end an image whose room pointer and streams lie past its end: the header
 //                      reads zeros (thousands of entries naming one sub-list) and every stream
 //                      runs through zeros to the limit
+//
+// Beside the loads, what the tool makes of the same headers and of a whole crafted image:
+//
+//   objects of ...     the room's object lists taken out of the loaded header (what `objects
+//                      export` and `info` print): each shared sub-list once
+//   used map           the used-bytes map of a 4 MiB image (what `info --used` and every save
+//                      build) whose 448 rooms each have a header and streams of their own that
+//                      never end (all literals to the end of the image)
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,10 +30,12 @@
 
 #include "demo/demo_rom.h"
 #include "editing/compact_map32.h"
+#include "editing/room_objects.h"
 #include "room/load_room.h"
 #include "room/reporter.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"
+#include "room/used_map.h"
 
 namespace {
 
@@ -127,6 +137,36 @@ std::string WriteImage(const std::string& name, const Bytes& bytes) {
   return path;
 }
 
+// Eight rooms to a bank from bank C2 on: each its own header at the bank's start (its lists end
+// at once) and its own place for streams behind them, in a sea of FF bytes. Its Map, Map_32
+// and Background streams and those of the numbers it names start there and run on as literals
+// to the end of the image.
+Bytes NeverEndingStreams() {
+  Bytes rom(kRomEnd, 0xFF);
+  for (uint32_t r = 0; r < kRoomCount; ++r) {
+    const uint32_t bank = 0x20200 + (r / 8) * kBankSize;
+    const uint32_t header = bank + (r % 8) * 0x20, streams = bank + 0x200 + (r % 8) * 0x1F00;
+    PutPointer(rom, RoomTableEntry(r), header);
+    PutPointer(rom, BackgroundPointerEntry(r), streams);
+    rom[BackgroundSelectorEntry(r)] = 0;
+    PutWord(rom, header + kFieldMapOffset, streams - header);  // both within the header's bank
+    PutWord(rom, header + kFieldMap32Offset, streams + 0x40 - header - kFieldMap32Offset);
+    rom[header + kFieldMap16Number] = static_cast<uint8_t>(r % kMap16Count);
+    rom[header + kFieldGfxNumber] = static_cast<uint8_t>(r % kGfxCount);
+    rom[header + kFieldPaletteNumber] = static_cast<uint8_t>(r % kPaletteCount);
+    for (int field : {kFieldEntrances, kFieldExits, kFieldUnknown1, kFieldSprites, kFieldUnknown2, kFieldSpritePalettes,
+                      kFieldEvents, kFieldChests})
+      PutWord(rom, header + field, static_cast<uint32_t>(kHeaderFixedSize - field));  // FF FF there
+    if (r < kMap16Count) {
+      PutPointer(rom, Map16TableEntry(r), streams);
+      PutPointer(rom, MapDirTableEntry(r), streams + 0x10);
+    }
+    if (r < kGfxCount) PutPointer(rom, GfxTableEntry(r), streams + 0x20);
+    if (r < kPaletteCount) PutPointer(rom, PaletteTableEntry(r), streams + 0x1000);
+  }
+  return rom;
+}
+
 struct Images {
   std::string sample, alternating, distinct, zeros;
   Images() {
@@ -169,15 +209,51 @@ void Load(benchmark::State& state, const std::string& path) {
   }
 }
 
+// The object lists of room 0 of an image, loaded once.
+void Objects(benchmark::State& state, const std::string& path) {
+  RoomData room;
+  NullStatus status;
+  RecordingReporter reporter;
+  room.source.roomNumber = 0;
+  LoadRoomFromRom(room, path, reporter, status);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    RoomObjects objects = ReadRoomObjects(room);
+    bytes = 0;
+    for (const auto* lists : {&objects.sprites, &objects.unknown2})
+      for (const SubList& l : *lists) bytes += l.bytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["subListBytes"] = static_cast<double>(bytes);
+}
+
+void BM_UsedMapNeverEndingStreams(benchmark::State& state) {
+  RomImage rom;
+  rom.OpenFromBytes(NeverEndingStreams());
+  size_t ranges = 0;
+  for (auto _ : state) {
+    UsedMap used = BuildUsedMap(rom);
+    ranges = used.ranges().size();
+    benchmark::DoNotOptimize(ranges);
+  }
+  state.counters["ranges"] = static_cast<double>(ranges);
+}
+
 void BM_LoadSampleRoom(benchmark::State& state) { Load(state, TheImages().sample); }
 void BM_LoadAlternatingLists(benchmark::State& state) { Load(state, TheImages().alternating); }
 void BM_LoadDistinctLists(benchmark::State& state) { Load(state, TheImages().distinct); }
 void BM_LoadZerosPastTheEnd(benchmark::State& state) { Load(state, TheImages().zeros); }
 
+void BM_ObjectsOfAlternatingLists(benchmark::State& state) { Objects(state, TheImages().alternating); }
+void BM_ObjectsOfDistinctLists(benchmark::State& state) { Objects(state, TheImages().distinct); }
+
 BENCHMARK(BM_LoadSampleRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAlternatingLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDistinctLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadZerosPastTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectsOfAlternatingLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectsOfDistinctLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsedMapNeverEndingStreams)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// decode(encode(x)) == x for inputs of 2..0x8000 bytes, with both encoders; the optimal stream
-// is never larger than the greedy one, never falls back to it for a wrong copy, and the decoder
-// takes exactly the stream's bytes. Up to 512 bytes its parse costs the least bits of any (found
+// decode(encode(x)) == x for inputs of 2..0x8000 bytes with the greedy encoder, and up to 0x1000
+// bytes with the optimal one too; the optimal stream is never larger than the greedy one, never
+// falls back to it for a wrong copy, and the decoder takes exactly the stream's bytes. Up to 512 bytes its parse costs the least bits of any (found
 // by a plain search and by weighing every length), or it is the greedy stream, which then rounds
 // to fewer bytes.
 //
@@ -18,6 +18,8 @@
 #include "room/read_structure.h"
 
 namespace {
+
+constexpr int kOptimalUpTo = 0x1000;
 
 std::vector<uint8_t> Shape(const uint8_t* data, size_t size) {
   std::vector<uint8_t> in;
@@ -64,14 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> greedy(0x10000), optimal(0x10000);
   const int n = static_cast<int>(in.size());
   int g = varnel::CompressStructure(*encoder, in.data(), n, greedy.data(), 0x10000);
+  if (g <= 0) std::abort();
+  greedy.resize(static_cast<size_t>(g));
+  Check(in, greedy);
+  // The optimal encoder weighs every parse: several times the greedy one's work, so under the
+  // sanitizers only on inputs up to kOptimalUpTo bytes (its paths are all reached by then).
+  if (n > kOptimalUpTo) return 0;
   int o = varnel::CompressStructureOptimal(*encoder, in.data(), n, optimal.data(), 0x10000);
-  if (g <= 0 || o <= 0 || o > g) std::abort();
+  if (o <= 0 || o > g) std::abort();
   // The optimal encoder checks its copies and falls back to the greedy stream on a mismatch:
   // safe for a save, but a fault of its match finder all the same.
   if (encoder->optimalFallbacks != 0) std::abort();
-  greedy.resize(static_cast<size_t>(g));
   optimal.resize(static_cast<size_t>(o));
-  Check(in, greedy);
   Check(in, optimal);
   if (n <= 512 && varnel::test::StreamBits(optimal) != varnel::test::LeastBits(in) && optimal != greedy) std::abort();
   return 0;

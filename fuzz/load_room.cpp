@@ -1,5 +1,5 @@
 // Fuzzes the whole room load from a ROM image in memory: the part of the sample ROM that holds
-// its tables and rooms (512 KiB, not the whole 4 MiB) with the input written over its pointer
+// its tables and rooms (232 KiB, not the whole 4 MiB) with the input written over its pointer
 // tables, a room header, the room's streams or anywhere else, optionally cut short or grown past
 // the largest image.
 //
@@ -11,11 +11,11 @@
 //   kind 3  at file offset place x 64
 // Flags: bit 0 cuts the image to size modulo its size + 1 bytes; bit 1 grows it by size modulo
 // 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 saves the loaded room
-// into a copy of the image (a scratch file) and loads it back, for one input in 32 of those that
+// into a copy of the image (a scratch file) and loads it back, for one input in 512 of those that
 // ask, chosen by a hash of the whole input (a save builds the used-bytes map of every room and
 // compresses every structure: a hundred times a load's work, so a corpus that drifts towards
-// saving inputs would otherwise spend nearly all its time there); bits 3-5 pick the view size,
-// bits 6-7 which overlays are shown.
+// saving inputs would otherwise spend nearly all its time there); bits 3-4 pick the view size
+// (64 or 96 pixels each way), bits 6-7 which overlays are shown.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
 // shown, a loaded room has all its buffers at their capacities and a view origin inside the
@@ -51,8 +51,13 @@ namespace {
 constexpr uint32_t kTablesBegin = kRoomTable;
 constexpr uint32_t kTablesEnd = BackgroundSelectorEntry(kRoomCount);
 
-// The sample ROM's tables and rooms lie below this offset; the rest is free space.
-constexpr size_t kImageSize = 0x80200;
+// Inputs that ask for a save get one in this many (see the top).
+constexpr uint32_t kSaveOneIn = 512;
+
+// The sample ROM's tables and rooms lie below this offset; the rest is free space. Kept small: a
+// stream a patch sends on without an end runs through the image token by token, and past its
+// end (zeros) at once.
+constexpr size_t kImageSize = 0x3A000;
 
 struct Scratch {
   Bytes base;   // the first kImageSize bytes of the sample ROM
@@ -78,8 +83,13 @@ Scratch& State() {
       whole.OpenFromBytes(t.base);
       Bytes filled(kImageSize, 0xFF);
       const UsedMap used = BuildUsedMap(whole);
-      for (const UsedRange& r : used.ranges())
-        for (uint32_t i = r.begin; i < std::min<uint32_t>(r.end, kImageSize); ++i) filled[i] = t.base[i];
+      for (const UsedRange& r : used.ranges()) {
+        if (r.end > kImageSize) {
+          std::fprintf(stderr, "the sample ROM uses bytes up to 0x%X, past the fuzzed image\n", r.end);
+          std::abort();
+        }
+        for (uint32_t i = r.begin; i < r.end; ++i) filled[i] = t.base[i];
+      }
       std::copy(filled.begin(), filled.end(), t.base.begin());
     }
     t.rest.assign(t.base.begin() + kImageSize, t.base.end());
@@ -215,7 +225,8 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
     }
   }
   ViewState shown = view;
-  shown.ViewWidth = shown.ViewHeight = 64 + 64 * ((flags >> 3) & 7);
+  shown.ViewWidth = 64 + 32 * ((flags >> 3) & 1);  // small: rendering costs per pixel, and every
+  shown.ViewHeight = 64 + 32 * ((flags >> 4) & 1);  // path through it is reached at any size
   shown.ScrollX = std::min(view.ScrollX, kRoomBlocks - shown.ViewWidth / 32);
   shown.ScrollY = std::min(view.ScrollY, kRoomBlocks - shown.ViewHeight / 32);
   bool all = flags & 0x40, some = flags & 0x80;
@@ -259,7 +270,7 @@ std::vector<Bytes> MakeSeeds() {
     seeds.push_back(fuzz::SeedBuilder().U16(room).U8(0).U24(0).bytes);
     // Saved and loaded back: two more bytes (too few for a patch) make the hash pick it.
     Bytes save = fuzz::SeedBuilder().U16(room).U8(4 | 0x40).U24(0).U16(0).bytes;
-    for (uint32_t pad = 0; InputHash(save.data(), save.size()) % 32 != 0; ++pad) {
+    for (uint32_t pad = 0; InputHash(save.data(), save.size()) % kSaveOneIn != 0; ++pad) {
       save[save.size() - 2] = static_cast<uint8_t>(pad);
       save[save.size() - 1] = static_cast<uint8_t>(pad >> 8);
     }
@@ -353,8 +364,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(room.RoomLoaded);
     PositionViewOnFirstEntrance(room, view);  // as the document's open places it
     CheckLoadedRoom(room, view, flags);
-    // A save writes and reads a whole image file: for one input in 32 of those that ask.
-    if ((flags & 4) && InputHash(data, size) % 32 == 0 && headerBoxes == 0 && imageSize == kImageSize)
+    // A save writes and reads a whole image file: for one input in kSaveOneIn of those that ask.
+    if ((flags & 4) && InputHash(data, size) % kSaveOneIn == 0 && headerBoxes == 0 && imageSize == kImageSize)
       SaveAndReload(room, image);
   } else {
     UnloadRoom(room);

@@ -8,8 +8,9 @@
 //
 // Checked: the result is 1 or 0 with exactly one report for a failure and none for success; a
 // loaded room has every buffer at its capacity, each length equal to its file's size, only
-// plain names; and a loaded room written out as a new definition and opened again gives back
-// the same numbers and bytes.
+// plain names, every number inside its pointer table and a whole fixed part of its header; and a
+// loaded room written out as a new definition and opened again gives back the same numbers and
+// bytes.
 
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 #include "room/map_definition.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
+#include "room/room_header.h"
+#include "room/rom_image.h"
 
 using namespace varnel;
 using varnel::fuzz::Bytes;
@@ -65,6 +68,11 @@ std::string RoomFolder(const fs::path& p) { return p.string() + "/"; }
 
 FUZZ_CHECKER_CODE void CheckLoaded(RoomData& room, const MapDefinition& def) {
   FUZZ_CHECK(room.RoomLoaded);
+  // Every number a save redirects a table entry by lies inside its table.
+  const RoomSource& s = room.source;
+  FUZZ_CHECK(s.roomNumber < kRoomCount && s.map16Number < kMap16Count && s.gfxNumber < kGfxCount &&
+             s.paletteNumber < kPaletteCount && s.backgroundSelector <= 0xFF);
+  FUZZ_CHECK(room.header.length >= kHeaderFixedSize);
   for (int i = 0; i < kMapFileCount; ++i) {
     const DataBlock* b = Blocks(room, i);
     FUZZ_CHECK(IsPlainFileName(def.names[i]));

@@ -1,7 +1,7 @@
 // Fuzzes the room header reader on arbitrary bytes at an arbitrary place in a bank.
 //
 // Input: flags (bit 0: the header lies in bank 1 instead of bank 0; bit 1: the image ends
-// `cut` bytes after the header; bit 2: 4 KiB of zeros behind the input, else FF), the
+// `cut` bytes after the header; bit 2: 1 KiB of zeros behind the input, else FF), the
 // header's offset in its bank (16 bits), `cut` (16 bits), then the bytes from the header on.
 //
 // Besides the sanitizers, the result is compared with a plain transcription of the reading
@@ -41,7 +41,7 @@ struct Reference {
 
   FUZZ_CHECKER_CODE uint8_t Rom(uint64_t at) const { return at < rom.size() ? rom[at] : 0; }
   FUZZ_CHECKER_CODE void Copy(uint64_t from, int to) {
-    if (++work > 200'000) valid = false;
+    if (++work > 20'000) valid = false;
     if (to >= 0 && to < kLimit) header[to] = Rom(from);
   }
   FUZZ_CHECKER_CODE uint16_t Word(int index) {
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes tail = in.Rest();
 
   // Around the input the bank reads as FF, so that lists running past the input end soon; with
-  // flag bit 2 the 4 KiB behind the input are zeros, where lists run on. (Zeros up to the bank's
+  // flag bit 2 the 1 KiB behind the input is zeros, where lists run on. (Zeros up to the bank's
   // end make every sub-list a copy up to the buffer's end: seconds per input, nothing new.)
   // The bank after the header's reads as FF too (sub-lists near the bank's end run on into it):
   // only the cut makes lists read the zeros past the image's end.
@@ -181,12 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rom.assign(bankStart + 0x20000u, 0xFF);
   size_t n = std::min(tail.size(), rom.size() - base);
   std::copy(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n), rom.begin() + base);
-  if (flags & 4) std::fill(rom.begin() + base + n, rom.begin() + std::min(rom.size(), base + n + 0x1000), 0x00);
+  if (flags & 4) std::fill(rom.begin() + base + n, rom.begin() + std::min(rom.size(), base + n + 0x400), 0x00);
   if (flags & 2) rom.resize(std::min<size_t>(rom.size(), base + cut));
 
   RomImage image;
   image.OpenFromBytes(rom);
-  RoomData room;
+  static RoomData room;  // its header buffer is made once and reused
+  room.source = RoomSource();
   room.source.headerAddress = base;
   RecordingReporter reporter;
   FUZZ_CHECK(ReadRoomHeader(room, image, reporter));

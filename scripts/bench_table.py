@@ -118,7 +118,8 @@ def main():
         row("varnel info (whole process)", ms, "true (a process doing nothing)", floor[0] if floor else None,
             ms / floor[0] if floor else None, "<= 6 ms", ms <= 6.0, "milliseconds, absolute goal")
     for pattern, limit in [(r"BM_RoomLoad.*", 2.0), (r"BM_ScrollStrip.*", 0.2), (r"BM_World/.*", 300.0),
-                           (r"BM_AllThumbnails.*", 1000.0)]:
+                           (r"BM_AllThumbnails.*", 1000.0), (r"BM_Load.*", 100.0), (r"BM_ObjectsOf.*", 100.0),
+                           (r"BM_UsedMap.*", 50.0)]:
         for name, (ms, label) in sorted(times.items()):
             if re.fullmatch(pattern, name):
                 row(f"{name} {label}".strip(), ms, "(absolute)", None, None, f"< {limit}", ms < limit, "ms")

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/json_input.h"
 #include "cli/objects_json.h"
 #include "cli/output.h"
 #include "cli/results_json.h"
@@ -76,20 +77,18 @@ std::optional<RoomObjects> ReadDocument(const std::string& file, uint32_t room, 
     PrintError(command, Format("%s: larger than %zu bytes, not an objects document", shown.c_str(), kMaxDocument));
     return std::nullopt;
   }
-  Json document;
-  try {
-    document = Json::parse(bytes.begin(), bytes.end());
-  } catch (const Json::parse_error& e) {
-    PrintError(command, shown + ": not JSON: " + JsonParseErrorText(e));
+  std::string error;
+  std::optional<Json> document = ParseJsonInput(bytes, error);
+  if (!document) {
+    PrintError(command, shown + ": " + error);
     return std::nullopt;
   }
-  if (document.is_object() && document.contains("ok") && document["ok"] == false) {
+  if (document->is_object() && document->contains("ok") && (*document)["ok"] == false) {
     PrintError(command, shown + ": the line of a room that could not be loaded: it holds no object lists");
     return std::nullopt;
   }
   uint32_t fileRoom = 0;
-  std::string error;
-  std::optional<RoomObjects> objects = ParseObjectsDocument(document, fileRoom, error);
+  std::optional<RoomObjects> objects = ParseObjectsDocument(*document, fileRoom, error);
   if (!objects) {
     PrintError(command, shown + ": " + error);
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "editing/field_text.h"
+#include "editing/rom_address.h"
 #include "room/error_codes.h"
 #include "room/rom_image.h"
 #include "fs/file_io.h"
@@ -102,22 +103,7 @@ uint32_t ParseHexOrThrow(const std::string& text, const char* what) {
   return *v;
 }
 
-std::optional<uint32_t> ParseAddress(const std::string& text) {
-  // SNES forms: BB:AAAA, $BBAAAA or $BB:AAAA, a HiROM address of banks C0 to FF.
-  std::string snes = text;
-  const bool dollar = !snes.empty() && snes[0] == '$';
-  if (dollar) snes.erase(0, 1);
-  const size_t colon = snes.find(':');
-  if (dollar || colon != std::string::npos) {
-    if (colon != std::string::npos && (colon != 2 || snes.size() != 7)) return std::nullopt;
-    if (colon != std::string::npos) snes.erase(colon, 1);
-    if (snes.size() != 6 || snes.find_first_of("xX") != std::string::npos) return std::nullopt;
-    auto v = ReadHexStrict(snes);
-    if (!v || *v < 0xC00000u || *v > 0xFFFFFFu) return std::nullopt;
-    return SnesToFileOffset(*v);
-  }
-  return ReadHexStrict(text);
-}
+std::optional<uint32_t> ParseAddress(const std::string& text) { return ReadRomAddress(text); }
 
 std::string SnesForm(uint32_t fileOffset) {
   const uint32_t snes = FileOffsetToSnes(fileOffset);

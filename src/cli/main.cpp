@@ -1,9 +1,14 @@
 // varnel: inspect, export and insert rooms of a Varnel Tales ROM without a window.
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <new>
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
+#include "room/error_codes.h"
+#include "room/reporter.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +35,13 @@ int main(int argc, char** argv) {
     return varnel::cli::FinishStdout() ? code : varnel::cli::kExitFailure;
   } catch (const CLI::ParseError& e) {
     return varnel::cli::ReportUsageError(app, e);
+  } catch (const std::bad_alloc&) {
+    // A command that ran out of memory stops with one report; its files are written whole or
+    // not at all (renamed into place only once complete).
+    std::fputs(varnel::cli::ErrorLine(std::string(varnel::ErrorCaption(varnel::OutOfMemory)) + " the command stopped").c_str(),
+               stderr);
+    varnel::cli::FinishStdout();
+    return varnel::cli::kExitFailure;
   }
   // Everything written to standard output must have arrived: a lost byte fails the run.
   if (!varnel::cli::FinishStdout()) return varnel::cli::kExitFailure;

@@ -29,7 +29,9 @@ Json SubListsJson(const std::vector<SubList>& lists) {
   Json out = Json::array();
   for (const SubList& l : lists) {
     const uint8_t head[2] = {static_cast<uint8_t>(l.head & 0xFF), static_cast<uint8_t>(l.head >> 8)};
-    out.push_back({{"head", Hex(head, 2)}, {"bytes", Hex(l.bytes)}});
+    if (l.sameAs < 0) out.push_back({{"head", Hex(head, 2)}, {"bytes", Hex(l.bytes)}});
+    else if (l.offset == 0) out.push_back({{"head", Hex(head, 2)}, {"sameAs", l.sameAs}});
+    else out.push_back({{"head", Hex(head, 2)}, {"sameAs", l.sameAs}, {"offset", l.offset}});
   }
   return out;
 }
@@ -120,12 +122,35 @@ void ForEach(const Json& j, const Place& at, Fn fn) {
 std::vector<SubList> SubLists(const Json& j, const Place& at) {
   std::vector<SubList> lists;
   ForEach(j, at, [&](const Json& e, const Place& p) {
-    ExpectKeys(e, p, {"head", "bytes"});
+    // An entry holds its sub-list's bytes, or names the entry whose sub-list holds its own.
+    const bool shares = e.is_object() && e.contains("sameAs");
+    const bool offset = shares && e.contains("offset");
+    if (offset) ExpectKeys(e, p, {"head", "sameAs", "offset"});
+    else if (shares) ExpectKeys(e, p, {"head", "sameAs"});
+    else ExpectKeys(e, p, {"head", "bytes"});
     std::vector<uint8_t> head = HexBytes(e["head"], p.Key("head"));
     if (head.size() != 2) p.Key("head").Fail("must be two bytes (four hexadecimal digits)");
     if (head[0] == 0xFF && head[1] == 0xFF) p.Key("head").Fail("FFFF would end the list");
-    lists.push_back({static_cast<uint16_t>(head[0] | head[1] << 8), HexBytes(e["bytes"], p.Key("bytes"))});
+    const uint16_t h = static_cast<uint16_t>(head[0] | head[1] << 8);
+    if (shares) {
+      const uint32_t holder = Integer(e["sameAs"], p.Key("sameAs"), 0xFFFF, "16 bits");
+      const uint32_t at = offset ? Integer(e["offset"], p.Key("offset"), 0xFFFF, "16 bits") : 0;
+      lists.push_back({h, {}, static_cast<int>(holder), static_cast<int>(at)});
+    } else {
+      lists.push_back({h, HexBytes(e["bytes"], p.Key("bytes")), -1, 0});
+    }
   });
+  // Each named entry holds bytes of its own, reaching past where the naming one starts.
+  for (size_t i = 0; i < lists.size(); ++i) {
+    const SubList& l = lists[i];
+    if (l.sameAs < 0) continue;
+    const Place p = at.Index(i).Key("sameAs");
+    if (static_cast<size_t>(l.sameAs) >= lists.size() || lists[static_cast<size_t>(l.sameAs)].sameAs >= 0)
+      p.Fail(std::to_string(l.sameAs) + " is not an entry that holds its own sub-list");
+    if (static_cast<size_t>(l.offset) >= lists[static_cast<size_t>(l.sameAs)].bytes.size())
+      at.Index(i).Key("offset").Fail(std::to_string(l.offset) + " is not inside entry " + std::to_string(l.sameAs) +
+                                     "'s sub-list");
+  }
   return lists;
 }
 

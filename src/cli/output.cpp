@@ -55,16 +55,6 @@ bool CheckOutputFolder(const std::string& path, Reporter& reporter) {
   return false;
 }
 
-std::string JsonParseErrorText(const Json::parse_error& error) {
-  // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: reason".
-  std::string text = error.what();
-  const std::string at = "parse error at ";
-  const size_t place = text.find(at);
-  if (place != std::string::npos) return text.substr(place + at.size());
-  const size_t close = text.find("] ");
-  return close != std::string::npos ? text.substr(close + 2) : text;
-}
-
 bool& Pretty() {
   static bool pretty = false;
   return pretty;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_input.h"
 #include "room/reporter.h"
 
 namespace varnel::cli {
@@ -35,9 +36,7 @@ Json BoxesJson(const std::vector<ShownBox>& boxes);
 // file: PATH (the folder DIR does not exist)" (or "(DIR is not a folder)"); true for "-".
 bool CheckOutputFolder(const std::string& path, Reporter& reporter);
 
-// A JSON file that does not parse, as "line 3, column 5: syntax error while parsing object -
-// unexpected '}'; expected string literal": the parser's own place and reason.
-std::string JsonParseErrorText(const Json::parse_error& error);
+// JsonParseErrorText: cli/json_input.h.
 
 // --pretty: JSON indented by two spaces instead of one object per line.
 bool& Pretty();

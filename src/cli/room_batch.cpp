@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "cli/output.h"
 #include "editing/field_text.h"
 #include "editing/room_document.h"
+#include "room/error_codes.h"
 #include "room/room_data.h"
 #include "room/text_format.h"
 
@@ -136,27 +138,48 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
   std::mutex mutex;
   std::condition_variable ready;
   std::atomic<size_t> next{0};
+  unsigned count = threads > 0 ? static_cast<unsigned>(threads) : std::max(1u, std::thread::hardware_concurrency());
+  count = static_cast<unsigned>(std::min<size_t>(count, n));
   const bool batch = n > 1;
+  // Rooms are worked on at most this far ahead of the one printed next: what waits to be
+  // printed stays a few rooms' worth, however large each room's output.
+  const size_t ahead = 2 * static_cast<size_t>(count);
+  size_t printed = 0;
+  // A room that runs out of memory fails alone, with one report; the others go on.
+  auto RunJob = [&](size_t i) {
+    RoomOutput& output = outputs[i];
+    output.batch = batch;
+    if (batch) output.tag = RoomTag(rooms[i]);
+    try {
+      job(rooms[i], output);
+    } catch (const std::bad_alloc&) {
+      output.out.clear();
+      output.out.shrink_to_fit();
+      output.err += ReportLine(ErrorCaption(OutOfMemory), Format("room 0x%X", rooms[i]), output.tag, output.batch);
+      output.ok = false;
+    }
+  };
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < n;) {
-      outputs[i].batch = batch;
-      if (batch) outputs[i].tag = RoomTag(rooms[i]);
-      job(rooms[i], outputs[i]);
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return i < printed + ahead; });
+      }
+      RunJob(i);
       std::lock_guard<std::mutex> lock(mutex);
       done[i] = 1;
       ready.notify_all();
     }
   };
-  unsigned count = threads > 0 ? static_cast<unsigned>(threads) : std::max(1u, std::thread::hardware_concurrency());
-  count = static_cast<unsigned>(std::min<size_t>(count, n));
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < count; ++t) pool.emplace_back(work);
-  // This thread prints in order while the others work; alone, it works first.
+  // This thread prints in order while the others work; alone, it works on each room first.
   bool ok = true;
   BatchProgress progress(n);
-  if (count <= 1) work();
   for (size_t i = 0; i < n; ++i) {
-    {
+    if (count <= 1) {
+      RunJob(i);
+    } else {
       std::unique_lock<std::mutex> lock(mutex);
       ready.wait(lock, [&] { return done[i] != 0; });
     }
@@ -167,8 +190,13 @@ bool RunRooms(const std::vector<uint32_t>& rooms, int threads, const std::functi
     std::fwrite(outputs[i].out.data(), 1, outputs[i].out.size(), stdout);
     if (!outputs[i].out.empty()) std::fflush(stdout);
     ok = ok && outputs[i].ok;
-    outputs[i] = RoomOutput{};  // free what was printed
+    { RoomOutput freed = std::move(outputs[i]); }  // an assignment would keep the buffers
     progress.Done(rooms[i]);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      printed = i + 1;
+    }
+    ready.notify_all();
   }
   for (std::thread& t : pool) t.join();
   progress.Clear();

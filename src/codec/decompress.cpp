@@ -337,12 +337,15 @@ class Decoder : private StreamReader {
   // fails the stream (possible only while fewer than 8192 bytes have been produced).
   void CountRest() {
     int64_t count = s_.count;
+    const int64_t stop = s_.stopAfter >= 0 ? s_.stopAfter : INT64_MAX;
     for (;;) {
+      if (count >= stop) break;
       if (position_ >= size_ && bits_ == 0 && count >= 256 && position_ + 6 < kStreamLimit) {
         // Past the image every byte is 0: four short copies of 2 bytes from 256 back per control
         // word (four flags and one byte each, and the next word), up to the token that reaches
         // the stream limit.
         uint64_t cycles = (kStreamLimit - position_ - 1) / 6;
+        if (stop != INT64_MAX) cycles = std::min<uint64_t>(cycles, static_cast<uint64_t>(stop - count + 7) / 8);
         position_ += 6 * cycles;
         count += 8 * static_cast<int64_t>(cycles);
       }
@@ -351,7 +354,7 @@ class Decoder : private StreamReader {
         // that reaches the limit (a token is always taken, even from the limit on).
         uint64_t k = static_cast<uint64_t>(__builtin_ctz(~bits_));
         uint64_t toLimit = position_ < kStreamLimit ? kStreamLimit - position_ : 1;
-        k = std::min({k, static_cast<uint64_t>(left_ - 1), toLimit});
+        k = std::min({k, static_cast<uint64_t>(left_ - 1), toLimit, static_cast<uint64_t>(stop - count)});
         position_ += k;
         count += static_cast<int64_t>(k);
         bits_ >>= k;

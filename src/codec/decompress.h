@@ -39,6 +39,11 @@ struct DecoderState {
   uint64_t position = 0;        // file offset of the next stream byte, counted by the decoder
   int64_t count = 0;            // bytes produced so far (may exceed the block's capacity)
   bool failed = false;          // a copy reached before the first output byte
+  // Set by the caller: once the block is full, stop after the token that makes the count reach
+  // this many bytes instead of counting the rest of the stream (-1: count it all). From 8192
+  // bytes on nothing that follows can fail the stream, so a count of at least that and more than
+  // the block's capacity already says all a load makes of the stream.
+  int64_t stopAfter = -1;
 };
 
 // Decodes the stream at byte `offset` of `image` into `out`, whose size is the capacity: bytes

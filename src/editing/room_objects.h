@@ -16,10 +16,15 @@ namespace varnel {
 
 // One entry of an indirect list (Sprite, ???2): its two carried bytes and the bytes of the
 // sub-list it points to, terminator included. The direct address itself is not kept: it only
-// says where the sub-list lies in the header's bank.
+// says where the sub-list lies in the header's bank. Sub-lists that end at the same place are
+// tails of the longest one: that one's first entry holds the bytes and the others name it, with
+// where in its bytes they start, so a list costs its header's bytes a few times at most however
+// many entries name one sub-list.
 struct SubList {
   uint16_t head = 0;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes;  // empty when sameAs names the entry that holds them
+  int sameAs = -1;             // index of the entry of this list whose sub-list holds this one
+  int offset = 0;              // ... and where this one starts in it (bytes)
   bool operator==(const SubList&) const = default;
 };
 

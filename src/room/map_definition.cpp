@@ -9,6 +9,8 @@
 #include "room/load_room.h"
 #include "fs/file_io.h"
 #include "fs/file_set.h"
+#include "room/rom_image.h"
+#include "room/room_header.h"
 #include "room/text_format.h"
 #include "room/tile_formats.h"
 
@@ -21,36 +23,53 @@ struct DefinitionLine {
   const char* format;            // exact printf format of the line, line feed included
   uint32_t RoomSource::*number;  // the number written/read, or nullptr for a name line
   int file;                      // MapFile of a name line
+  uint32_t last;                 // a number line: the highest value it may hold
+  const char* range;             // ... and what the values up to `last` are
 };
+
+constexpr uint32_t kLastAddress = kRomEnd - 1;
+constexpr const char* kRoomRange = "a room number";
+constexpr const char* kAddressRange = "a ROM address";
+constexpr const char* kSelectorRange = "a byte";
+constexpr const char* kMap16Range = "an entry of the Map_16 and Map_Dir tables";
+constexpr const char* kGfxRange = "an entry of the GFX table";
+constexpr const char* kPaletteRange = "an entry of the palette table";
 
 const DefinitionLine kLines[21] = {
-    {"%04X                Room/Background Number\n", &RoomSource::roomNumber, 0},
-    {"%06X              Room Address\n", &RoomSource::headerAddress, 0},
-    {"%s       Room File\n", nullptr, kFileRoom},
-    {"%01X                   Background Selector\n", &RoomSource::backgroundSelector, 0},
-    {"%06X              Background Address\n", &RoomSource::backgroundAddress, 0},
-    {"%s       Background File\n", nullptr, kFileBackground},
-    {"%02X                  Map_16/Map_Dir Number\n", &RoomSource::map16Number, 0},
-    {"%06X              Map_16 Address\n", &RoomSource::map16Address, 0},
-    {"%s        Map_16 File\n", nullptr, kFileMap16},
-    {"%06X              Map_Dir Address\n", &RoomSource::mapDirAddress, 0},
-    {"%s        Map_Dir File\n", nullptr, kFileMapDir},
-    {"%02X                  GFX Number\n", &RoomSource::gfxNumber, 0},
-    {"%06X              GFX Address\n", &RoomSource::gfxAddress, 0},
-    {"%s        GFX File\n", nullptr, kFileGfx},
-    {"%02X                  Palette Number\n", &RoomSource::paletteNumber, 0},
-    {"%06X              Palette Address\n", &RoomSource::paletteAddress, 0},
-    {"%s        Palette File\n", nullptr, kFilePalette},
-    {"%06X              Map_32 Address\n", &RoomSource::map32Address, 0},
-    {"%s         Map_32 File\n", nullptr, kFileMap32},
-    {"%06X              Map Address\n", &RoomSource::mapAddress, 0},
-    {"%s         Map File\n", nullptr, kFileMap},
+    {"%04X                Room/Background Number\n", &RoomSource::roomNumber, 0, kRoomCount - 1, kRoomRange},
+    {"%06X              Room Address\n", &RoomSource::headerAddress, 0, kLastAddress, kAddressRange},
+    {"%s       Room File\n", nullptr, kFileRoom, 0, nullptr},
+    {"%01X                   Background Selector\n", &RoomSource::backgroundSelector, 0, 0xFF, kSelectorRange},
+    {"%06X              Background Address\n", &RoomSource::backgroundAddress, 0, kLastAddress, kAddressRange},
+    {"%s       Background File\n", nullptr, kFileBackground, 0, nullptr},
+    {"%02X                  Map_16/Map_Dir Number\n", &RoomSource::map16Number, 0, kMap16Count - 1, kMap16Range},
+    {"%06X              Map_16 Address\n", &RoomSource::map16Address, 0, kLastAddress, kAddressRange},
+    {"%s        Map_16 File\n", nullptr, kFileMap16, 0, nullptr},
+    {"%06X              Map_Dir Address\n", &RoomSource::mapDirAddress, 0, kLastAddress, kAddressRange},
+    {"%s        Map_Dir File\n", nullptr, kFileMapDir, 0, nullptr},
+    {"%02X                  GFX Number\n", &RoomSource::gfxNumber, 0, kGfxCount - 1, kGfxRange},
+    {"%06X              GFX Address\n", &RoomSource::gfxAddress, 0, kLastAddress, kAddressRange},
+    {"%s        GFX File\n", nullptr, kFileGfx, 0, nullptr},
+    {"%02X                  Palette Number\n", &RoomSource::paletteNumber, 0, kPaletteCount - 1, kPaletteRange},
+    {"%06X              Palette Address\n", &RoomSource::paletteAddress, 0, kLastAddress, kAddressRange},
+    {"%s        Palette File\n", nullptr, kFilePalette, 0, nullptr},
+    {"%06X              Map_32 Address\n", &RoomSource::map32Address, 0, kLastAddress, kAddressRange},
+    {"%s         Map_32 File\n", nullptr, kFileMap32, 0, nullptr},
+    {"%06X              Map Address\n", &RoomSource::mapAddress, 0, kLastAddress, kAddressRange},
+    {"%s         Map File\n", nullptr, kFileMap, 0, nullptr},
 };
 
+// The label of a line ("Room/Background Number"): its format after the value and the spaces.
+std::string LineLabel(const DefinitionLine& line) {
+  std::string f = line.format;
+  size_t at = f.find_first_not_of(' ', f.find(' '));
+  return f.substr(at, f.size() - at - 1);
+}
+
 // Reading rules of the definition text.
-constexpr int kNumberWidth = 10;  // "%10X"
 constexpr int kNameWidth = 255;   // "%255s"
 constexpr int kLineSkipLimit = 256;
+constexpr size_t kShownToken = 24;  // of a bad value, at most this much is shown
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 int HexDigit(int c) {
@@ -67,51 +86,40 @@ int SkipSpace(std::FILE* f) {
   return c;
 }
 
-// "%10X": an optional sign and 0x prefix, then hex digits, ten characters at most in all.
-// False when no number is there.
-bool ScanNumber(std::FILE* f, uint32_t& value) {
-  int c = SkipSpace(f);
-  int width = 0;
-  bool negative = false;
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    ++width;
-    c = std::fgetc(f);
-  }
-  uint64_t v = 0;
-  bool digits = false;
-  if (c == '0' && width < kNumberWidth) {
-    digits = true;
-    ++width;
-    c = std::fgetc(f);
-    if ((c == 'x' || c == 'X') && width < kNumberWidth) {
-      ++width;
-      c = std::fgetc(f);
-    }
-  }
-  while (width < kNumberWidth && HexDigit(c) >= 0) {
-    v = v * 16 + static_cast<uint64_t>(HexDigit(c));
-    digits = true;
-    ++width;
-    c = std::fgetc(f);
-  }
-  if (!digits) return false;
-  if (negative) v = 0 - v;
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
-// "%255s": up to 255 characters without white space (a NUL ends the name, as in C).
-bool ScanName(std::FILE* f, std::string& name) {
+// The line's first token: up to 255 characters without white space, after the white space
+// before it. False when the line (or the file) has none.
+bool ScanToken(std::FILE* f, std::string& token) {
   int c = SkipSpace(f);
   if (c == EOF) return false;
-  std::string token;
+  token.clear();
   for (int n = 0; n < kNameWidth && c != EOF && !IsSpace(c); ++n) {
     token.push_back(static_cast<char>(c));
     c = std::fgetc(f);
   }
-  name = token.substr(0, token.find('\0'));
   return true;
+}
+
+// A value as the definition holds it: hexadecimal digits (an 0x in front allowed), the whole
+// token. Anything else is no number at all, never a part of one; a value of more than 32 bits
+// is kept as UINT64_MAX, past every table.
+bool ParseValue(const std::string& token, uint64_t& value) {
+  size_t at = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X') ? 2 : 0;
+  uint64_t v = 0;
+  for (; at < token.size(); ++at) {
+    int d = HexDigit(static_cast<unsigned char>(token[at]));
+    if (d < 0) return false;
+    v = v > 0xFFFFFFFFu ? v : v * 16 + static_cast<uint64_t>(d);
+  }
+  value = v > 0xFFFFFFFFu ? UINT64_MAX : v;
+  return true;
+}
+
+// A token as a message shows it: printable, and not too long.
+std::string Shown(const std::string& token) {
+  std::string s;
+  for (unsigned char c : token.substr(0, kShownToken))
+    s += c < 0x20 || c >= 0x7F ? Format("\\x%02X", c) : std::string(1, static_cast<char>(c));
+  return token.size() > kShownToken ? s + "..." : s;
 }
 
 // From the line's start: up to and including the first line feed, stopping before a byte
@@ -130,18 +138,43 @@ void SkipLine(std::FILE* f, long lineStart) {
   }
 }
 
-// Reads the 21 lines into source and names; false when the file could not be read.
-bool ReadDefinitionText(std::FILE* f, RoomSource& source, std::array<std::string, kMapFileCount>& names) {
+// What each structure file is called in messages, in MapFile order.
+constexpr const char* kStructureLabels[kMapFileCount] = {"room header", "Background", "Map_16", "Map_Dir",
+                                                         "GFX",         "Palette",    "Map_32", "Map"};
+
+// Reads the 21 lines into source and names; false when the file could not be read. Every number
+// must be a whole hexadecimal value inside its table (it redirects the table's entry when the
+// room is saved into the ROM) and every name line must name a file: the first line that does
+// not stops the reading, `problem` saying why (after the path: ", line 7: ..." or ": no GFX
+// file named").
+bool ReadDefinitionText(std::FILE* f, RoomSource& source, std::array<std::string, kMapFileCount>& names,
+                        std::string& problem) {
+  int number = 0;
   for (const DefinitionLine& line : kLines) {
+    ++number;
     long lineStart = std::ftell(f);
     if (lineStart < 0) return false;
+    std::string token;
+    const bool found = ScanToken(f, token);
     if (line.number) {
-      uint32_t v;
-      if (ScanNumber(f, v)) source.*line.number = v;
+      uint64_t v = 0;
+      if (!found) {
+        problem = Format(", line %d: no %s", number, LineLabel(line).c_str());
+      } else if (!ParseValue(token, v)) {
+        problem = Format(", line %d: %s \"%s\" is not a hexadecimal number", number, LineLabel(line).c_str(),
+                         Shown(token).c_str());
+      } else if (v > line.last) {
+        problem = Format(", line %d: %s %s is not %s (0 to %X)", number, LineLabel(line).c_str(), Shown(token).c_str(),
+                         line.range, line.last);
+      } else {
+        source.*line.number = static_cast<uint32_t>(v);
+      }
+    } else if (found) {
+      names[line.file] = token.substr(0, token.find('\0'));  // a NUL ends the name, as in C
     } else {
-      std::string name;
-      if (ScanName(f, name)) names[line.file] = name;
+      problem = Format(": no %s file named", kStructureLabels[line.file]);
     }
+    if (!problem.empty()) return true;
     std::clearerr(f);  // the end of the file is not an error here; reading simply stops
     SkipLine(f, lineStart);
     if (std::ferror(f)) return false;
@@ -345,6 +378,7 @@ int OpenMapDefinition(RoomData& room, MapDefinition& def, const std::string& pat
   status.SetStatus(0, Format("Loading %s...", path.c_str()));
   def.path = path;
   def.folder = FolderOfPath(path);
+  def.names = {};  // a line that names nothing never falls back on another definition's file
   // A save of this folder's files that was killed part-way is put back as it was before.
   const std::string damaged = RecoverFileSets(def.folder);
   if (!damaged.empty()) ReportDamagedJournal(reporter, damaged);
@@ -355,17 +389,19 @@ int OpenMapDefinition(RoomData& room, MapDefinition& def, const std::string& pat
     ReportError(reporter, OpenFailed, FileReportText(path, opened));
     return 0;
   }
-  bool read = ReadDefinitionText(f, room.source, def.names);
+  std::string problem;
+  bool read = ReadDefinitionText(f, room.source, def.names, problem);
   std::fclose(f);
   if (!read) {
     ReportError(reporter, OpenFailed, path);
     return 0;
   }
+  if (!problem.empty()) {
+    ReportError(reporter, OpenFailed, path + problem);
+    return 0;
+  }
 
-  // A definition may only name files beside it: nothing is read through any other name. A line
-  // that is missing names nothing: the box then says which name the definition lacks.
-  static constexpr const char* kStructureLabels[kMapFileCount] = {"room header", "Background", "Map_16", "Map_Dir",
-                                                                  "GFX",         "Palette",    "Map_32", "Map"};
+  // A definition may only name files beside it: nothing is read through any other name.
   for (int i = 0; i < kMapFileCount; ++i) {
     const std::string& name = def.names[i];
     if (!IsPlainFileName(name)) {
@@ -396,6 +432,13 @@ int OpenMapDefinition(RoomData& room, MapDefinition& def, const std::string& pat
     if (results[i] <= 0) {
       ReportError(reporter, results[i],
                   results[i] == OpenFailed ? FileReportText(def.names[i], why[i], errs[i]) : def.names[i]);
+      return 0;
+    }
+    // The fixed part names the room's streams and numbers and the offsets of its lists.
+    if (i == kFileRoom && results[i] < kHeaderFixedSize) {
+      ReportError(reporter, OpenFailed,
+                  Format("%s (%d bytes: a room header has at least %d)", def.names[i].c_str(), results[i],
+                         kHeaderFixedSize));
       return 0;
     }
   }

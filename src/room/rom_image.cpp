@@ -213,13 +213,12 @@ std::span<const uint8_t> RomImage::Bytes(uint32_t offset, uint64_t n) const {
 }
 
 void RomImage::Read(uint32_t offset, uint8_t* dst, size_t n) const {
+  if (n == 0) return;
   Fetch(offset, n);
-  const uint8_t* data = Data();
   const uint64_t size = this->size();
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t at = static_cast<uint64_t>(offset) + i;
-    dst[i] = at < size ? data[at] : 0;
-  }
+  const size_t inside = offset < size ? static_cast<size_t>(std::min<uint64_t>(n, size - offset)) : 0;
+  if (inside > 0) std::memcpy(dst, Data() + offset, inside);
+  std::memset(dst + inside, 0, n - inside);
 }
 
 bool RomImage::Write(uint32_t offset, const uint8_t* src, size_t n) {

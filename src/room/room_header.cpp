@@ -1,6 +1,7 @@
 #include "room/room_header.h"
 
 #include <algorithm>
+#include <queue>
 #include <vector>
 
 namespace varnel {
@@ -20,11 +21,14 @@ namespace {
 class SubListEnds {
  public:
   explicit SubListEnds(const RomImage& rom) : rom_(rom) {}
+  SubListEnds(const SubListEnds&) = delete;
+  SubListEnds& operator=(const SubListEnds&) = delete;
+  ~SubListEnds() { Forget(); }
 
   void Begin(uint32_t windowStart, int recordSize) {
     start_ = windowStart;
     r_ = static_cast<uint32_t>(recordSize);
-    if (!known_.empty()) std::fill(known_.begin(), known_.end(), kUnknown);
+    Forget();
     scanned_ = 0;
   }
 
@@ -37,11 +41,13 @@ class SubListEnds {
     if (scanned_ < kWalkBudget) {
       for (int64_t k = 0; k < limit; ++k) {
         ++scanned_;
-        if (IsTerminator(from + static_cast<uint32_t>(k) * r_, w)) return k;
+        const uint64_t at = from + static_cast<uint64_t>(k) * r_;
+        if (at >= rom_.size()) return limit;  // zeros from the image's end on
+        if (IsTerminator(static_cast<uint32_t>(at), w)) return k;
       }
       return limit;
     }
-    if (known_.empty()) known_.assign(kWindow, kUnknown);
+    if (!known_) known_ = &Known();
     uint32_t end = End(rel, w);
     if (end == kNever) return limit;
     return std::min<int64_t>(limit, (end - rel) / r_);
@@ -53,6 +59,19 @@ class SubListEnds {
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
   static constexpr uint32_t kNever = 0xFFFFFFFE;
 
+  // What is known of the window's record starts, kUnknown where nothing is: one table per
+  // thread, made once, and put back to kUnknown where a reader wrote (so a header costs what it
+  // reads, not the table's 512 KiB).
+  static std::vector<uint32_t>& Known() {
+    static thread_local std::vector<uint32_t> known(kWindow, kUnknown);
+    return known;
+  }
+  void Forget() {
+    if (!known_) return;
+    for (uint32_t t : written_) (*known_)[t] = kUnknown;
+    written_.clear();
+  }
+
   bool IsTerminator(uint32_t at, int w) const {
     return rom_.ReadByte(at) == 0xFF && (w == 1 || rom_.ReadByte(at + 1) == 0xFF);
   }
@@ -61,9 +80,10 @@ class SubListEnds {
   uint32_t End(uint32_t rel, int w) {
     uint32_t q = rel;
     uint32_t found = kNever;
-    while (q < kWindow) {
-      if (known_[q] != kUnknown) {
-        found = known_[q];
+    std::vector<uint32_t>& known = *known_;
+    while (q < kWindow && start_ + q < rom_.size()) {
+      if (known[q] != kUnknown) {
+        found = known[q];
         break;
       }
       if (IsTerminator(start_ + q, w)) {
@@ -72,39 +92,59 @@ class SubListEnds {
       }
       q += r_;
     }
-    for (uint32_t t = rel; t < q && t < kWindow; t += r_) known_[t] = found;
+    for (uint32_t t = rel; t < q && t < kWindow; t += r_) {
+      known[t] = found;
+      written_.push_back(t);
+    }
     return found;
   }
 
   const RomImage& rom_;
   uint32_t start_ = 0, r_ = 1;
   int64_t scanned_ = 0;
-  std::vector<uint32_t> known_;
+  std::vector<uint32_t>* known_ = nullptr;
+  std::vector<uint32_t> written_;  // indices of known_ set by this reader
 };
 
-// The header bytes not yet written in a pass: NextFree(i) is the first free index at or after i,
-// found in near-constant time (the runs of taken bytes are joined as they are crossed).
-class FreeBytes {
+// The sub-lists of one indirect list, by file offset and header index: an open-addressing table
+// per thread, made once and cleared where it was written (a list has at most 0x4000 entries).
+class SubListIndex {
  public:
-  void Reset() {
-    if (next_.empty()) next_.resize(kHeaderLimit + 1);
-    for (int i = 0; i <= kHeaderLimit; ++i) next_[static_cast<size_t>(i)] = i;
+  SubListIndex() = default;
+  SubListIndex(const SubListIndex&) = delete;
+  SubListIndex& operator=(const SubListIndex&) = delete;
+  ~SubListIndex() { Clear(); }
+
+  void Clear() {
+    for (uint32_t slot : written_) Table()[slot].key = kEmpty;
+    written_.clear();
   }
-  int NextFree(int i) {
-    if (i >= kHeaderLimit) return kHeaderLimit;
-    int root = i;
-    while (next_[static_cast<size_t>(root)] != root) root = next_[static_cast<size_t>(root)];
-    while (next_[static_cast<size_t>(i)] != root) {
-      int up = next_[static_cast<size_t>(i)];
-      next_[static_cast<size_t>(i)] = root;
-      i = up;
+  // The value stored for key, inserting `value` when there is none; `added` says which.
+  int& Find(uint64_t key, int value, bool& added) {
+    std::vector<Slot>& table = Table();
+    uint32_t slot = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    while (table[slot].key != kEmpty && table[slot].key != key) slot = (slot + 1) & (kSlots - 1);
+    added = table[slot].key == kEmpty;
+    if (added) {
+      table[slot] = {key, value};
+      written_.push_back(slot);
     }
-    return root;
+    return table[slot].value;
   }
-  void Take(int i) { next_[static_cast<size_t>(i)] = i + 1; }
 
  private:
-  std::vector<int> next_;
+  static constexpr int kBits = 16;  // four times the most entries a list can have
+  static constexpr uint32_t kSlots = 1u << kBits;
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  struct Slot {
+    uint64_t key;
+    int value;
+  };
+  static std::vector<Slot>& Table() {
+    static thread_local std::vector<Slot> table(kSlots, Slot{kEmpty, 0});
+    return table;
+  }
+  std::vector<uint32_t> written_;
 };
 
 // One run of ReadRoomHeader. Header indices are ints: list starts computed from offsets reach up
@@ -121,7 +161,12 @@ class HeaderReader {
   }
   void CopyByte(uint32_t from, int index) { header_.WriteByte(static_cast<uint32_t>(index), rom_.ReadByte(from)); }
 
-  void Warn(const char* problem) { ReportHeaderProblem(reporter_, problem); }
+  // Only a load's first problem is shown: the later ones are not even formatted.
+  void Warn(const char* problem) {
+    if (warned_) return;
+    warned_ = true;
+    ReportHeaderProblem(reporter_, problem);
+  }
   void Reach(int end) { header_.length = std::max(header_.length, end); }
 
   // n bytes of the ROM header copied to their own indices from d.
@@ -136,26 +181,36 @@ class HeaderReader {
 
   // Records of r bytes read from file offset `from` to index d, up to the terminator (one byte
   // FF, or two bytes FF FF), which is copied too. Returns the index after the last byte copied.
+  // The records are walked first, one test per record, and the bytes then copied at once.
   int CopyTerminatedList(uint32_t from, int d, int r, int w) {
     if (d + r >= kHeaderLimit) {
       Warn(kOverflowProblem);
       return d;
     }
-    for (;;) {
-      bool first = rom_.ReadByte(from) == 0xFF;
-      CopyByte(from++, d++);
-      bool second = true;
-      if (w == 2) {
-        second = rom_.ReadByte(from) == 0xFF;
-        CopyByte(from++, d++);
+    const int start = d;
+    bool overflow = false;
+    for (uint32_t at = from;; at += static_cast<uint32_t>(r)) {
+      if (at >= rom_.size()) {
+        // Past the image's end everything reads 0: no terminator, the list runs to the limit.
+        d += (kHeaderLimit - r - d + r - 1) / r * r;
+        overflow = true;
+        break;
       }
-      if (first && second) break;
-      for (int i = 0; i < r - w; ++i) CopyByte(from++, d++);
+      bool first = rom_.ReadByte(at) == 0xFF;
+      bool second = w == 1 || rom_.ReadByte(at + 1) == 0xFF;
+      if (first && second) {
+        d += w;
+        break;
+      }
+      d += r;
       if (d + r >= kHeaderLimit) {
-        Warn(kOverflowProblem);
+        overflow = true;
         break;
       }
     }
+    // d stays below kHeaderLimit (= the buffer's size): each record was tested to fit first.
+    rom_.Read(from, header_.bytes.data() + start, static_cast<size_t>(d - start));
+    if (overflow) Warn(kOverflowProblem);
     Reach(d);
     return d;
   }
@@ -163,10 +218,11 @@ class HeaderReader {
   // Entries of 4 bytes from index p (two carried bytes, then the direct address of a sub-list in
   // the header's bank) up to an entry starting FF FF; each sub-list is copied to its own index.
   //
-  // Bounded in time: thousands of entries may name sub-lists that run on for most of the bank.
-  // The copies are first laid out in order (where each sub-list ends is found once for every
-  // record position, see SubListEnds), then written last to first, each header byte once: a byte
-  // keeps what the last copy over it brought, exactly as copying them all in order would leave it.
+  // Bounded in time and memory: thousands of entries may name sub-lists that run on for most of
+  // the bank, or all name one. Each sub-list is measured once (where it ends is found once for
+  // every record position, see SubListEnds) and kept once however many entries name it; then
+  // every header byte is read once, from the last copy over it in reading order, exactly as
+  // copying them all in order would leave it.
   void CopyIndirectList(int p, int r, int w) {
     if (p + 4 >= kHeaderLimit) {
       Warn(kOverflowProblem);
@@ -176,15 +232,17 @@ class HeaderReader {
       int index, length;
       uint32_t from;
     };
-    std::vector<Copy> copies;
+    std::vector<Copy> subs;        // the sub-lists, each once
+    std::vector<size_t> lastUse;   // of each sub-list: the last entry that names it
+    std::vector<int> named;        // of each entry: its sub-list, or -1
+    subLists_.Clear();
     ends_.Begin(DirectToFileOffset(0, base_), r);
+    const int first = p;
     for (;;) {
       bool end = rom_.ReadWord(base_ + static_cast<uint32_t>(p)) == 0xFFFF;
-      copies.push_back({p, 2, base_ + static_cast<uint32_t>(p)});
       p += 2;
       if (end) break;
       uint16_t direct = rom_.ReadWord(base_ + static_cast<uint32_t>(p));
-      copies.push_back({p, 2, base_ + static_cast<uint32_t>(p)});
       p += 2;
       uint32_t from = DirectToFileOffset(direct, base_);
       int64_t resolved = static_cast<int64_t>(from) - static_cast<int64_t>(base_);
@@ -195,31 +253,77 @@ class HeaderReader {
       // A direct address never lies more than 0xFFFF past the header; the copy's own overflow
       // test rejects anything at or beyond the buffer.
       int index = static_cast<int>(std::min<int64_t>(resolved, kHeaderLimit));
-      int length = SubListLength(from, index, r, w);
-      if (length > 0) copies.push_back({index, length, from});
+      uint64_t key = (static_cast<uint64_t>(from) << 17) | static_cast<uint32_t>(index);
+      bool added = false;
+      int& sub = subLists_.Find(key, -1, added);
+      if (added) {
+        int length = SubListLength(from, index, r, w);
+        if (length > 0) {
+          sub = static_cast<int>(subs.size());
+          subs.push_back({index, length, from});
+          lastUse.push_back(0);
+        }
+      }
+      if (sub >= 0) lastUse[static_cast<size_t>(sub)] = named.size();
+      named.push_back(sub);
       if (p + 4 >= kHeaderLimit) {
         Warn(kOverflowProblem);
         break;
       }
     }
-    int64_t total = 0;
-    for (const Copy& c : copies) total += c.length;
-    if (total <= kHeaderLimit) {
-      // Few bytes in all: copied in order, as they are read.
-      for (const Copy& c : copies) {
-        for (int i = 0; i < c.length; ++i) CopyByte(c.from + static_cast<uint32_t>(i), c.index + i);
-        Reach(c.index + c.length);
+
+    // The copies in reading order. The entries' words and every sub-list but one moved to
+    // kMisplacedSubListIndex bring the header's own bytes to their own indices, the same in any
+    // order: only a moved sub-list splits the words, into those read before it and after.
+    std::vector<Copy> copies;
+    Copy words{first, 0, base_ + static_cast<uint32_t>(first)};
+    for (size_t e = 0; e < named.size(); ++e) {
+      words.length += 4;
+      const int sub = named[e];
+      if (sub < 0 || lastUse[static_cast<size_t>(sub)] != e) continue;  // a later entry copies it again
+      const Copy& c = subs[static_cast<size_t>(sub)];
+      if (c.from != base_ + static_cast<uint32_t>(c.index)) {
+        copies.push_back(words);
+        words = {words.index + words.length, 0, words.from + static_cast<uint32_t>(words.length)};
       }
-      Reach(p);
-      return;
+      copies.push_back(c);
     }
-    written_.Reset();
-    for (auto c = copies.rbegin(); c != copies.rend(); ++c) {
-      for (int i = written_.NextFree(c->index); i < c->index + c->length; i = written_.NextFree(i + 1)) {
-        CopyByte(c->from + static_cast<uint32_t>(i - c->index), i);
-        written_.Take(i);
+    words.length = p - words.index;  // with the closing FF FF, when the list ended there
+    copies.push_back(words);
+
+    // Each header byte keeps what the last copy over it brings: a sweep over the copies' edges
+    // in index order, with the copies that cover the sweep's place by their order in the list,
+    // gives every stretch its last copy; one read per stretch.
+    struct Edge {
+      int at;
+      uint32_t copy;
+      bool opens;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(copies.size() * 2);
+    for (uint32_t i = 0; i < copies.size(); ++i) {
+      const Copy& c = copies[i];
+      if (c.length <= 0) continue;
+      edges.push_back({c.index, i, true});
+      edges.push_back({c.index + c.length, i, false});
+      Reach(c.index + c.length);
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.at < y.at; });
+    std::priority_queue<uint32_t> covering;  // the copies open at the sweep's place, latest on top
+    std::vector<bool> closed(copies.size(), false);
+    int at = edges.empty() ? 0 : edges.front().at;
+    for (size_t e = 0; e < edges.size();) {
+      const int next = edges[e].at;
+      while (!covering.empty() && closed[covering.top()]) covering.pop();
+      if (next > at && !covering.empty()) {
+        const Copy& c = copies[covering.top()];
+        rom_.Read(c.from + static_cast<uint32_t>(at - c.index), header_.bytes.data() + at, static_cast<size_t>(next - at));
       }
-      Reach(c->index + c->length);
+      at = next;
+      for (; e < edges.size() && edges[e].at == next; ++e) {
+        if (edges[e].opens) covering.push(edges[e].copy);
+        else closed[edges[e].copy] = true;
+      }
     }
     Reach(p);
   }
@@ -256,7 +360,8 @@ class HeaderReader {
   Reporter& reporter_;
   uint32_t base_;  // headerAddress: file offset of header index 0
   SubListEnds ends_{rom_};
-  FreeBytes written_;
+  bool warned_ = false;
+  SubListIndex subLists_;  // file offset and index of a sub-list -> its copy in `subs`
 };
 
 }  // namespace

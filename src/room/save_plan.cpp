@@ -261,6 +261,27 @@ SaveResult RoomPlanner::PlaceRow(const SavedRow& row, size_t firstPacked) {
   return SaveResult::Saved;
 }
 
+// The first table entry the save would redirect that lies outside its table (a number past the
+// table's end would redirect another table's entry, or bytes past them): "" when there is none.
+std::string NumberOutsideTable(const RoomData& room, const SaveOptions& o) {
+  struct Number {
+    bool redirected;
+    uint32_t value, count;
+    const char* name;
+  };
+  const RoomSource& s = room.source;
+  const Number numbers[] = {
+      {o.insertRoom || o.insertBackground, s.roomNumber, kRoomCount, "Room"},
+      {o.insertMap16, s.map16Number, kMap16Count, "Map_16/Map_Dir"},
+      {o.insertGfx, s.gfxNumber, kGfxCount, "GFX"},
+      {o.insertPalette, s.paletteNumber, kPaletteCount, "Palette"},
+  };
+  for (const Number& n : numbers)
+    if (n.redirected && n.value >= n.count)
+      return Format("%s number %X is outside its pointer table (0 to %X).", n.name, n.value, n.count - 1);
+  return {};
+}
+
 SaveResult RoomPlanner::Run() {
   std::vector<const SavedRow*> rows;
   for (const SavedRow& row : kSavedRows)
@@ -275,6 +296,10 @@ SaveResult RoomPlanner::Run() {
         return SaveResult::Halted;
       }
     }
+  }
+  if (std::string outside = NumberOutsideTable(room_, options_); !outside.empty()) {
+    ReportError(reporter_, RomSaveError, outside + Halted());
+    return SaveResult::Halted;
   }
   used_ = BuildUsedMap(image_);
   CompressAll(rows);

@@ -38,6 +38,7 @@ class MapBuilder {
   explicit MapBuilder(const RomImage& rom) : rom_(rom), decoder_(std::make_unique<DecoderState>()) {}
 
   std::vector<UsedRange> Build() {
+    Add({0, kCopierHeaderSize, UsedKind::CopierHeader, 0, 0, 1, {}});  // no ROM byte: never written
     Add({kInternalHeaderBegin, kInternalHeaderEnd, UsedKind::InternalHeader, 0, 0, 1, {}});
     Add({kRoomTable, kTablesEnd, UsedKind::PointerTables, 0, 0, 1, {}});
     for (uint32_t r = 0; r < kRoomCount; ++r) AddRoom(r);
@@ -55,12 +56,16 @@ class MapBuilder {
     else ++out_[it->second].rooms;
   }
 
-  // A compressed stream at `at`, decoded once per place and capacity.
+  // A compressed stream at `at`, decoded once per place and capacity: [at, the byte after the
+  // last one the decoder took).
   Extent Stream(uint32_t at, int32_t capacity) {
     uint64_t key = (static_cast<uint64_t>(capacity) << 32) | at;
     auto found = streams_.find(key);
     if (found != streams_.end()) return found->second;
     DataBlock block(capacity, 0);
+    // A stream that runs on past its block is counted only as far as a load can tell: what
+    // follows cannot change what the room loads, so it may be written over.
+    decoder_->stopAfter = std::max<int64_t>(int64_t{capacity} + 1, kWindowSize);
     int n = DecompressStructure(*decoder_, rom_, block, at);
     uint64_t end = std::min<uint64_t>(decoder_->position, kRomEnd);
     Extent e{n > 0, at, static_cast<uint32_t>(std::max<uint64_t>(end, at))};
@@ -118,6 +123,7 @@ class MapBuilder {
 
 const char* UsedKindName(UsedKind kind) {
   switch (kind) {
+    case UsedKind::CopierHeader: return "copierHeader";
     case UsedKind::InternalHeader: return "internalHeader";
     case UsedKind::PointerTables: return "pointerTables";
     case UsedKind::RoomHeader: return "roomHeader";
@@ -136,6 +142,7 @@ const char* UsedKindName(UsedKind kind) {
 std::string DescribeUsed(const UsedRange& u) {
   std::string what;
   switch (u.kind) {
+    case UsedKind::CopierHeader: return "the copier header";
     case UsedKind::InternalHeader: return "the ROM's internal header";
     case UsedKind::PointerTables: return "the pointer tables";
     case UsedKind::ThisSave: return "the " + u.saved + " this save has just written";

@@ -3,6 +3,7 @@
 // never places a structure over them.
 //
 // The rule (also in the README):
+//   - the copier header, file offsets [0, 0x200) (zeros standing in for it in a headerless image);
 //   - the ROM's internal header and vectors, file offsets [0x101B0, 0x10200) (SNES C0:FFB0 to
 //     C0:FFFF), and the six pointer tables, [0x1AE86, 0x1BCD9);
 //   - for every room 0 to 0x1BF whose load succeeds (as the editor's load: every structure
@@ -23,6 +24,7 @@
 namespace varnel {
 
 enum class UsedKind {
+  CopierHeader,
   InternalHeader,
   PointerTables,
   RoomHeader,    // number: the room

@@ -1,12 +1,14 @@
 #include "ui/save_rom_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editing/field_text.h"
+#include "editing/rom_address.h"
 
 namespace varnel::ui {
 
@@ -30,6 +32,11 @@ SaveRomDialog::SaveRomDialog(QWidget* owner, SaveOptions& options) : QDialog(own
   continue_ = new QLineEdit(QString::asprintf("%X", options.continueAddress), this);
   insert_->setObjectName("insertAddress");
   continue_->setObjectName("continueAddress");
+  // Why OK did not take an address; shown only then, while the dialog stays open.
+  problem_ = new QLabel(this);
+  problem_->setObjectName("addressProblem");
+  problem_->setWordWrap(true);
+  problem_->hide();
 
   room_ = Box(this, "Insert Room/Map/Map32", options.insertRoom, "insertRoom");
   linked_ = Box(this, "Insert Linked Room", options.insertLinkedRoom, "insertLinkedRoom");
@@ -72,9 +79,29 @@ SaveRomDialog::SaveRomDialog(QWidget* owner, SaveOptions& options) : QDialog(own
   insert_->setFixedWidth(editWidth);
   continue_->setFixedWidth(editWidth);
   setFixedSize(sizeHint());
+  grid->addWidget(problem_, 2, 0, 1, 2);
+  problem_->setFixedWidth(width() - grid->contentsMargins().left() - grid->contentsMargins().right());
+}
+
+void SaveRomDialog::ShowProblem(QLineEdit* edit, const char* which, const std::string& why) {
+  problem_->setText(QString(which) + ": " + QString::fromStdString(why));
+  problem_->show();
+  QLayout* grid = layout();
+  grid->activate();
+  const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalSizeHint().height();
+  setFixedSize(width(), std::max(height, this->height()));
+  edit->setFocus();
+  edit->selectAll();
 }
 
 void SaveRomDialog::accept() {
+  // Both addresses take the tool's forms only and must lie where a save may write: a bad one
+  // is said in the dialog, which stays open with nothing stored.
+  uint32_t insertAddress = 0, continueAddress = 0;
+  if (std::string why = ReadInsertAddress(insert_->text().toStdString(), insertAddress); !why.empty())
+    return ShowProblem(insert_, "Address to insert", why);
+  if (std::string why = ReadInsertAddress(continue_->text().toStdString(), continueAddress); !why.empty())
+    return ShowProblem(continue_, "Address to continue", why);
   options_.insertRoom = room_->isChecked();
   options_.insertLinkedRoom = linked_->isChecked();
   options_.insertBackground = background_->isChecked();
@@ -85,8 +112,8 @@ void SaveRomDialog::accept() {
   options_.optimalCompression = optimal_->isChecked();
   options_.keepBackup = backup_->isChecked();
   options_.fixChecksum = checksum_->isChecked();
-  options_.insertAddress = ClampInsertAddress(ReadHexField32(insert_->text().toStdString()));
-  options_.continueAddress = ClampInsertAddress(ReadHexField32(continue_->text().toStdString()));
+  options_.insertAddress = insertAddress;
+  options_.continueAddress = continueAddress;
   QDialog::accept();
 }
 

@@ -5,7 +5,10 @@
 
 #include "room/save_rom.h"
 
+#include <string>
+
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -13,7 +16,8 @@ namespace varnel::ui {
 
 class SaveRomDialog : public QDialog {
  public:
-  // Shows the current options; OK stores every check box and both (clamped) addresses.
+  // Shows the current options; OK stores every check box and both addresses, or, when an
+  // address cannot be used, says why in the dialog (addressProblem()) and stays open.
   SaveRomDialog(QWidget* owner, SaveOptions& options);
   void accept() override;
 
@@ -31,8 +35,11 @@ class SaveRomDialog : public QDialog {
   QCheckBox* fixChecksum() const { return checksum_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
+  QLabel* addressProblem() const { return problem_; }
 
  private:
+  void ShowProblem(QLineEdit* edit, const char* which, const std::string& why);
+
   SaveOptions& options_;
   QLineEdit* insert_;
   QLineEdit* continue_;
@@ -48,6 +55,7 @@ class SaveRomDialog : public QDialog {
   QCheckBox* checksum_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  QLabel* problem_;
 };
 
 // Runs the dialog modally: 1 after OK (options updated), 2 after Cancel (unchanged).

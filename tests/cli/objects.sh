@@ -117,6 +117,10 @@ case("hex", lambda d: d.update(unknown1="01G0"))
 case("shape", lambda d: d["sprites"].pop())
 case("room", lambda d: d.update(roomNumber=3))
 case("too-many", lambda d: d["chests"].extend([d["chests"][0]] * 5500))
+case("deep", text='{"exits": ' + '[' * 100000 + ']' * 100000 + '}')
+case("deep-65", text='[' * 65 + ']' * 65)
+case("twice", text=json.dumps(base)[:-1] + ', "exits": []}')
+case("huge-number", text='{"roomNumber": 1E400}')
 PY
 while IFS='|' read -r name expect; do
   [ -z "$name" ] && continue
@@ -149,7 +153,16 @@ hex|unknown1: 'G' is not a hexadecimal digit
 shape|sprites: has 1 entries where the room's has 2
 room|roomNumber: the file holds room 0x3, not room 0x0
 too-many|chests[
+deep|: nesting deeper than 64 levels
+deep-65|: nesting deeper than 64 levels
+twice|: key "exits" appears twice in one object
+huge-number|: not JSON: a number is too large
 EOF
+# 64 levels are still JSON (then not a document).
+python3 -c 'print("[" * 64 + "]" * 64)' | "$VARNEL" objects import "$T/victim.smc" - --room 0 --output "$T/never.smc" \
+  > /dev/null 2> "$T/err"
+grep -qF "not a varnel-objects document" "$T/err" || fail "64 levels: $(cat "$T/err")"
+
 
 # Usage errors and a missing document.
 "$VARNEL" objects import "$T/s.smc" --room 0 > /dev/null 2>&1

@@ -91,6 +91,8 @@ python3 - "$T/used.json" <<'PY' || fail "info --used content"
 import json, sys
 u = json.load(open(sys.argv[1]))["used"]
 kinds = {r["kind"] for r in u["ranges"]}
+copier = [r for r in u["ranges"] if r["kind"] == "copierHeader"]
+assert [(r["begin"], r["end"]) for r in copier] == [(0, 0x200)], copier
 assert {"internalHeader", "pointerTables", "roomHeader", "map", "map32", "background", "map16", "mapDir", "gfx",
         "palette"} <= kinds, kinds
 tables = [r for r in u["ranges"] if r["kind"] == "pointerTables"][0]

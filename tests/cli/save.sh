@@ -110,6 +110,35 @@ cp "$T/map/GRAPHx"*.bin "$T/"
 grep -q "^varnel: Couldn't open file: \.\./GRAPHx" "$T/err" || fail "refused name: $(cat "$T/err")"
 cmp -s "$T/none.smc" "$T/demo.smc" || fail "a refused definition changed the image"
 
+# A damaged number in a definition: one line naming the line and the value, exit 1, nothing
+# written (in place, --output, --dry-run), never a pointer redirected past its table.
+cp "$T/demo.smc" "$T/victim.smc"
+while IFS='|' read -r line value expect; do
+  [ -z "$line" ] && continue
+  mkdir -p "$T/bad"
+  cp "$T/map/"* "$T/bad/"
+  sed -i "${line}s/^[0-9A-F]*/$value/" "$T/bad/r.vnm"
+  for extra in "" "--dry-run" "--output $T/never.smc"; do
+    "$VARNEL" insert "$T/victim.smc" --map "$T/bad/r.vnm" $extra > "$T/out" 2> "$T/err"
+    rc=$?
+    [ $rc -eq 1 ] || fail "line $line = $value ($extra): exit $rc"
+    [ "$(cat "$T/err")" = "varnel: Couldn't open file: $T/bad/r.vnm, line $line: $expect" ] \
+      || fail "line $line = $value ($extra): $(cat "$T/err")"
+    [ -s "$T/out" ] && fail "line $line = $value ($extra) printed placements: $(cat "$T/out")"
+    [ -e "$T/never.smc" ] && fail "line $line = $value: --output wrote an image"
+  done
+  cmp -s "$T/victim.smc" "$T/demo.smc" || fail "line $line = $value changed the image"
+done <<'EOF'
+1|1C0|Room/Background Number 1C0 is not a room number (0 to 1BF)
+1|FFFFFFFF|Room/Background Number FFFFFFFF is not a room number (0 to 1BF)
+1|-1|Room/Background Number "-1" is not a hexadecimal number
+7|1B|Map_16/Map_Dir Number 1B is not an entry of the Map_16 and Map_Dir tables (0 to 1A)
+12|FFFF|GFX Number FFFF is not an entry of the GFX table (0 to 17)
+15|63|Palette Number 63 is not an entry of the palette table (0 to 62)
+15|ZZZZ|Palette Number "ZZZZ" is not a hexadecimal number
+2|400200|Room Address 400200 is not a ROM address (0 to 4001FF)
+EOF
+
 # Failures: exit 1 with the usual box; usage errors exit 2.
 "$VARNEL" insert "$T/missing.smc" --map "$T/map/r.vnm" > /dev/null 2> "$T/err"
 [ $? -eq 1 ] || fail "insert into a missing image did not exit 1"

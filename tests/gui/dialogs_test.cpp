@@ -114,18 +114,57 @@ class DialogsTest : public QObject {
     QCOMPARE(options.continueAddress, 0xB0200u);
   }
 
-  void saveDialogClampsAddresses() {
-    const struct { const char* typed; uint32_t stored; } cases[] = {
-        {"3FFFFF", 0x3FFFFF}, {"400200", 0x3F0200}, {"400201", 0x3F0200}, {"7FFFFFFF", 0x3F0200},
-        {"80000000", 0x380200}, {"-1", 0x380200}, {"none", 0}, {"4001FF", 0x4001FF}};
-    for (const auto& c : cases) {
+  // Both addresses take the tool's forms only and must lie past the copier header and bank C0's
+  // internal header, inside the ROM: a bad one is said in the dialog, which stays open with the
+  // options as they were.
+  void saveDialogValidatesAddresses() {
+    const struct { const char* typed; uint32_t stored; } good[] = {
+        {"3FFFFF", 0x3FFFFF}, {"4001FF", 0x4001FF}, {"0x10200", 0x10200}, {" a0000 ", 0xA0000},
+        {"C9:0000", 0x90200},  {"$C20000", 0x20200}, {"$C2:0000", 0x20200}, {"ff:ffff", 0x4001FF}};
+    for (const auto& c : good) {
       SaveOptions options;
       SaveRomDialog dialog(nullptr, options);
       dialog.insertEdit()->setText(c.typed);
       dialog.continueEdit()->setText(c.typed);
       dialog.okButton()->click();
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
       QCOMPARE(options.insertAddress, c.stored);
       QCOMPARE(options.continueAddress, c.stored);
+    }
+    const QString notAddress = "' is not an address: a hexadecimal file offset, or an SNES address as C2:0000 or $C20000";
+    const QString outside = "' is not inside the ROM past its copier header and internal header: file offsets 10200 "
+                            "to 4001FF, SNES C1:0000 to FF:FFFF";
+    const struct { const char* typed; QString why; } bad[] = {
+        {"zz", notAddress},     {"", notAddress},      {"-1", notAddress},    {"C9:00", notAddress},
+        {"BF:0000", notAddress}, {"100", outside},      {"1FF", outside},      {"101B0", outside},
+        {"C0:FFB0", outside},    {"400200", outside},   {"7FFFFFFF", outside}, {"123456789", notAddress}};
+    for (bool continueField : {false, true}) {
+      for (const auto& c : bad) {
+        SaveOptions options;
+        options.insertRoom = false;
+        SaveRomDialog dialog(nullptr, options);
+        dialog.show();
+        QLineEdit* edit = continueField ? dialog.continueEdit() : dialog.insertEdit();
+        edit->setText(c.typed);
+        dialog.insertRoom()->setChecked(true);
+        dialog.okButton()->click();
+        QVERIFY2(dialog.isVisible(), c.typed);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.addressProblem()->isVisible());
+        const QString which = continueField ? "Address to continue: '" : "Address to insert: '";
+        QCOMPARE(dialog.addressProblem()->text(), which + c.typed + c.why);
+        QVERIFY(dialog.addressProblem()->geometry().bottom() <= dialog.height());  // shown whole
+        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(edit));
+        QCOMPARE(edit->selectedText(), edit->text());
+        QVERIFY(!options.insertRoom);
+        QCOMPARE(options.insertAddress, 0x88000u);
+        QCOMPARE(options.continueAddress, 0x90200u);
+        // Mended, it is taken.
+        edit->setText("a0000");
+        dialog.okButton()->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(options.insertRoom);
+      }
     }
   }
 

@@ -283,25 +283,36 @@ class MainWindowTest : public QObject {
     QVERIFY(chooser.asked[0].save);
   }
 
-  void saveOptionsAreKeptAndClamped() {
+  void saveOptionsAreKeptAndChecked() {
     LoadFake();
-    // Typing an address past the ROM stores 0x3F0200; the next dialog shows what was stored.
+    // An address past the ROM is refused in the dialog, which stays open; mended, the options
+    // are kept, and the next dialog shows what was stored.
     chooser.files = {std::string("/nonexistent/save.smc"), std::string("/nonexistent/save.smc")};
-    QString shownSecond;
-    bool optimalAtStart = true;
-    WhenModal([&optimalAtStart](QWidget* d) {
+    QString shownSecond, problem;
+    bool optimalAtStart = true, stayedOpen = false;
+    WhenModal([&](QWidget* d) {
       optimalAtStart = d->findChild<QCheckBox*>("optimalCompression")->isChecked();
       d->findChild<QLineEdit*>("insertAddress")->setText("400200");
-      d->findChild<QLineEdit*>("continueAddress")->setText("-10");
+      d->findChild<QLineEdit*>("continueAddress")->setText("C9:0000");
       d->findChild<QCheckBox*>("insertGfx")->setChecked(false);
       d->findChild<QCheckBox*>("optimalCompression")->setChecked(true);
-      for (auto* b : d->findChildren<QPushButton*>())
-        if (b->text() == "OK") b->click();
+      auto ok = [d] {
+        for (auto* b : d->findChildren<QPushButton*>())
+          if (b->text() == "OK") b->click();
+      };
+      ok();
+      stayedOpen = d->isVisible();
+      problem = d->findChild<QLabel*>("addressProblem")->text();
+      d->findChild<QLineEdit*>("insertAddress")->setText("3F0200");
+      ok();
     });
     w->SendCommand(CMD_SAVE_ROM);
+    QVERIFY(stayedOpen);
+    QCOMPARE(problem, QString("Address to insert: '400200' is not inside the ROM past its copier header and internal "
+                              "header: file offsets 10200 to 4001FF, SNES C1:0000 to FF:FFFF"));
     QVERIFY(!optimalAtStart);
     const SaveOptions& o = w->shared().saveOptions;
-    QCOMPARE(o.continueAddress, 0x380200u);
+    QCOMPARE(o.continueAddress, 0x90200u);
     QVERIFY(!o.insertGfx);
     QVERIFY(o.optimalCompression);
     QCOMPARE(boxes.boxes.front().caption, std::string("Couldn't open file: "));

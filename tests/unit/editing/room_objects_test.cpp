@@ -107,6 +107,47 @@ TEST_F(SampleRooms, UneditedListsTakeNewBytesOfTheSameShape) {
   EXPECT_EQ(ReadRoomObjects(*room), objects);
 }
 
+// A room whose Sprite palette list starts on its exit list's second record: the two share bytes.
+std::unique_ptr<RoomData> OverlappingLists(std::unique_ptr<RoomData> room) {
+  const int exits = kFieldExits + ReadWord(*room, kFieldExits);
+  WriteWord(*room, kFieldSpritePalettes, static_cast<uint16_t>(exits + ExitRecord::kSize - kFieldSpritePalettes));
+  return room;
+}
+
+TEST_F(SampleRooms, AnEditOfListsThatShareBytesIsJudgedByWhatChanged) {
+  auto room = OverlappingLists(Load(0));
+  RoomObjects objects = ReadRoomObjects(*room);
+  ASSERT_GE(objects.exits.size(), 3u);
+  ASSERT_FALSE(objects.spritePalettes.empty());
+
+  // One exit moved, as a drag in the editor moves it: the palette list reads what the exit's
+  // bytes now say, and nothing else changes.
+  auto dragged = OverlappingLists(Load(0));
+  const Rect box = objects.exits[1].Box();
+  SetAreaRect(*dragged, ObjectRecord(*dragged, ObjectKind::Exit, 1), box.left + 64, box.top, box.right + 64, box.bottom);
+  RoomObjects moved = objects;
+  moved.exits[1] = ReadRoomObjects(*dragged).exits[1];
+  ASSERT_NE(moved.exits[1], objects.exits[1]);
+  ObjectsProblem problem;
+  ASSERT_TRUE(ReplaceRoomObjects(*room, moved, &problem)) << problem.list << ": " << problem.what;
+  EXPECT_TRUE(room->header.bytes == dragged->header.bytes);
+  EXPECT_EQ(ReadRoomObjects(*room).exits, moved.exits);
+
+  // Both shared lists given other values: the exit, written last, wins; the palette list that
+  // lost is named with the exit it shares bytes with, and nothing changes.
+  auto both = OverlappingLists(Load(0));
+  const DataBlock before = both->header;
+  RoomObjects conflicting = ReadRoomObjects(*both);
+  conflicting.exits[1].x ^= 0x10;
+  conflicting.spritePalettes[0] ^= 0x01;
+  ASSERT_FALSE(ReplaceRoomObjects(*both, conflicting, &problem));
+  EXPECT_EQ(problem.list, "spritePalettes");
+  EXPECT_EQ(problem.record, -1);
+  EXPECT_EQ(problem.what, "would not read back as given: it shares header bytes with exits[1], which the document "
+                          "changes too");
+  EXPECT_TRUE(both->header.bytes == before.bytes);
+}
+
 TEST_F(SampleRooms, RefusalsNameTheListAndRecordAndChangeNothing) {
   struct Case {
     const char* name;

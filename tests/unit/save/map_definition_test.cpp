@@ -188,64 +188,58 @@ TEST_F(MapDefinitionTest, SaveToMapAfterOpenRewritesOnlyTheNamedFiles) {
 struct ReadCase {
   const char* what;
   std::string text;
-  // Expected fields; fields not named keep their old values.
+  std::string report;  // the text of the one box after the definition's path; empty: the text reads
   std::function<void(const RoomSource&, const std::array<std::string, kMapFileCount>&)> check;
 };
 
 TEST_F(MapDefinitionTest, ReadingRules) {
-  const uint32_t kOld = 0xDEAD;
   std::string good = ExpectedText();
-  std::string tail = good.substr(good.find('\n') + 1);  // lines 2 to 21
+  auto from = [&](int line) {  // the good text from this line (1-based) on
+    size_t at = 0;
+    for (int i = 1; i < line; ++i) at = good.find('\n', at) + 1;
+    return good.substr(at);
+  };
+  auto none = [](const RoomSource&, const auto&) {};
   const ReadCase cases[] = {
-      {"blanks, 0x prefix, lower case, CRLF", "  \t0x1a Room/Background Number\r\n  ROOM Room Address\r\n \tr.bin\r\n",
-       [](const RoomSource& s, const auto& n) {
+      {"blanks, 0x prefix, lower case, CRLF", "  \t0x1a Room/Background Number\r\n  21a00 Room Address\r\n \tr.bin\r\n" + from(4),
+       "", [](const RoomSource& s, const auto& n) {
          EXPECT_EQ(s.roomNumber, 0x1Au);
-         EXPECT_EQ(s.headerAddress, 0xDEADu);  // "ROOM" holds no hex digit at its start
+         EXPECT_EQ(s.headerAddress, 0x21A00u);
          EXPECT_EQ(n[kFileRoom], "r.bin");
        }},
-      {"ten characters at most, signs", "12345678901 Room\n-1 Address\n",
-       [](const RoomSource& s, const auto&) {
-         EXPECT_EQ(s.roomNumber, 0x34567890u);
-         EXPECT_EQ(s.headerAddress, 0xFFFFFFFFu);
-       }},
-      {"a line longer than 256 bytes runs into the next one", "0012" + Sp(300) + "X\n" + tail,
-       [](const RoomSource& s, const auto& n) {
-         EXPECT_EQ(s.roomNumber, 0x12u);
-         EXPECT_EQ(s.headerAddress, 0xDEADu);      // its rest, "X", is no number
-         EXPECT_EQ(n[kFileRoom], "021A00");         // each later line reads its predecessor
-         EXPECT_EQ(s.backgroundAddress, 3u);
-       }},
-      {"names are cut at 255 characters", "1\n2\n" + std::string(300, 'a') + " Room File\n" + tail.substr(tail.find("3 ")),
-       [](const RoomSource& s, const auto& n) {
-         EXPECT_EQ(n[kFileRoom], std::string(255, 'a'));
-         EXPECT_EQ(s.backgroundSelector, 0xAAAAAAAAu);  // 44 a's left over after 256 bytes
-       }},
+      // A number is the whole token, or the line is refused: nothing is read as 0 or kept.
+      {"a token that is not all digits", "0012 Room\nROOM Room Address\n", ", line 2: Room Address \"ROOM\" is not a hexadecimal number", none},
+      {"more than 32 bits", "12345678901 Room\n", ", line 1: Room/Background Number 12345678901 is not a room number (0 to 1BF)", none},
+      {"a sign", "-1 Room\n", ", line 1: Room/Background Number \"-1\" is not a hexadecimal number", none},
+      {"a line longer than 256 bytes runs into the next one", "0012" + Sp(300) + "X\n" + from(2),
+       ", line 2: Room Address \"X\" is not a hexadecimal number", none},
+      {"names are cut at 255 characters", "1\n2\n" + std::string(300, 'a') + " Room File\n" + from(4),
+       ", line 4: Background Selector aaaaaaaaaaaaaaaaaaaaaaaa... is not a byte (0 to FF)",  // 44 a's left over after 256 bytes
+       [](const RoomSource&, const auto& n) { EXPECT_EQ(n[kFileRoom], std::string(255, 'a')); }},
       {"a byte 0xFF stops every later line", "0012 Room\xFFName\n021A00 Room Address\nr.bin\n",
-       [](const RoomSource& s, const auto& n) {
-         EXPECT_EQ(s.roomNumber, 0x12u);
-         EXPECT_EQ(s.headerAddress, 0xDEADu);
-         EXPECT_EQ(n[kFileRoom], "\xFFName");
-         EXPECT_EQ(n[kFileMap], "\xFFName");
-         EXPECT_EQ(s.mapAddress, 0xDEADu);
-       }},
-      {"a short file leaves the rest", "0012 Room\n021A00 Room Address\n",
+       ", line 2: Room Address \"\\xFFName\" is not a hexadecimal number", none},
+      {"a short file", "0012 Room\n021A00 Room Address\n", ": no room header file named",
        [](const RoomSource& s, const auto& n) {
          EXPECT_EQ(s.headerAddress, 0x21A00u);
-         EXPECT_EQ(n[kFileRoom], "old");
-         EXPECT_EQ(s.mapAddress, 0xDEADu);
+         EXPECT_EQ(n[kFileRoom], "");  // never a name of the definition opened before
        }},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
     WriteText(defPath, c.text);
     RoomData into;
-    for (uint32_t RoomSource::*f : {&RoomSource::roomNumber, &RoomSource::headerAddress, &RoomSource::backgroundSelector,
-                                    &RoomSource::backgroundAddress, &RoomSource::mapAddress})
-      into.source.*f = kOld;
     MapDefinition opened;
     opened.names.fill("old");
+    reporter.boxes.clear();
     OpenMapDefinition(into, opened, defPath, reporter, status);
     c.check(into.source, opened.names);
+    ASSERT_EQ(reporter.boxes.size(), 1u);  // no structure file lies beside the text
+    if (!c.report.empty()) {
+      EXPECT_EQ(reporter.boxes[0].caption, "Couldn't open file: ");
+      EXPECT_EQ(reporter.boxes[0].text, defPath + c.report);
+    } else {
+      EXPECT_NE(reporter.boxes[0].text.rfind(defPath, 0), 0u) << reporter.boxes[0].text;  // a file's name
+    }
   }
 }
 

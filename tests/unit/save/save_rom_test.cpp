@@ -270,9 +270,10 @@ TEST_F(SaveRoomTest, FailedWritesHaltWithoutSuccess) {
   };
   const Case cases[] = {
       {"data past the image's end", 0x400200, 0x20, 0x12, false, "Couldn't write palette at 400200"},
-      {"pointer entry past the end", 0x88000, 0x200000, 0x12, false, "Couldn't write the pointer to palette at 61B4B0"},
-      {"room pointer past the end", 0x88000, 0x20, 0x200000, true,
-       "Couldn't write the pointer to room header, compressed Map_32, and compressed Map at 61AE86"},
+      // A number past its table would redirect another table's entry (or bytes past them all).
+      {"palette number past its table", 0x88000, 0x63, 0x12, false, "Palette number 63 is outside its pointer table (0 to 62)."},
+      {"room number past its table", 0x88000, 0x20, 0x1C0, true, "Room number 1C0 is outside its pointer table (0 to 1BF)."},
+      {"pointer entry past the end", 0x88000, 0x200000, 0x12, false, "Palette number 200000 is outside its pointer table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

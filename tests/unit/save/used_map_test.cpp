@@ -36,8 +36,10 @@ TEST(UsedMap, NamesEveryStructureThatALoadingRoomReaches) {
   test::TestRom t;
   UsedMap used = MapOf(t.image);
   auto kinds = ByKind(used);
-  // Internal header, tables; three rooms of four structures; two sets of shared ones.
-  EXPECT_EQ(used.ranges().size(), 2u + 3 * 4 + 2 * 4);
+  // Copier header, internal header, tables; three rooms of four structures; two sets of shared ones.
+  EXPECT_EQ(used.ranges().size(), 3u + 3 * 4 + 2 * 4);
+  EXPECT_EQ(kinds.at({UsedKind::CopierHeader, 0}).begin, 0u);
+  EXPECT_EQ(kinds.at({UsedKind::CopierHeader, 0}).end, 0x200u);
   EXPECT_EQ(kinds.at({UsedKind::InternalHeader, 0}).begin, 0x101B0u);
   EXPECT_EQ(kinds.at({UsedKind::InternalHeader, 0}).end, 0x10200u);
   EXPECT_EQ(kinds.at({UsedKind::PointerTables, 0}).begin, kRoomTable);
@@ -103,6 +105,19 @@ struct UsedFitCase {
   uint32_t insertAfter, contAfter;
   std::vector<std::string> texts;  // "Warning....!" boxes in order
 };
+
+// No path writes into the copier header: a structure sent there goes behind it.
+TEST(FitInBank, NeverPlacesIntoTheCopierHeader) {
+  test::TestRom t;
+  UsedMap used = MapOf(t.image);
+  SaveOptions o;
+  o.insertAddress = 0x100;
+  RecordingReporter r;
+  EXPECT_EQ(FitInBank(o, 0xE0, "palette", r, &used), 1);
+  EXPECT_EQ(o.insertAddress, 0x200u);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text, "Address 100 is in use by the copier header: writing palette at 200 instead.");
+}
 
 TEST(FitInBank, SkipsUsedBytesLikeABankEnd) {
   UsedMap used;
