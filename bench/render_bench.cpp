@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editing/standard_registry.h"
 #include "demo/demo_rom.h"
 #include "sample_room.h"
 #include "editing/compact_map32.h"
@@ -190,7 +191,7 @@ void BM_RenderView(benchmark::State& state) {
   ViewState view;
   view.ViewWidth = view.ViewHeight = size;
   PixelBuffer pixels(static_cast<size_t>(size) * size);
-  RenderContext ctx{{pixels.data(), size, size}, nullptr, true};
+  RenderContext ctx{{pixels.data(), size, size}, nullptr, true, &DefaultRegistry()};
   SetRenderThreads(threads);
   for (auto _ : state) {
     RenderArea(Room(), view, ctx, 0, 0, size, size);
@@ -235,7 +236,7 @@ void BM_ScrollStrip(benchmark::State& state) {
     view.pickedTile = {true, 400, 700};
   }
   std::vector<uint32_t> pixels(static_cast<size_t>(view.ViewWidth) * view.ViewHeight);
-  RenderContext ctx{{pixels.data(), view.ViewWidth, view.ViewHeight}, nullptr, true};
+  RenderContext ctx{{pixels.data(), view.ViewWidth, view.ViewHeight}, nullptr, true, &DefaultRegistry()};
   for (auto _ : state) {
     RenderArea(Room(), view, ctx, 0, view.ViewHeight - 32, view.ViewWidth, view.ViewHeight);
     benchmark::DoNotOptimize(pixels.data());

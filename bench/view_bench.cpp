@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/standard_registry.h"
 #include "demo/demo_rom.h"
 #include "sample_room.h"
 #include "editing/compact_map32.h"
@@ -37,7 +38,7 @@ struct View {
   ViewState view;
   std::vector<uint32_t> picture = std::vector<uint32_t>(size_t{kPictureW} * kPictureH);
   std::vector<uint32_t> screen = std::vector<uint32_t>(size_t{kScreenW} * kScreenH);
-  RenderContext ctx{{picture.data(), kPictureW, kPictureH}, nullptr, true};
+  RenderContext ctx{{picture.data(), kPictureW, kPictureH}, nullptr, true, &DefaultRegistry()};
   PixelImage pic{picture.data(), kPictureW, kPictureW, kPictureH};
   PixelImage scr{screen.data(), kScreenW, kScreenW, kScreenH};
 

@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 
+#include "editing/standard_registry.h"
 #include "demo/demo_rom.h"
 #include "editing/compact_map32.h"
 #include "objects/object_kinds.h"
@@ -237,6 +238,7 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
   pixels.assign(static_cast<size_t>(shown.ViewWidth) * shown.ViewHeight, 0);
   RenderContext ctx;
   ctx.target = {pixels.data(), shown.ViewWidth, shown.ViewHeight};
+  ctx.registry = &DefaultRegistry();
   RenderArea(room, shown, ctx, 0, 0, shown.ViewWidth, shown.ViewHeight);
 }
 

@@ -10,18 +10,24 @@
 
 namespace varnel {
 
-int EditObject(RoomDocument& document, ObjectKind kind, int index, const RecordDialog& dialog) {
-  const int records = ObjectCount(document.room(), kind);
-  document.BeginEdit(ObjectStepName(ObjectStep::Edit, kind));
+int EditObject(RoomDocument& document, ObjectKind kind, int index, const RecordDialog& dialog,
+               const Registry& registry) {
+  const KindRow* row = registry.Find(kind);
+  if (!row) return 0;  // a kind without a row is not edited
+  const int records = ObjectRecords(document.room(), row->list).count;
+  document.BeginEdit(ObjectStepName(ObjectStep::Edit, kind, registry));
   const int result = dialog(document.edited(), kind, index);
-  if (ObjectCount(document.room(), kind) < records) document.RenameEdit(ObjectStepName(ObjectStep::Delete, kind));
+  if (ObjectRecords(document.room(), row->list).count < records)
+    document.RenameEdit(ObjectStepName(ObjectStep::Delete, kind, registry));
   document.CommitEdit();
   return result;
 }
 
-int AddNewObjectWithDialog(RoomDocument& document, const ViewState& view, ObjectKind kind, const RecordDialog& dialog) {
-  document.BeginEdit(ObjectStepName(ObjectStep::Add, kind));
-  const int index = AddNewObject(document.edited(), view, kind);
+int AddNewObjectWithDialog(RoomDocument& document, const ViewState& view, ObjectKind kind, const RecordDialog& dialog,
+                           const Registry& registry) {
+  if (!registry.Find(kind)) return -1;  // nothing to add: no step either
+  document.BeginEdit(ObjectStepName(ObjectStep::Add, kind, registry));
+  const int index = AddNewObject(document.edited(), view, kind, registry);
   if (index >= 0 && dialog(document.edited(), kind, index) == 1) {
     document.CommitEdit();
     return index;
@@ -39,8 +45,8 @@ int EditWithDialog(RoomDocument& document, const std::string& name, const std::f
 // ---- dragging objects ----
 
 bool ObjectDragCommand::Press(RoomDocument& document, const ViewState& view, DragState& drag, ViewPoint at) {
-  if (open_ || !BeginDrag(document.room(), view, drag, at)) return false;
-  document.BeginEdit(DragStepName(drag.dragMode));
+  if (open_ || !BeginDrag(document.room(), view, drag, at, *registry_)) return false;
+  document.BeginEdit(DragStepName(drag.dragMode, *registry_));
   open_ = true;
   return true;
 }
@@ -49,7 +55,7 @@ std::vector<MoveRefresh> ObjectDragCommand::Move(RoomDocument& document, const V
                                                  ViewPoint at) {
   // An edit ended behind the drag's back (an undo, another room) leaves nothing to move.
   if (!open_ || !document.editing()) return {};
-  return DragStep(document.edited(), view, drag, at);
+  return DragStep(document.edited(), view, drag, at, *registry_);
 }
 
 void ObjectDragCommand::Release(RoomDocument& document, DragState& drag) {

@@ -23,12 +23,14 @@ using RecordDialog = std::function<int(RoomData& room, ObjectKind kind, int inde
 // A right click on an object: its dialog's OK or Delete is one step, "Edit <kind>", or
 // "Delete <kind>" when the record went; a dialog that changed nothing records nothing.
 // Returns the dialog's result.
-int EditObject(RoomDocument& document, ObjectKind kind, int index, const RecordDialog& dialog);
+int EditObject(RoomDocument& document, ObjectKind kind, int index, const RecordDialog& dialog,
+               const Registry& registry = DefaultRegistry());
 
 // Add New: a record with the kind's defaults placed at the view's top-left corner, and its
 // dialog, are one step, "Add <kind>"; a dialog that does not end with 1 puts everything back.
 // Returns the new record's index, or -1 when no record stays.
-int AddNewObjectWithDialog(RoomDocument& document, const ViewState& view, ObjectKind kind, const RecordDialog& dialog);
+int AddNewObjectWithDialog(RoomDocument& document, const ViewState& view, ObjectKind kind, const RecordDialog& dialog,
+                           const Registry& registry = DefaultRegistry());
 
 // A dialog on the room as a whole (the map palette): what it changes is one step `name`,
 // committed once the dialog has closed. Returns the dialog's result.
@@ -37,6 +39,9 @@ int EditWithDialog(RoomDocument& document, const std::string& name, const std::f
 // A left-button drag of an object's box or edge: one step from press to release.
 class ObjectDragCommand {
  public:
+  // The boxes, drag rules and step names come from `registry`, which must outlive the command.
+  explicit ObjectDragCommand(const Registry& registry = DefaultRegistry()) : registry_(&registry) {}
+
   // True when the press grabbed an object; the drag's step is then open.
   bool Press(RoomDocument& document, const ViewState& view, DragState& drag, ViewPoint at);
   // The rectangles to draw again (room pixels) after the pointer moved to `at`.
@@ -46,6 +51,7 @@ class ObjectDragCommand {
   bool open() const { return open_; }
 
  private:
+  const Registry* registry_;
   bool open_ = false;
 };
 

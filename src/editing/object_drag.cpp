@@ -5,7 +5,6 @@
 #include "objects/edit_rules.h"
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
-#include "render/view_items.h"
 
 namespace varnel {
 
@@ -34,18 +33,19 @@ Rect WidenRight(Rect r) {
 // The first box under (mx, my) of the kinds whose settings are on, in the registry's hit order:
 // a press, a hover and a right click all ask this, so the pointer shows what a press will do.
 struct Hit {
-  const ViewItem* item = nullptr;
+  BoxRef item;
   int index = -1;  // within the list
   Rect box;        // room pixels
 };
 
-Hit FirstHit(const RoomData& room, const ViewSettings& settings, int mx, int my, bool withDialogOnly) {
-  for (const ViewItem* item : ObjectsInHitOrder()) {
-    if (!item->Get(settings) || (withDialogOnly && !item->opensDialog)) continue;
-    const ObjectSpan span = ObjectRecords(room, *item->list);
+Hit FirstHit(const Registry& registry, const RoomData& room, const ViewSettings& settings, int mx, int my,
+             bool withDialogOnly) {
+  for (const BoxRef& item : registry.BoxesInHitOrder()) {
+    if (!item.box->view.Get(settings) || (withDialogOnly && !item.box->opensDialog)) continue;
+    const ObjectSpan span = ObjectRecords(room, item.kind->list);
     // Within one kind, the first record in list order.
     for (int i = 0; i < span.count; ++i) {
-      const Rect box = item->box(room, span.Record(i));
+      const Rect box = item.box->box(room, span.Record(i));
       if (Contains(box, mx, my)) return {item, i, box};
     }
   }
@@ -53,13 +53,13 @@ Hit FirstHit(const RoomData& room, const ViewSettings& settings, int mx, int my,
 }
 
 // The mode a press at (mx, my) starts on a hit box.
-DragMode ModeAt(const ViewItem& item, const Rect& box, int mx, int my) {
+DragMode ModeAt(const ObjectBox& item, const Rect& box, int mx, int my) {
   if (item.resizable) {
     const Band band = BandOf(box, mx, my);
-    if (band == Band::Right) return {item.command, DragEdge::Right};
-    if (band == Band::Bottom) return {item.command, DragEdge::Bottom};
+    if (band == Band::Right) return {item.view.command, DragEdge::Right};
+    if (band == Band::Bottom) return {item.view.command, DragEdge::Bottom};
   }
-  return {item.command, DragEdge::Move};
+  return {item.view.command, DragEdge::Move};
 }
 
 bool SameScrollLimits(const EntranceRecord& a, const EntranceRecord& b) {
@@ -140,34 +140,36 @@ std::vector<MoveRefresh> ScrollStep(RoomData& room, const DragState& drag, DragE
 
 }  // namespace
 
-bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at) {
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at, const Registry& registry) {
   if (!room.RoomLoaded || !room.header.present()) return false;
   const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
-  const Hit hit = FirstHit(room, view.settings, mx, my, false);
-  if (!hit.item) return false;
-  drag.dragMode = ModeAt(*hit.item, hit.box, mx, my);
+  const Hit hit = FirstHit(registry, room, view.settings, mx, my, false);
+  if (!hit.item.box) return false;
+  drag.dragMode = ModeAt(*hit.item.box, hit.box, mx, my);
   drag.selectedObject = hit.index;
   drag.grabOffset = {mx - hit.box.left, my - hit.box.top};
-  if (hit.item->scrollGroup) drag.scrollGroupEnd = FindScrollGroupEnd(room, hit.index);
+  if (hit.item.box->scrollGroup) drag.scrollGroupEnd = FindScrollGroupEnd(room, hit.index);
   return true;
 }
 
-std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at) {
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at,
+                                  const Registry& registry) {
   if (!room.RoomLoaded || !room.header.present()) return {};
   const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
   const int index = drag.selectedObject;
-  const ViewItem* item = ViewItemOfCommand(drag.dragMode.box);
-  if (!item || !item->list) return {};
+  const BoxRef item = registry.FindBox(drag.dragMode.box);
+  if (!item.box) return {};
   const DragEdge edge = drag.dragMode.edge;
-  switch (item->drag) {
+  switch (item.box->drag) {
     case DragRule::None: return {};
-    case DragRule::Area: return AreaStep(room, ListLayoutOf(*item->list).field, index, edge, drag.grabOffset, mx, my);
+    case DragRule::Area: return AreaStep(room, item.kind->list.field, index, edge, drag.grabOffset, mx, my);
     case DragRule::ChestPosition: {
-      int record = ObjectRecord(room, *item->list, index);
-      if (record < 0) return {};
-      Rect old = item->box(room, record);
+      const ObjectSpan span = ObjectRecords(room, item.kind->list);
+      if (index < 0 || index >= span.count) return {};
+      const int record = span.Record(index);
+      Rect old = item.box->box(room, record);
       if (!SetChestPosition(room, record, mx, my)) return {};
-      return {{false, item->box(room, record), old}};
+      return {{false, item.box->box(room, record), old}};
     }
     case DragRule::ScreenStart: {
       int record = EntranceRecordIndex(room, index);
@@ -219,19 +221,20 @@ PointerShape DragPointerShape(DragMode mode) {
   return PointerShape::SizeAll;
 }
 
-PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at) {
+PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at, const Registry& registry) {
   if (!room.RoomLoaded || !room.header.present()) return PointerShape::Arrow;
   const auto [mx, my] = ViewToRoom(view, ClientPoint(at.x, at.y));
-  const Hit hit = FirstHit(room, view.settings, mx, my, false);
-  return hit.item ? DragPointerShape(ModeAt(*hit.item, hit.box, mx, my)) : PointerShape::Arrow;
+  const Hit hit = FirstHit(registry, room, view.settings, mx, my, false);
+  return hit.item.box ? DragPointerShape(ModeAt(*hit.item.box, hit.box, mx, my)) : PointerShape::Arrow;
 }
 
-std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at) {
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at,
+                                       const Registry& registry) {
   if (!room.RoomLoaded || !room.header.present()) return std::nullopt;
   const RoomPoint p = ViewToRoom(view, ClientPoint(at.x, at.y));
-  const Hit hit = FirstHit(room, view.settings, p.x, p.y, true);
-  if (!hit.item) return std::nullopt;
-  return ObjectHit{*hit.item->list, hit.index};
+  const Hit hit = FirstHit(registry, room, view.settings, p.x, p.y, true);
+  if (!hit.item.box) return std::nullopt;
+  return ObjectHit{hit.item.kind->kind, hit.index};
 }
 
 }  // namespace varnel

@@ -12,7 +12,8 @@
 
 #include "objects/object_kinds.h"
 #include "render/render_target.h"
-#include "render/view_items.h"
+#include "editing/standard_registry.h"
+#include "render/registry.h"
 #include "room/room_data.h"
 #include "render/view_state.h"
 
@@ -46,30 +47,36 @@ struct ObjectHit {
   int index = 0;  // within its list
 };
 
-// Left press: tests the kinds in the view items' hit order (events, character starts, exits,
+// Every function here asks `registry` for the boxes, their hit order and their drag rules.
+//
+// Left press: tests the boxes in the registry's hit order (events, character starts, exits,
 // screen starts, scroll limits, chests), each only while its setting is on. On a hit the drag starts (mode, selected object,
 // grab offset, scroll group) and true is returned: the caller captures the mouse. False when
 // nothing was hit (or no room is loaded): the click goes to map painting.
-bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at);
+bool BeginDrag(const RoomData& room, const ViewState& view, DragState& drag, ViewPoint at,
+               const Registry& registry = DefaultRegistry());
 
 // Mouse move during a drag: proposes the mode's new box, normalises it with the object's rule and
 // writes it when it differs. Returns what to re-render, in order (empty when nothing changed or
 // the record no longer exists).
-std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at);
+std::vector<MoveRefresh> DragStep(RoomData& room, const ViewState& view, const DragState& drag, ViewPoint at,
+                                  const Registry& registry = DefaultRegistry());
 
 // The pointer shape of a drag mode (Arrow for None).
 PointerShape DragPointerShape(DragMode mode);
 
 // Mouse move without a drag: the shape of the drag a press here would start (the same hit
 // order as the press).
-PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at);
+PointerShape HoverShape(const RoomData& room, const ViewState& view, ViewPoint at,
+                        const Registry& registry = DefaultRegistry());
 
 // The capture ended (button released, dialog, another application).
 inline void EndDrag(DragState& drag) { drag.dragMode = DragMode::None; }
 
 // Right click: the same hit order, kinds with a dialog only (events, character starts, exits,
 // chests). Screen start and scroll-limit boxes are edited in the entrance's dialog.
-std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at);
+std::optional<ObjectHit> RightClickHit(const RoomData& room, const ViewState& view, ViewPoint at,
+                                       const Registry& registry = DefaultRegistry());
 
 // The screen start following a character start that moved from (oldX, oldY), after the new
 // position was stored: only when the old or the new position lies in the entrance's screen start

@@ -17,7 +17,11 @@ int Coordinate(const std::string& text) {
   return static_cast<int>(std::min(ReadDecimalField(text), kLargestCoordinate));
 }
 
-const std::string& Text(const FieldTexts& t, int id) {
+const std::string& Text(const FieldTexts& t, int id) { return FieldText(t, id); }
+
+}  // namespace
+
+const std::string& FieldText(const FieldTexts& t, int id) {
   static const std::string empty;
   auto it = t.find(id);
   return it == t.end() ? empty : it->second;
@@ -49,6 +53,8 @@ uint32_t ReadField(FieldForm form, int width, const std::string& text) {
   return 0;
 }
 
+namespace {
+
 // The dialog control of the record's field at `offset`.
 template <typename Record>
 constexpr int ControlAt(int offset) {
@@ -57,28 +63,17 @@ constexpr int ControlAt(int offset) {
   return 0;
 }
 
-template <typename Record>
-void LoadTexts(const Record& r, FieldTexts& t) {
-  t.clear();
-  for (const RecordField<Record>& f : FieldsOf<Record>())
-    if (f.control) t[f.control] = ShowField(f.form, f.Get(r));
-}
-
 // The fields the dialog stores as typed, after the rules stored the others.
 template <typename Record>
 void ApplyPlainFields(RoomData& room, int record, const FieldTexts& t) {
   Record r = Record::Read(room, record);
-  for (const RecordField<Record>& f : FieldsOf<Record>())
-    if (f.control && !f.ruled) f.Set(r, ReadField(f.form, f.width(), Text(t, f.control)));
+  ApplyTypedFields(r, t);
   r.Write(room, record);
 }
 
 template <typename Record>
 bool LoadRecordTexts(const RoomData& room, ObjectKind kind, int index, FieldTexts& t) {
-  const int record = ObjectRecord(room, kind, index);
-  if (record < 0) return false;
-  LoadTexts(Record::Read(room, record), t);
-  return true;
+  return LoadTableTexts<Record>(room, ObjectRecords(room, kind), index, t);
 }
 
 // Exits and events: move, then width, then height. The width and height steps measure from the
@@ -108,7 +103,7 @@ bool LoadEntranceTexts(const RoomData& room, int index, FieldTexts& t) {
   const int record = ObjectRecord(room, ObjectKind::Entrance, index);
   if (record < 0) return false;
   const EntranceRecord e = EntranceRecord::Read(room, record);
-  LoadTexts(e, t);
+  LoadFieldTexts(e, t);
   // The scroll box's size, from both ends of the stored range.
   t[kControlScrollWidth] = ShowDecimal(int64_t{e.scrollMaxX} + kScreenWidth - e.scrollMinX);
   t[kControlScrollHeight] = ShowDecimal(int64_t{e.scrollMaxY} + kScreenHeight - e.scrollMinY);

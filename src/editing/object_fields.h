@@ -14,13 +14,52 @@
 
 #include "editing/field_text.h"
 #include "editing/object_drag.h"
+#include "objects/object_kinds.h"
+#include "objects/object_records.h"
 #include "room/room_data.h"
 
 namespace varnel {
 
-// A dialog's texts keyed by control identifier (objects/object_records.h); a check box's text is
-// "1" when checked, else empty.
-using FieldTexts = std::map<int, std::string>;
+// A dialog's texts (FieldTexts, render/registry.h) are keyed by control identifier
+// (objects/object_records.h).
+
+// A field's text as a dialog shows it, and a typed text as the field stores it, cut to the
+// field's width (area sides are stored only through their rule: 0 here).
+std::string ShowField(FieldForm form, uint32_t value);
+uint32_t ReadField(FieldForm form, int width, const std::string& text);
+// The text of control `id`, empty when there is none.
+const std::string& FieldText(const FieldTexts& texts, int id);
+
+// The texts of every field of `r` that has a control; and the fields with a control that the
+// OK stores as typed (not `ruled`), from the texts.
+template <typename Record>
+void LoadFieldTexts(const Record& r, FieldTexts& texts) {
+  texts.clear();
+  for (const RecordField<Record>& f : FieldsOf<Record>())
+    if (f.control) texts[f.control] = ShowField(f.form, f.Get(r));
+}
+template <typename Record>
+void ApplyTypedFields(Record& r, const FieldTexts& texts) {
+  for (const RecordField<Record>& f : FieldsOf<Record>())
+    if (f.control && !f.ruled) f.Set(r, ReadField(f.form, f.width(), FieldText(texts, f.control)));
+}
+
+// The load and apply of a kind whose dialog stores every field of its table as typed (a kind
+// without OK rules), record `index` of `span`: false when it does not exist.
+template <typename Record>
+bool LoadTableTexts(const RoomData& room, const ObjectSpan& span, int index, FieldTexts& texts) {
+  if (index < 0 || index >= span.count) return false;
+  LoadFieldTexts(ReadFields<Record>(room, span.Record(index)), texts);
+  return true;
+}
+template <typename Record>
+bool ApplyTableTexts(RoomData& room, const ObjectSpan& span, int index, const FieldTexts& texts) {
+  if (index < 0 || index >= span.count) return false;
+  Record r = ReadFields<Record>(room, span.Record(index));
+  ApplyTypedFields(r, texts);
+  WriteFields(r, room, span.Record(index));
+  return true;
+}
 
 // The dialogs' load and apply over control texts, from the records' field tables: load fills
 // every control of record `index` (false, nothing filled, when it does not exist); apply stores

@@ -19,10 +19,12 @@ inline constexpr const char* kStepWriteBack = "Write background tile";   // back
 inline constexpr const char* kStepPalette = "Edit Map Palette";          // palette dialog, OK
 
 // "Move Exit Area", "Resize Scroll Limits", ...; empty for DragMode::None.
-std::string DragStepName(DragMode mode);
+// A drag of a box the registry does not know is unnamed.
+std::string DragStepName(DragMode mode, const Registry& registry = DefaultRegistry());
 
 enum class ObjectStep { Add, Edit, Delete };
 // "Add Treasure Chest", "Edit Character Start", "Delete Event Area", ...
-std::string ObjectStepName(ObjectStep step, ObjectKind kind);
+// "Add Treasure Chest", ...; empty for a kind without a row.
+std::string ObjectStepName(ObjectStep step, ObjectKind kind, const Registry& registry = DefaultRegistry());
 
 }  // namespace varnel

@@ -1,5 +1,8 @@
 #include "objects/object_kinds.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
 
@@ -24,11 +27,13 @@ static_assert(EveryKindHasItsRow());
 
 const ObjectListLayout& ListLayoutOf(ObjectKind kind) {
   const int i = static_cast<int>(kind);
-  return kLists[i >= 0 && i < kObjectKindCount ? i : 0];
+  if (i < 0 || i >= kObjectKindCount) throw std::out_of_range("no list for object kind " + std::to_string(i));
+  return kLists[i];
 }
 
-ObjectSpan ObjectRecords(const RoomData& room, ObjectKind kind) {
-  const ObjectListLayout& list = ListLayoutOf(kind);
+ObjectSpan ObjectRecords(const RoomData& room, ObjectKind kind) { return ObjectRecords(room, ListLayoutOf(kind)); }
+
+ObjectSpan ObjectRecords(const RoomData& room, const ObjectListLayout& list) {
   if (!room.header.present()) return {0, 0, list.recordSize};
   if (list.counted) {
     EntranceExtent ext = GetEntranceExtent(room);
@@ -45,11 +50,12 @@ int ObjectRecord(const RoomData& room, ObjectKind kind, int index) {
   return index >= 0 && index < span.count ? span.Record(index) : -1;
 }
 
-bool RemoveObject(RoomData& room, ObjectKind kind, int index) {
-  int record = ObjectRecord(room, kind, index);
-  if (record < 0) return false;
-  const ObjectListLayout& list = ListLayoutOf(kind);
-  return RemoveRecord(room, list.field, record, list.recordSize);
+bool RemoveObject(RoomData& room, ObjectKind kind, int index) { return RemoveObject(room, ListLayoutOf(kind), index); }
+
+bool RemoveObject(RoomData& room, const ObjectListLayout& list, int index) {
+  const ObjectSpan span = ObjectRecords(room, list);
+  if (index < 0 || index >= span.count) return false;
+  return RemoveRecord(room, list.field, span.Record(index), list.recordSize);
 }
 
 }  // namespace varnel

@@ -20,7 +20,8 @@ struct ObjectListLayout {
   const char* listName; // "entrances", "exits", "events", "chests"
 };
 
-// The layout of a kind's list (a row of the table, indexed by the kind's value).
+// The layout of a kind's list (a row of the table, indexed by the kind's value); throws
+// std::out_of_range for a kind the table has no row for.
 const ObjectListLayout& ListLayoutOf(ObjectKind kind);
 
 // Where a kind's records lie: record i at header index start + i x size, for i below count.
@@ -29,6 +30,7 @@ struct ObjectSpan {
   int Record(int i) const { return start + i * size; }
 };
 ObjectSpan ObjectRecords(const RoomData& room, ObjectKind kind);
+ObjectSpan ObjectRecords(const RoomData& room, const ObjectListLayout& list);
 
 // Records in the kind's list (0 when no header is present).
 int ObjectCount(const RoomData& room, ObjectKind kind);
@@ -36,5 +38,6 @@ int ObjectCount(const RoomData& room, ObjectKind kind);
 int ObjectRecord(const RoomData& room, ObjectKind kind, int index);
 // Takes record `index` out of its list with the offsets repaired; false when it does not exist.
 bool RemoveObject(RoomData& room, ObjectKind kind, int index);
+bool RemoveObject(RoomData& room, const ObjectListLayout& list, int index);
 
 }  // namespace varnel

@@ -1,8 +1,7 @@
 #pragma once
 // The windows' command ids: menu items and the internal redraw commands the windows send one
-// another. Here, below the editor's windows, because the registry of view items
-// (render/view_items.h) and the object editors (editing/object_editors.h) name the commands of
-// their menu items.
+// another. Here, below the editor's windows, because the registry (render/registry.h, built by
+// editing/standard_registry.cpp) names the commands of its menu items.
 
 namespace varnel {
 

@@ -6,7 +6,7 @@
 #include "objects/object_records.h"
 #include "render/chest_picture.h"
 #include "render/tile_usage.h"
-#include "render/view_items.h"
+#include "render/registry.h"
 #include "room/text_format.h"
 
 namespace varnel {
@@ -221,8 +221,9 @@ void DrawTileUsage(const RoomData& room, const ViewState& view, RenderTarget& ta
 
 void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area) {
   DrawTileUsage(room, view, ctx.target, area);  // under the object overlays, so they stay readable
-  for (const ViewItem* item : OverlaysInDrawOrder())
-    if (item->Get(view.settings)) item->draw(room, ctx, area, view);
+  if (ctx.registry)
+    for (const ViewItem* item : ctx.registry->OverlaysInDrawOrder())
+      if (item->Get(view.settings)) item->draw(room, ctx, area, view);
   if (view.pickedTile.shown) {
     const Rect room16{view.pickedTile.left, view.pickedTile.top, view.pickedTile.left + 16, view.pickedTile.top + 16};
     DrawDashedFrame(ctx.target, RoomToView(view, room16), area, kBlack, kWhite);

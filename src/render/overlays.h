@@ -50,7 +50,7 @@ void DrawChest(RenderTarget& target, int x, int y, const Rect& clip);
 // The tint of the cells that use the tiles of view.tileUsage, when it is shown.
 void DrawTileUsage(const RoomData& room, const ViewState& view, RenderTarget& target, const Rect& area);
 
-// The overlay passes of the view items (render/view_items.h): each draws every record of its
+// The overlay passes of the View items (render/registry.h): each draws every record of its
 // list over the area being rendered (view pixels), labels clipped to it as well.
 void DrawGridOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
 void DrawChestOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
@@ -60,7 +60,7 @@ void DrawExitOverlay(const RoomData& room, RenderContext& ctx, const Rect& area,
 void DrawCharacterStartOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
 void DrawEventOverlay(const RoomData& room, RenderContext& ctx, const Rect& area, const ViewState& view);
 
-// Every overlay whose setting is on, in the view items' drawing order, then the picked-tile
+// Every overlay of ctx.registry whose setting is on, in drawing order, then the picked-tile
 // frame, for the area being rendered.
 void DrawOverlays(const RoomData& room, const ViewState& view, RenderContext& ctx, const Rect& area);
 

@@ -13,18 +13,22 @@
 
 namespace varnel {
 
+struct Registry;
+
 // Draws room block (bx, by) with its top-left corner at picture pixel (px, py), including
 // the tile attribute markers whose toggles are on. Nothing is drawn for a block outside the
 // room or a square that does not lie wholly inside the target.
 void DrawBlock(const RoomData& room, const ViewSettings& settings, RenderTarget& target, int px, int py, int bx,
                int by);
 
-// What the overlays need from the caller: the view picture, its text drawing, and the chest
-// pictures (absent until the GUI has loaded them; then chests are not drawn).
+// What the overlays need from the caller: the view picture, its text drawing, the chest
+// pictures (absent until the GUI has loaded them; then chests are not drawn) and the registry
+// whose overlay passes are drawn (none without one, as no labels are drawn without a text drawer).
 struct RenderContext {
   RenderTarget target;          // the view picture, ViewWidth x ViewHeight
   TextDrawer* text = nullptr;   // labels; none drawn when null
   bool chestsLoaded = true;
+  const Registry* registry = nullptr;
 };
 
 // Renders [left, right) x [top, bottom) of the view picture (view pixels, multiples of 32) and

@@ -4,10 +4,12 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "editing/object_editors.h"
-#include "render/view_items.h"
+#include "editing/standard_registry.h"
+#include "render/registry.h"
 #include "ui/editor_shared.h"
 
 namespace varnel::ui {
@@ -38,14 +40,20 @@ struct SubmenuSpec {
 
 // Key hints after the tab are only shown: the keys are handled by the window's key handler,
 // so those actions carry no shortcuts (that would fire twice). The View and Add New items come
-// from the registries of view items and object kinds, in their order.
-std::vector<PopupSpec> Popups() {
+// from the registry: its View items in menu order, its kinds in their order.
+std::vector<PopupSpec> Popups(const Registry& registry, std::vector<std::string>& addTexts) {
   std::vector<ItemSpec> view, add;
   const ViewSettings initial;
-  for (const ViewItem& item : ViewItems())
-    view.push_back({item.menuText, item.command, item.Get(initial) ? kChecked : kEnabled, true});
+  for (const ViewItem* item : registry.ViewMenu())
+    view.push_back({item->menuText, item->command, item->Get(initial) ? kChecked : kEnabled, true});
   view.push_back({"S&prites", CMD_VIEW_SPRITES, kGrayed, false});
-  for (const ObjectEditor& e : ObjectEditors()) add.push_back({e.addText, e.addCommand, kGrayed, false, e.addRoomText});
+  // The Add New texts are the View texts of the kinds' first boxes, up to the tab.
+  addTexts.clear();
+  addTexts.reserve(registry.kinds.size());
+  for (const KindRow& row : registry.kinds) {
+    addTexts.push_back(row.AddText());
+    add.push_back({addTexts.back().c_str(), row.addCommand, kGrayed, false, row.addRoomText});
+  }
   add.push_back({"S&prites", CMD_ADD_SPRITE, kGrayed, false});
   return {
       {"&File",
@@ -132,7 +140,8 @@ const ItemShortcut kMapShortcuts[] = {
 };
 }  // namespace
 
-EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : bar_(new QMenuBar(parent)) {
+EditorMenu::EditorMenu(QWidget* parent, const Registry& registry, std::function<void(int)> onCommand)
+    : bar_(new QMenuBar(parent)) {
   bar_->setObjectName("MenuBar");
   auto add = [&](QMenu* menu, const ItemSpec& spec) {
     QAction* action = menu->addAction(spec.text);
@@ -145,7 +154,8 @@ EditorMenu::EditorMenu(QWidget* parent, std::function<void(int)> onCommand) : ba
     items_.insert(spec.id, action);
     roomTexts_.insert(spec.id, spec.roomText ? spec.roomText : spec.text);
   };
-  for (const PopupSpec& popup : Popups()) {
+  std::vector<std::string> addTexts;  // kept while the items are made
+  for (const PopupSpec& popup : Popups(registry, addTexts)) {
     QMenu* menu = bar_->addMenu(popup.title);
     for (const ItemSpec& spec : popup.items) add(menu, spec);
     for (const SubmenuSpec& sub : kSubmenus) {
@@ -197,13 +207,13 @@ void EditorMenu::SetItem(int id, const QString& text, bool grayed) {
   action->setEnabled(!grayed);
 }
 
-std::vector<int> EditorMenu::RoomItems() {
+std::vector<int> EditorMenu::RoomItems(const Registry& registry) {
   // Enabled by a load, grayed by a failed one, in the order the menu is changed.
   std::vector<int> items = {CMD_SAVE,          CMD_SAVE_MAP,     CMD_SAVE_MAP_AS, CMD_SAVE_ROM,
                             CMD_EXPORT_BITMAP, CMD_EXPORT_TILED, CMD_IMPORT_TILED, CMD_CUT,
                             CMD_COPY,          CMD_PASTE,        CMD_SELECT_ALL,   CMD_SAVE_STAMP,
                             CMD_FIND_IN_ALL_ROOMS};
-  for (const ObjectEditor& e : ObjectEditors()) items.push_back(e.addCommand);
+  for (const KindRow& row : registry.kinds) items.push_back(row.addCommand);
   items.push_back(CMD_MAP_PALETTE);
   return items;
 }

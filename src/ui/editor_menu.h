@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "render/registry.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -17,7 +19,8 @@ namespace varnel::ui {
 class EditorMenu {
  public:
   // Builds the bar in its fixed order; `onCommand` gets the id of every chosen item.
-  EditorMenu(QWidget* parent, std::function<void(int)> onCommand);
+  // The View and Add New items are those of `registry`.
+  EditorMenu(QWidget* parent, const Registry& registry, std::function<void(int)> onCommand);
   QMenuBar* bar() const { return bar_; }
   QAction* item(int id) const { return items_.value(id, nullptr); }
   // Gives an item a new state, and the text it has once a room was loaded or failed to load:
@@ -26,7 +29,7 @@ class EditorMenu {
   // An item whose text changes with the state (Undo and Redo name their step).
   void SetItem(int id, const QString& text, bool grayed);
   // The File, Add New and Palette items a load enables and a failed load grays.
-  static std::vector<int> RoomItems();
+  static std::vector<int> RoomItems(const Registry& registry);
   // The key a menu text names after its tab ("&Treasure Chests\tF2": Qt::Key_F2), 0 for none.
   static int KeyOf(const char* menuText);
   // Puts a submenu into the popup that holds item `beforeId`, just above it.

@@ -9,6 +9,7 @@
 
 #include "render/command_ids.h"
 #include "editing/room_document.h"
+#include "editing/standard_registry.h"
 #include "render/renderer.h"
 #include "room/map_definition.h"
 #include "room/reporter.h"
@@ -35,6 +36,7 @@ class CommandWindow : public QWidget {
 
 // The process-wide state of the editor, owned by the main window.
 struct EditorShared {
+  Registry registry = StandardRegistry();  // the kinds and View items every window works with
   RoomDocument document;          // the open room, its undo history, opening and saving
   RoomData& room = document.room();
   ViewState view;

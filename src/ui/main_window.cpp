@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 #include "ui/tiled_commands.h"
 
+#include <cassert>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -18,10 +20,10 @@
 #include <QVBoxLayout>
 
 #include "editing/compact_map32.h"
-#include "editing/object_editors.h"
+#include "editing/standard_registry.h"
 #include "png/png_export.h"
 #include "render/export_bitmap.h"
-#include "render/view_items.h"
+#include "render/registry.h"
 #include "room/error_codes.h"
 #include "room/load_room.h"
 #include "room/text_format.h"
@@ -38,14 +40,16 @@
 
 namespace varnel::ui {
 
-MainWindow::MainWindow() : defaultReporter_(this) {
+MainWindow::MainWindow(Registry registry) : defaultReporter_(this) {
+  shared_.registry = std::move(registry);
+  assert(shared_.registry.Faults().empty());  // every row has what the windows call
   setObjectName("VNRPGEditor");
   setWindowTitle("Varnel RPG Map Editor");
   setWindowIcon(EditorIcon());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_DeleteOnClose, false);
 
-  menu_ = std::make_unique<EditorMenu>(this, [this](int id) { SendCommand(id); });
+  menu_ = std::make_unique<EditorMenu>(this, shared_.registry, [this](int id) { SendCommand(id); });
   recent_ = std::make_unique<RecentMenu>(this, [this](const RecentEntry& entry) { OpenFromRecent(entry); });
   menu_->InsertSubmenu(CMD_SAVE, recent_->menu());
   setAcceptDrops(true);
@@ -262,7 +266,7 @@ void MainWindow::HandleCommand(int id) {
         return;
       }
       if (WorldCommand(id)) return;
-      if (EditorOfAddCommand(id)) {
+      if (shared_.registry.FindAddCommand(id)) {
         if (shared_.room.RoomLoaded) mouse_->AddNew(id);
         return;
       }
@@ -277,7 +281,7 @@ void MainWindow::CheckZoomItems() {
 }
 
 void MainWindow::ToggleView(int id) {
-  const ViewItem* item = ViewItemOfCommand(id);
+  const ViewItem* item = shared_.registry.FindView(id);
   if (!item) return;
   bool& setting = item->setting(shared_.view.settings);
   setting = !setting;
@@ -612,7 +616,7 @@ void MainWindow::ExportAsBitmap() {
 }
 
 void MainWindow::OnRoomLoaded() {
-  for (int id : EditorMenu::RoomItems()) menu_->Modify(id, false);
+  for (int id : EditorMenu::RoomItems(shared_.registry)) menu_->Modify(id, false);
   for (const EditorSlot& slot : slots_)
     if (!slot.shown) menu_->Modify(slot.commandId, false, false);
   RedrawAll();
@@ -633,7 +637,7 @@ void MainWindow::OnLoadFailed() {
   // 16x16, 8x8, background: each clears its flag as it closes.
   for (int i : {1, 0, 2})
     if (slots_[i].window) slots_[i].window->close();
-  for (int id : EditorMenu::RoomItems()) menu_->Modify(id, true);
+  for (int id : EditorMenu::RoomItems(shared_.registry)) menu_->Modify(id, true);
   for (const EditorSlot& slot : slots_) menu_->Modify(slot.commandId, true);
 }
 
@@ -711,10 +715,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     PostCommand(CMD_VIEW_TILE_USAGE);  // a key no other command uses
     return;
   }
-  // The keys of the view items are those their menu texts name.
-  for (const ViewItem& item : ViewItems())
-    if (EditorMenu::KeyOf(item.menuText) == key) {
-      PostCommand(item.command);
+  // The keys of the View items are those their menu texts name.
+  for (const ViewItem* item : shared_.registry.ViewMenu())
+    if (EditorMenu::KeyOf(item->menuText) == key) {
+      PostCommand(item->command);
       return;
     }
 }

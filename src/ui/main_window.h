@@ -36,7 +36,8 @@ class TilePalette;
 
 class MainWindow final : public CommandWindow, public MapViewHooks {
  public:
-  MainWindow();
+  // The window's menus, keys, overlays, mouse editing and dialogs follow `registry`.
+  explicit MainWindow(Registry registry = StandardRegistry());
   ~MainWindow() override;
 
   void HandleCommand(int id) override;

@@ -7,7 +7,7 @@
 
 #include "objects/object_lists.h"
 #include "objects/object_records.h"
-#include "render/view_items.h"
+#include "render/registry.h"
 #include "room/text_format.h"
 #include "ui/editor_settings.h"
 #include "ui/main_window.h"

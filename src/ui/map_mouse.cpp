@@ -4,7 +4,7 @@
 
 #include "editing/map_commands.h"
 #include "editing/map_paint.h"
-#include "editing/object_editors.h"
+#include "editing/standard_registry.h"
 
 namespace varnel::ui {
 
@@ -46,10 +46,16 @@ void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change) {
   hooks.RedrawAll();
 }
 
-MapMouse::MapMouse(MapViewHooks& hooks) : hooks_(hooks) { SetDialogRunner(nullptr); }
+MapMouse::MapMouse(MapViewHooks& hooks) : hooks_(hooks), drag_(hooks.shared().registry) { SetDialogRunner(nullptr); }
 
 void MapMouse::SetDialogRunner(ObjectDialogRunner runner) {
-  runner_ = runner ? std::move(runner) : ObjectDialogRunner(&RunObjectDialog);
+  if (runner) {
+    runner_ = std::move(runner);
+    return;
+  }
+  runner_ = [this](QWidget* owner, RoomData& room, ObjectKind kind, int index) {
+    return RunObjectDialog(owner, room, kind, index, hooks_.shared().registry);
+  };
 }
 
 void MapMouse::LeftDown(int x, int y) {
@@ -81,7 +87,7 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
     CaptureLost();
   }
   if (dragState_.dragMode == DragMode::None) {
-    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, {x, y})));
+    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, {x, y}, s.registry)));
     return;
   }
   for (const MoveRefresh& r : drag_.Move(s.document, s.view, dragState_, {x, y})) Refresh(r);
@@ -98,11 +104,11 @@ void MapMouse::RightDown(int x, int y, bool fill) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   EndStroke(false);
-  if (auto hit = RightClickHit(s.room, s.view, {x, y})) {
+  if (auto hit = RightClickHit(s.room, s.view, {x, y}, s.registry)) {
     // OK or Delete is one step (nothing when nothing changed); the windows redraw from it. A
     // drag in progress is a step of its own, ended first.
     EndDragHere();
-    EditObject(s.document, hit->kind, hit->index, DialogRunner());
+    EditObject(s.document, hit->kind, hit->index, DialogRunner(), s.registry);
     return;
   }
   StrokeView shown;
@@ -142,10 +148,10 @@ void MapMouse::Show(const StrokeView& shown) {
 
 void MapMouse::AddNew(int commandId) {
   EditorShared& s = hooks_.shared();
-  const ObjectEditor* editor = EditorOfAddCommand(commandId);
-  if (!editor || !s.room.RoomLoaded) return;
+  const KindRow* row = s.registry.FindAddCommand(commandId);
+  if (!row || !s.room.RoomLoaded) return;
   EndDragHere();
-  AddNewObjectWithDialog(s.document, s.view, editor->kind, DialogRunner());
+  AddNewObjectWithDialog(s.document, s.view, row->kind, DialogRunner(), s.registry);
 }
 
 void MapMouse::EndDragHere() {

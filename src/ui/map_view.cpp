@@ -79,6 +79,7 @@ MapView::MapView(EditorShared& shared, StatusSink& status, std::function<Reporte
   labelFont_.setPixelSize(12);
   context_.text = &text_;
   context_.chestsLoaded = false;  // the chest pictures are taken at the first paint
+  context_.registry = &shared_.registry;
   allocate_ = AlignedPicture;
 }
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editing/object_editors.h"
+#include "editing/standard_registry.h"
 #include "editing/object_fields.h"
 #include "ui/tile_dialog_units.h"
 
@@ -23,11 +23,10 @@ std::function<void(int)>& GoToRoomHandler() {
 
 void SetGoToRoomHandler(std::function<void(int)> handler) { GoToRoomHandler() = std::move(handler); }
 
-ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index)
-    : QDialog(owner), room_(room), kind_(kind), index_(index) {
-  const ObjectEditor* editor = EditorOf(kind);
-  if (!editor) return;  // a kind without a row: an empty dialog that finds nothing
-  const DialogLayout& layout = editor->dialog;
+ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index, const Registry& registry)
+    : QDialog(owner), room_(room), row_(registry.Find(kind)), kind_(kind), index_(index) {
+  if (!row_) return;  // a kind without a row: an empty dialog that finds nothing
+  const DialogLayout& layout = row_->dialog;
   setObjectName(layout.name);
   setWindowTitle(layout.title);
   setFixedSize(DialogUnits(0, 0, layout.width, layout.height).size());
@@ -46,7 +45,7 @@ ObjectDialog::ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int 
     }
   }
   FieldTexts texts;
-  if ((found_ = editor->load(room, index, texts))) {
+  if ((found_ = row_->load(room, index, texts))) {
     for (const auto& [id, text] : texts)
       if (QLineEdit* edit = field(id)) edit->setText(QString::fromStdString(text));
     if (visible_) visible_->setChecked(!texts[checkId_].empty());
@@ -120,19 +119,19 @@ void ObjectDialog::Ok() {
   FieldTexts texts;
   for (const auto& [id, edit] : fields_) texts[id] = edit->text().toStdString();
   if (visible_) texts[checkId_] = visible_->isChecked() ? "1" : "";
-  if (const ObjectEditor* editor = EditorOf(kind_)) editor->apply(room_, index_, texts);
+  if (row_) row_->apply(room_, index_, texts);
   done(kDialogOk);
 }
 
 void ObjectDialog::Delete() {
-  DeleteObject(room_, kind_, index_);
+  if (row_) RemoveObject(room_, row_->list, index_);
   done(kDialogOk);
 }
 
 void ObjectDialog::reject() { done(kDialogCancel); }
 
-int RunObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index) {
-  ObjectDialog dialog(owner, room, kind, index);
+int RunObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index, const Registry& registry) {
+  ObjectDialog dialog(owner, room, kind, index, registry);
   if (!dialog.recordFound()) return kDialogCancel;
   return dialog.exec();
 }

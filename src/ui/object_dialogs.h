@@ -24,7 +24,10 @@ class ObjectDialog : public QDialog {
  public:
   // Fills the fields from record `index` of the kind's list; recordFound() is false when the list
   // has no such record (the dialog then shows empty fields and OK and Delete write nothing).
-  ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index);
+  // The layout and the load and apply functions are those of the kind's row in `registry`
+  // (which must outlive the dialog); a kind without a row gets an empty dialog that finds nothing.
+  ObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index,
+               const Registry& registry = DefaultRegistry());
 
   bool recordFound() const { return found_; }
   ObjectKind kind() const { return kind_; }
@@ -44,6 +47,7 @@ class ObjectDialog : public QDialog {
   void AddButtons(int deleteId, int y);
 
   RoomData& room_;
+  const KindRow* row_;
   ObjectKind kind_;
   int index_;
   bool found_ = false;
@@ -60,7 +64,8 @@ void SetGoToRoomHandler(std::function<void(int exitIndex)> handler);
 
 // Runs the kind's dialog modally on record `index`; 2 without showing anything when the record
 // does not exist.
-int RunObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index);
+int RunObjectDialog(QWidget* owner, RoomData& room, ObjectKind kind, int index,
+                    const Registry& registry = DefaultRegistry());
 
 // How the map mouse and the Add New commands open a dialog; tests put their own in its place.
 using ObjectDialogRunner = std::function<int(QWidget* owner, RoomData& room, ObjectKind kind, int index)>;

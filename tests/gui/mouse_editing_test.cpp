@@ -38,7 +38,7 @@ class FakeView : public MapViewHooks {
  public:
   EditorShared s;
   std::vector<uint32_t> pixels;
-  RenderContext ctx;
+  RenderContext ctx{{}, nullptr, true, &s.registry};
   std::vector<Rect> presented;
   int redraws = 0;
   std::vector<Qt::CursorShape> shapes;

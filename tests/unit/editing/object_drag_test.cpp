@@ -96,7 +96,7 @@ TEST(ObjectDrag, PressesFollowTheOrderAndTheToggles) {
 
 // Found in review: the hover tested character starts over events and chests before exits, while
 // the press does neither, so over a chest in an exit's right band the pointer showed "move" and
-// the press resized the exit. Both now take the one hit order of the view items.
+// the press resized the exit. Both now take the one hit order of the registry.
 TEST(ObjectDrag, HoverShowsWhatAPressStarts) {
   Lists lists{.entrances = {Entrance(1000, 1000, 160, 96, 1000, 1000, 1000, 1000)},
               .exits = {MakeArea<ExitRecord>(0, 300, 64, 64)},

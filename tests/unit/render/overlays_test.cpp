@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/standard_registry.h"
 #include "render/chest_picture.h"
 #include "render/overlays.h"
 #include "unit/render/room_fixture.h"
@@ -140,7 +141,7 @@ struct ViewFixture {
   ViewState view;
   Picture pic{416, 416, kBase};
   RecordingText text;
-  RenderContext ctx{pic.target, &text, true};
+  RenderContext ctx{pic.target, &text, true, &DefaultRegistry()};
   ViewFixture() { view.settings.ShowChests = false; }
   void Overlays(Rect area = {0, 0, 416, 416}) { DrawOverlays(t.room, view, ctx, area); }
   std::vector<std::string> Texts() const {

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "editing/standard_registry.h"
 #include "render/renderer.h"
 #include "unit/render/room_fixture.h"
 
@@ -21,7 +22,7 @@ struct View {
   ViewState view;
   Picture pic{416, 416, kSentinel};
   test::RecordingText text;
-  RenderContext ctx{pic.target, &text, true};
+  RenderContext ctx{pic.target, &text, true, &DefaultRegistry()};
   std::vector<Rect> presented;
   View() { view.LabelTextHeight = 16; }
   void Refresh(bool frameOnly, Rect newRect, Rect oldRect) {
