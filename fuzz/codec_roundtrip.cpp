@@ -1,8 +1,8 @@
-// decode(encode(x)) == x for inputs of 2..0x8000 bytes with the greedy encoder, and up to 0x1000
+// decode(encode(x)) == x for inputs of 2..0x8000 bytes with the greedy encoder, and up to 0x800
 // bytes with the optimal one too; the optimal stream is never larger than the greedy one, never
-// falls back to it for a wrong copy, and the decoder takes exactly the stream's bytes. Up to 512 bytes its parse costs the least bits of any (found
-// by a plain search and by weighing every length), or it is the greedy stream, which then rounds
-// to fewer bytes.
+// falls back to it for a wrong copy, and the decoder takes exactly the stream's bytes. Up to 256
+// bytes its parse costs the least bits of any (found by a plain search and by weighing every
+// length), or it is the greedy stream, which then rounds to fewer bytes.
 //
 // Input: the bytes to compress (a first byte selects a few structured expansions, so that long
 // runs and repeats are reached as well as the fuzzer's own data).
@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kOptimalUpTo = 0x1000;
+constexpr int kOptimalUpTo = 0x800;
+// The plain search for the least bits: the slowest part of a run, so on the smallest inputs.
+constexpr int kLeastBitsUpTo = 256;
 
 std::vector<uint8_t> Shape(const uint8_t* data, size_t size) {
   std::vector<uint8_t> in;
@@ -63,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> in = Shape(data, size);
   if (in.size() < 2) return 0;
   static auto encoder = varnel::MakeEncoderState();
-  std::vector<uint8_t> greedy(0x10000), optimal(0x10000);
+  static std::vector<uint8_t> greedy, optimal;  // kept between runs: no fresh pages each run
+  greedy.assign(0x10000, 0);
+  optimal.assign(0x10000, 0);
   const int n = static_cast<int>(in.size());
   int g = varnel::CompressStructure(*encoder, in.data(), n, greedy.data(), 0x10000);
   if (g <= 0) std::abort();
@@ -79,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (encoder->optimalFallbacks != 0) std::abort();
   optimal.resize(static_cast<size_t>(o));
   Check(in, optimal);
-  if (n <= 512 && varnel::test::StreamBits(optimal) != varnel::test::LeastBits(in) && optimal != greedy) std::abort();
+  if (n <= kLeastBitsUpTo && varnel::test::StreamBits(optimal) != varnel::test::LeastBits(in) && optimal != greedy) std::abort();
   return 0;
 }

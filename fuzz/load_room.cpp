@@ -10,12 +10,12 @@
 //   kind 2  into one of the room's structures: place bits 13-15 pick it, bits 0-12 the offset
 //   kind 3  at file offset place x 64
 // Flags: bit 0 cuts the image to size modulo its size + 1 bytes; bit 1 grows it by size modulo
-// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 saves the loaded room
-// into a copy of the image (a scratch file) and loads it back, for one input in 512 of those that
-// ask, chosen by a hash of the whole input (a save builds the used-bytes map of every room and
+// 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 plans a save of the
+// loaded room into a whole image in memory (PlanRoomSave, what a save commits to its file) and
+// loads it back from there, for one input in 512 of those that ask, chosen by a hash of the whole input (a save builds the used-bytes map of every room and
 // compresses every structure: a hundred times a load's work, so a corpus that drifts towards
 // saving inputs would otherwise spend nearly all its time there); bits 3-4 pick the view size
-// (64 or 96 pixels each way), bits 6-7 which overlays are shown.
+// (32 or 64 pixels each way), bits 6-7 which overlays are shown.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
 // shown, a loaded room has all its buffers at their capacities and a view origin inside the
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -40,7 +41,7 @@
 #include "room/reporter.h"
 #include "room/rom_image.h"
 #include "room/room_header.h"
-#include "room/save_rom.h"
+#include "room/save_plan.h"
 #include "room/used_map.h"
 
 using namespace varnel;
@@ -63,7 +64,9 @@ struct Scratch {
   Bytes base;   // the first kImageSize bytes of the sample ROM
   Bytes image;  // base with this run's patches
   Bytes rest;   // the sample ROM's bytes after kImageSize, for a whole image to save into
-  std::string savePath;
+  // `image` as a RomImage, patched in place (and put back) for the inputs that keep its size:
+  // no copy of the image per run.
+  std::unique_ptr<RomImage> rom;
 };
 
 Scratch& State() {
@@ -95,7 +98,8 @@ Scratch& State() {
     t.rest.assign(t.base.begin() + kImageSize, t.base.end());
     t.base.resize(kImageSize);
     t.image = t.base;
-    t.savePath = (fuzz::ScratchFolder() / "saved.smc").string();
+    t.rom = std::make_unique<RomImage>();
+    t.rom->OpenFromBytes(t.base);
     return t;
   }();
   return s;
@@ -158,18 +162,20 @@ Bytes RelocatedHeader(const RoomData& room, uint32_t newHeader) {
   return h;
 }
 
-// Saves the room into a whole image (this run's patched bytes, then the rest of the sample ROM)
-// and loads it back: what was saved must come back.
-void SaveAndReload(const RoomData& room, const Bytes& image) {
+// Plans the save of the room into a whole image in memory (this run's patched bytes, then the
+// rest of the sample ROM) and loads it back from there: what was saved must come back. Writing
+// that image to a file and reading it again would test the file layer, not the save.
+void SaveAndReload(const RoomData& room, const RomImage& image) {
   Scratch& s = State();
-  Bytes whole = image;
+  Bytes whole(image.bytes().begin(), image.bytes().end());
   whole.insert(whole.end(), s.rest.begin(), s.rest.end());
-  if (!fuzz::WriteWholeFile(s.savePath, whole)) std::abort();
+  RomImage rom;
+  rom.OpenFromBytes(std::move(whole));
   SaveOptions options;
   RecordingReporter saveReport;
   NullStatus status;
   std::vector<SavedStructure> placed;
-  SaveResult saved = SaveRoomToRom(room, options, s.savePath, saveReport, status, &placed);
+  SaveResult saved = PlanRoomSave(room, options, rom, saveReport, &placed);
   FUZZ_CHECK(saved == SaveResult::Saved || saved == SaveResult::Halted);
   if (saved != SaveResult::Saved) {
     FUZZ_CHECK(!saveReport.boxes.empty());
@@ -183,7 +189,7 @@ void SaveAndReload(const RoomData& room, const Bytes& image) {
   RoomData back;
   back.source.roomNumber = room.source.roomNumber;
   RecordingReporter report;
-  FUZZ_CHECK(LoadRoomFromRom(back, s.savePath, report, status) == 1);
+  FUZZ_CHECK(LoadRoomFromImage(back, rom, report, status) == 1);
   FUZZ_CHECK(!report.headerProblemReported);
   FUZZ_CHECK(back.source.headerAddress == newHeader);
   FUZZ_CHECK(SameBytes(back.gfx, room.gfx, 0x6000));
@@ -225,8 +231,10 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
     }
   }
   ViewState shown = view;
-  shown.ViewWidth = 64 + 32 * ((flags >> 3) & 1);  // small: rendering costs per pixel, and every
-  shown.ViewHeight = 64 + 32 * ((flags >> 4) & 1);  // path through it is reached at any size
+  // Small: rendering costs per pixel (every overlay box tints what it covers of the view), and
+  // every path through it is reached at any size; one or two blocks each way.
+  shown.ViewWidth = 32 + 32 * ((flags >> 3) & 1);
+  shown.ViewHeight = 32 + 32 * ((flags >> 4) & 1);
   shown.ScrollX = std::min(view.ScrollX, kRoomBlocks - shown.ViewWidth / 32);
   shown.ScrollY = std::min(view.ScrollY, kRoomBlocks - shown.ViewHeight / 32);
   bool all = flags & 0x40, some = flags & 0x80;
@@ -333,11 +341,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t imageSize = s.image.size();
   if (flags & 1) imageSize = sizeChoice % (s.image.size() + 1);
   else if (flags & 2) imageSize += sizeChoice % 512 + 1 + ((sizeChoice & 0x800000) ? kRomEnd - kImageSize : 0);
-  static Bytes image;  // kept between runs, as are the room's buffers below
-  image.assign(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.image.size())));
-  image.resize(imageSize, 0xA5);
-  RomImage rom;
-  rom.OpenFromBytes(image);
+  // The image of the sample's size is the one kept in s.rom, with this run's patches; a cut or
+  // grown one is made for the run.
+  const bool keptSize = imageSize == s.image.size();
+  static RomImage resized;
+  if (keptSize) {
+    for (const auto& [begin, end] : touched)
+      if (!s.rom->Write(begin, s.image.data() + begin, end - begin)) std::abort();
+  } else {
+    Bytes image(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.image.size())));
+    image.resize(imageSize, 0xA5);
+    resized.OpenFromBytes(std::move(image));
+  }
+  const RomImage& rom = keptSize ? *s.rom : resized;
 
   // A fresh room each run, but with the buffers of the last one (emptied): the load creates
   // them again without new allocations, which under the sanitizers cost more than the load.
@@ -366,7 +382,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLoadedRoom(room, view, flags);
     // A save writes and reads a whole image file: for one input in kSaveOneIn of those that ask.
     if ((flags & 4) && InputHash(data, size) % kSaveOneIn == 0 && headerBoxes == 0 && imageSize == kImageSize)
-      SaveAndReload(room, image);
+      SaveAndReload(room, rom);
   } else {
     UnloadRoom(room);
   }
@@ -374,6 +390,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TradeBuffers(kept, room);
 
   // Back to the sample ROM for the next run.
-  for (const auto& [begin, end] : touched) std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
+  for (const auto& [begin, end] : touched) {
+    std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
+    if (keptSize && !s.rom->Write(begin, s.base.data() + begin, end - begin)) std::abort();
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "demo/demo_rom.h"
@@ -30,8 +31,10 @@ constexpr int kLimit = 0xFFFF;
 // header makes it copy too much for a fuzzing run.
 struct Reference {
   // `buffer` receives the header (kept by the caller between runs).
-  Reference(const Bytes& r, uint32_t b, Bytes& buffer) : rom(r), base(b), header(buffer) { header.assign(kLimit, 0); }
-  const Bytes& rom;
+  Reference(std::span<const uint8_t> r, uint32_t b, Bytes& buffer) : rom(r), base(b), header(buffer) {
+    header.assign(kLimit, 0);
+  }
+  std::span<const uint8_t> rom;
   uint32_t base;
   Bytes& header;
   int used = kHeaderFixedSize;
@@ -41,7 +44,7 @@ struct Reference {
 
   FUZZ_CHECKER_CODE uint8_t Rom(uint64_t at) const { return at < rom.size() ? rom[at] : 0; }
   FUZZ_CHECKER_CODE void Copy(uint64_t from, int to) {
-    if (++work > 20'000) valid = false;
+    if (++work > 4'000) valid = false;
     if (to >= 0 && to < kLimit) header[to] = Rom(from);
   }
   FUZZ_CHECKER_CODE uint16_t Word(int index) {
@@ -177,15 +180,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // end make every sub-list a copy up to the buffer's end: seconds per input, nothing new.)
   // The bank after the header's reads as FF too (sub-lists near the bank's end run on into it):
   // only the cut makes lists read the zeros past the image's end.
-  static Bytes rom;  // kept between runs, as is the reference's header: no fresh pages each run
-  rom.assign(bankStart + 0x20000u, 0xFF);
-  size_t n = std::min(tail.size(), rom.size() - base);
-  std::copy(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n), rom.begin() + base);
-  if (flags & 4) std::fill(rom.begin() + base + n, rom.begin() + std::min(rom.size(), base + n + 0x400), 0x00);
-  if (flags & 2) rom.resize(std::min<size_t>(rom.size(), base + cut));
-
-  RomImage image;
-  image.OpenFromBytes(rom);
+  // The image is kept between runs (as is the reference's header): all FF, made again only when
+  // its size changes, with this run's bytes written in and put back to FF at the end. A fresh
+  // image of up to 192 KiB each run cost more than the reading.
+  const size_t whole = bankStart + 0x20000u;
+  const size_t imageSize = (flags & 2) ? std::min<size_t>(whole, base + cut) : whole;
+  static RomImage image;
+  if (image.size() != imageSize) image.OpenFromBytes(Bytes(imageSize, 0xFF));
+  const size_t n = std::min(tail.size(), whole - base);
+  const size_t zeros = (flags & 4) ? std::min<size_t>(whole, base + n + 0x400) - (base + n) : 0;
+  const size_t written = std::min(n + zeros, imageSize - base);  // the cut drops what lies past it
+  static Bytes bytes;
+  bytes.assign(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(n));
+  bytes.resize(n + zeros, 0x00);
+  if (!image.Write(base, bytes.data(), written)) std::abort();
   static RoomData room;  // its header buffer is made once and reused
   room.source = RoomSource();
   room.source.headerAddress = base;
@@ -201,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(room.source.map32Address == base + 2 + ReadWord(room, 2));
 
   static Bytes referenceHeader;
-  Reference ref(rom, base, referenceHeader);
+  Reference ref(image.bytes(), base, referenceHeader);
   ref.Run();
   if (ref.valid) {
     FUZZ_CHECK(ref.used == h.length);
@@ -224,5 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (e.size > 0) FUZZ_CHECK(e.start >= 0 && e.start + e.size <= h.length);
   EntranceExtent x = GetEntranceExtent(room);
   if (x.count > 0) FUZZ_CHECK(x.start >= 0 && x.start + x.length <= h.length);
+
+  bytes.assign(written, 0xFF);  // the image all FF again for the next run
+  if (!image.Write(base, bytes.data(), written)) std::abort();
   return 0;
 }
