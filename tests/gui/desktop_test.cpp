@@ -26,7 +26,6 @@
 using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::FakeLoadedRoom;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
 using varnel::ui::testing::Settle;
 
@@ -71,36 +70,23 @@ QStringList RecentTexts(MainWindow& w) {
 QAction* RecentItem(MainWindow& w, int index) { return w.recentMenu()->menu()->actions().value(index); }
 }  // namespace
 
-class DesktopTest : public QObject {
+class DesktopTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  QString rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  QString Path(const QString& name) const { return dir.filePath(name); }
+  // Names as the desktop hands them over: the sample ROM's, and one in the folder.
+  QString RomName() const { return QFile::decodeName(rom.c_str()); }
+  QString Name(const QString& name) const { return dir.filePath(name); }
   static std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
   void NewWindow() {
     w.reset();
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(ShowWindow(QSize()));
   }
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    QVERIFY(!image.empty());
-    rom = Path("sample.smc");
-    std::ofstream(Local(rom), std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void init() {
@@ -114,8 +100,8 @@ class DesktopTest : public QObject {
   void openDialogsTakeAnyExistingFileAndRememberTheirFolder() {
     // A ROM dump without an extension, chosen with the ROM filter still selected.
     QDir(dir.path()).mkdir("dumps");
-    const QString plain = Path("dumps/game");
-    QFile::copy(rom, plain);
+    const QString plain = Name("dumps/game");
+    QFile::copy(RomName(), plain);
     DialogChooser real;
     AnswerFileDialog(plain);
     QCOMPARE(real.OpenFile(nullptr, FileKind::Rom), std::optional<std::string>(Local(plain)));
@@ -135,15 +121,15 @@ class DesktopTest : public QObject {
       startName = d->findChild<QLineEdit*>("fileNameEdit")->text();
       d->reject();
     });
-    QVERIFY(!real.SaveFile(nullptr, FileKind::Rom, Local(rom)));
-    QCOMPARE(startFolder, QFileInfo(rom).absolutePath());
-    QCOMPARE(startName, QFileInfo(rom).fileName());
+    QVERIFY(!real.SaveFile(nullptr, FileKind::Rom, rom));
+    QCOMPARE(startFolder, QFileInfo(RomName()).absolutePath());
+    QCOMPARE(startName, QFileInfo(RomName()).fileName());
 
     // Save dialogs append the extension of the chosen filter: BMP, PNG, and BMP for all files.
     const struct { int filter; const char* expected; } cases[] = {{0, "room.bmp"}, {1, "room.png"}, {2, "room.bmp"}};
     for (const auto& c : cases) {
-      AnswerFileDialog(Path("dumps/room"), c.filter);
-      QCOMPARE(QString::fromStdString(real.SaveFile(nullptr, FileKind::Bitmap).value_or("")), Path("dumps/") + c.expected);
+      AnswerFileDialog(Name("dumps/room"), c.filter);
+      QCOMPARE(QString::fromStdString(real.SaveFile(nullptr, FileKind::Bitmap).value_or("")), Name("dumps/") + c.expected);
     }
   }
 
@@ -202,17 +188,17 @@ class DesktopTest : public QObject {
   }
 
   void recentEntriesSurviveARestart() {
-    w->OpenRom(Local(rom), 0x1A);
+    w->OpenRom(rom, 0x1A);
     QVERIFY(w->shared().room.RoomLoaded);
     // A map definition saved through "Save to Map &as..." joins the list too.
-    chooser.files = {Local(Path("room1a.vnm"))};
+    chooser.files = {Local(Name("room1a.vnm"))};
     w->SendCommand(CMD_SAVE_MAP_AS);
     Settle(3);
-    QVERIFY(QFileInfo::exists(Path("room1a.vnm")));
-    w->OpenRom(Local(rom), 3);
+    QVERIFY(QFileInfo::exists(Name("room1a.vnm")));
+    w->OpenRom(rom, 3);
     QCOMPARE(RecentTexts(*w), QStringList({"&1 sample.smc, room 0x03", "&2 room1a.vnm", "&3 sample.smc, room 0x1A",
                                            "&Clear Menu"}));
-    QCOMPARE(RecentItem(*w, 0)->toolTip(), rom);
+    QCOMPARE(RecentItem(*w, 0)->toolTip(), RomName());
 
     NewWindow();  // a restart
     QCOMPARE(RecentTexts(*w).size(), 4);
@@ -223,15 +209,15 @@ class DesktopTest : public QObject {
     QCOMPARE(RecentTexts(*w).first(), QString("&1 sample.smc, room 0x1A"));  // moved up, not repeated
     RecentItem(*w, 2)->trigger();
     Settle(3);
-    QCOMPARE(w->shared().currentFileName, Local(Path("room1a.vnm")));
+    QCOMPARE(w->shared().currentFileName, Local(Name("room1a.vnm")));
     QVERIFY(w->shared().room.RoomLoaded);
 
     // At most ten, newest first; an entry whose file is gone fails once and leaves the menu.
-    for (uint32_t room = 0x20; room < 0x2B; ++room) AddRecentEntry({RecentEntry::Kind::Rom, rom, room});
+    for (uint32_t room = 0x20; room < 0x2B; ++room) AddRecentEntry({RecentEntry::Kind::Rom, RomName(), room});
     w->recentMenu()->Refresh();
     QCOMPARE(RecentTexts(*w).size(), 11);
     QCOMPARE(RecentTexts(*w)[9], QString("1&0 sample.smc, room 0x21"));
-    AddRecentEntry({RecentEntry::Kind::MapDefinition, Path("gone.vnm"), 0});
+    AddRecentEntry({RecentEntry::Kind::MapDefinition, Name("gone.vnm"), 0});
     w->recentMenu()->Refresh();
     RecentItem(*w, 0)->trigger();
     Settle(3);
@@ -246,8 +232,8 @@ class DesktopTest : public QObject {
   }
 
   void dropOpensTheFile() {
-    const std::string definition = Local(Path("dropped.vnm"));
-    w->OpenRom(Local(rom), 4);
+    const std::string definition = Local(Name("dropped.vnm"));
+    w->OpenRom(rom, 4);
     chooser.files = {definition};
     w->SendCommand(CMD_SAVE_MAP_AS);
     Settle(3);
@@ -266,46 +252,46 @@ class DesktopTest : public QObject {
     };
     // A ROM asks for the room, as Open from ROM does; cancelling it keeps things as they were.
     chooser.roomDialogResult = 2;
-    QVERIFY(drop(rom));
+    QVERIFY(drop(RomName()));
     QCOMPARE(chooser.roomDialogs, 1);
     QVERIFY(!w->shared().room.RoomLoaded);
     chooser.roomDialogResult = 1;
     w->shared().room.source.roomNumber = 5;
-    QVERIFY(drop(rom));
+    QVERIFY(drop(RomName()));
     QVERIFY(w->shared().room.RoomLoaded);
     QCOMPARE(w->shared().room.source.roomNumber, 5u);
-    QCOMPARE(w->shared().currentFileName, Local(rom));
+    QCOMPARE(w->shared().currentFileName, rom);
     // A map definition opens at once; other files are refused at the door.
     QVERIFY(drop(QString::fromStdString(definition)));
     QCOMPARE(chooser.roomDialogs, 2);
     QCOMPARE(w->shared().currentFileName, definition);
     QVERIFY(w->shared().room.RoomLoaded);
-    QVERIFY(!drop(Path("notes.txt")));
+    QVERIFY(!drop(Name("notes.txt")));
   }
 
   void pngExportEqualsTheTool() {
-    w->OpenRom(Local(rom), 1);
+    w->OpenRom(rom, 1);
     QVERIFY(w->shared().room.RoomLoaded);
     w->SendCommand(CMD_VIEW_DIRECTION_TILES);
     w->SendCommand(CMD_VIEW_BACKGROUND);
-    chooser.files = {Local(Path("editor.png"))};
+    chooser.files = {Local(Name("editor.png"))};
     w->SendCommand(CMD_EXPORT_BITMAP);
     QCOMPARE(boxes.boxes.back().caption, std::string("Bitmap saved to file"));
 
     QProcess tool;
-    tool.start(VARNEL_BIN_DIR "/varnel", {"export", rom, "--room", "1", "-o", Path("tool.png"), "--direction-tiles",
+    tool.start(VARNEL_BIN_DIR "/varnel", {"export", RomName(), "--room", "1", "-o", Name("tool.png"), "--direction-tiles",
                                           "--no-background"});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
-    QFile a(Path("editor.png")), b(Path("tool.png"));
+    QFile a(Name("editor.png")), b(Name("tool.png"));
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray editor = a.readAll();
     QVERIFY(editor.startsWith("\x89PNG"));
     QVERIFY(editor == b.readAll());
     // Any other name stays the classic 32-bit BMP.
-    chooser.files = {Local(Path("editor.bmp"))};
+    chooser.files = {Local(Name("editor.bmp"))};
     w->SendCommand(CMD_EXPORT_BITMAP);
-    QCOMPARE(QFileInfo(Path("editor.bmp")).size(), qint64(16777270));
+    QCOMPARE(QFileInfo(Name("editor.bmp")).size(), qint64(16777270));
   }
 
   void geometryAndCustomColoursAreKept() {

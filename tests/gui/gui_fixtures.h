@@ -1,21 +1,29 @@
 #pragma once
 // What the main window tests share: a chooser that answers the file dialogs from a script,
-// a way to answer a modal dialog from inside its own event loop, and a workspace that looks
-// loaded without a ROM.
+// a way to answer a modal dialog from inside its own event loop, a workspace that looks
+// loaded without a ROM, and the real main window on the sample ROM in a folder of its own.
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <QTimer>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "demo/demo_rom.h"
+#include "room/reporter.h"
 #include "room/room_data.h"
 #include "ui/chooser.h"
+#include "ui/main_window.h"
 
 namespace varnel::ui::testing {
 
@@ -125,5 +133,57 @@ inline void FakeLoadedRoom(RoomData& room) {
   room.TilePixels.assign(0x10000, 0);
   room.RoomLoaded = true;
 }
+
+// Writes the sample ROM to `path`; returns the path, or an empty string when the image came
+// out empty or the file could not be written whole.
+inline std::string WriteSampleRom(const std::string& path) {
+  const std::vector<uint8_t> image = demo::BuildDemoRom();
+  if (image.empty()) return {};
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  return out.good() ? path : std::string();
+}
+
+// The real main window on the sample ROM, for a Qt Test class to derive from beside QObject
+// (QObject first). initTestCase calls WriteRom once; each test makes its window with
+// MakeWindow at the size it needs and opens the room it needs itself.
+class SampleRomWindow {
+ protected:
+  QTemporaryDir dir;
+  std::string rom;  // the sample ROM's path, once written
+  RecordingReporter boxes;
+  ScriptedChooser chooser;
+  std::unique_ptr<MainWindow> w;  // after what it reports to and asks, so it goes first
+
+  // A file in the test's own folder.
+  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
+  RoomData& room() { return w->shared().room; }
+  RoomDocument& doc() { return w->shared().document; }
+  MapView* view() { return w->mapView(); }
+
+  // The sample ROM written as sample.smc in the folder; false when the folder or the file is
+  // not there.
+  bool WriteRom() {
+    if (!dir.isValid()) return false;
+    rom = WriteSampleRom(Path("sample.smc"));
+    return !rom.empty();
+  }
+  // A new window that reports to fresh boxes and asks a fresh chooser, resized (an invalid
+  // size keeps the window's own), shown and exposed (false when it never was).
+  bool MakeWindow(QSize size = QSize(640, 480)) {
+    boxes = {};
+    chooser = {};
+    return ShowWindow(size);
+  }
+  // The same, keeping what the boxes and the chooser hold from before.
+  bool ShowWindow(QSize size = QSize(640, 480)) {
+    w = std::make_unique<MainWindow>();
+    w->SetReporter(&boxes);
+    w->SetChooser(&chooser);
+    if (size.isValid()) w->resize(size);
+    w->show();
+    return QTest::qWaitForWindowExposed(w.get());
+  }
+};
 
 }  // namespace varnel::ui::testing

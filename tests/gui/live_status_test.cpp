@@ -27,43 +27,22 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::Send;
 using varnel::ui::testing::Settle;
 using varnel::ui::testing::TileAt;
 
-class LiveStatusTest : public QObject {
+class LiveStatusTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
-  RoomData& room() { return w->shared().room; }
-  RoomDocument& doc() { return w->shared().document; }
-  MapView* view() { return w->mapView(); }
   QString Status(int part) const { return w->statusLine()->text(part); }
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    rom = Path("sample.smc");
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
   void init() {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow());
     QVERIFY(w->OpenRom(rom, 2));
     QVERIFY(room().RoomLoaded);
   }

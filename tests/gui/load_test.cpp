@@ -18,7 +18,6 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
 using varnel::ui::testing::Settle;
 
@@ -40,17 +39,10 @@ int DistinctColours(const QImage& image) {
 }
 }  // namespace
 
-class LoadTest : public QObject {
+class LoadTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
 
   void OpenRoom(const char* typed) {
     chooser.files = {rom};
@@ -61,22 +53,11 @@ class LoadTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    QVERIFY(!image.empty());
-    rom = Path("sample.smc");
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void init() {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow());
   }
   void cleanup() { w.reset(); }
 

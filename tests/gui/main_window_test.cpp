@@ -24,7 +24,6 @@
 using namespace varnel;
 using namespace varnel::ui;
 using varnel::ui::testing::FakeLoadedRoom;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
 using varnel::ui::testing::Settle;
 
@@ -114,13 +113,10 @@ void ExpectItem(MainWindow& w, const ItemState& s, bool enabled) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
   QTemporaryDir scratch;
 
   std::string Scratch(const char* name) const { return QFile::encodeName(scratch.filePath(name)).toStdString(); }
@@ -132,13 +128,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow(QSize()));
   }
   void cleanup() { w.reset(); }
 

@@ -40,18 +40,11 @@ void Wheel(QWidget* target, QPoint p, QPoint angle, Qt::KeyboardModifiers modifi
 
 }  // namespace
 
-class MapViewTest : public QObject {
+class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-
-  MapView* view() { return w->mapView(); }
   ViewState& state() { return w->shared().view; }
-  RoomData& room() { return w->shared().room; }
 
   void AllOverlaysOn() {
     for (int id : {CMD_VIEW_EVENT_AREAS, CMD_VIEW_EVENT_TILES, CMD_VIEW_CHARACTER_START, CMD_VIEW_DIRECTION_TILES,
@@ -82,10 +75,7 @@ class MapViewTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    rom = QFile::encodeName(dir.filePath("sample.smc")).toStdString();
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void init() {

@@ -21,7 +21,6 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
 using varnel::ui::testing::Send;
 using varnel::ui::testing::TileAt;
@@ -30,19 +29,10 @@ namespace {
 
 }  // namespace
 
-class MouseEndToEndTest : public QObject {
+class MouseEndToEndTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
-  RoomData& room() { return w->shared().room; }
-  MapView* view() { return w->mapView(); }
 
   // Scrolls so that room pixel (rx, ry) is well inside the view; returns its client position.
   QPoint Reveal(int rx, int ry) {
@@ -81,12 +71,7 @@ class MouseEndToEndTest : public QObject {
   }
 
   void editSaveAndReopen() {
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(ShowWindow());
     w->OpenRom(rom, 0);
     QVERIFY(room().RoomLoaded);
     QVERIFY(boxes.boxes.empty());

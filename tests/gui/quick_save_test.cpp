@@ -23,7 +23,6 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::Settle;
 using varnel::ui::testing::WhenModal;
 
@@ -41,24 +40,17 @@ void Click(QWidget* dialog, const char* text) {
 
 }  // namespace
 
-class QuickSaveTest : public QObject {
+class QuickSaveTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
 
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
   std::string Image(const char* name) const {
     const std::string path = Path(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     return path;
   }
-  RoomDocument& doc() { return w->shared().document; }
-  RoomData& room() { return w->shared().room; }
   // One edit of the room that is saved with it (a Map cell's block number).
   void Edit() {
     doc().BeginEdit("Paint");
@@ -66,13 +58,7 @@ class QuickSaveTest : public QObject {
     doc().CommitEdit();
     QVERIFY(doc().modified());
   }
-  void NewWindow() {
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
+  void NewWindow() { QVERIFY(ShowWindow(QSize())); }
 
  private slots:
   void initTestCase() {

@@ -24,23 +24,13 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::Settle;
 using varnel::ui::testing::WhenModal;
 
-class SheetFilesTest : public QObject {
+class SheetFilesTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
-  RoomData& room() { return w->shared().room; }
-  RoomDocument& doc() { return w->shared().document; }
   TileEditorWindow* e8() { return static_cast<TileEditorWindow*>(w->editor8x8()); }
   void Click(QWidget* parent, const char* button) {
     auto* b = parent->findChild<QPushButton*>(button);
@@ -57,14 +47,7 @@ class SheetFilesTest : public QObject {
   }
 
   void Open() {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow());
     QVERIFY(w->OpenRom(rom, 0));
     w->SendCommand(CMD_EDITOR_8X8);
     QVERIFY(QTest::qWaitForWindowExposed(e8()));
@@ -73,10 +56,7 @@ class SheetFilesTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    rom = Path("sample.smc");
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void exportSheetWritesTheTilesInTheCurrentRow() {

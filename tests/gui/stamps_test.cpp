@@ -28,35 +28,18 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::Send;
 using varnel::ui::testing::Settle;
 
-class StampsTest : public QObject {
+class StampsTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  RoomData& room() { return w->shared().room; }
-  RoomDocument& doc() { return w->shared().document; }
-  MapView* view() { return w->mapView(); }
   StampTool* tool() { return w->stampTool(); }
   QString Status() { return w->statusLine()->text(1); }
 
   void Open(uint32_t number = 0) {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow());
     QVERIFY(w->OpenRom(rom, number));
     QVERIFY(room().RoomLoaded);
     Settle(3);
@@ -113,10 +96,7 @@ class StampsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    rom = QFile::encodeName(dir.filePath("sample.smc")).toStdString();
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
   void cleanup() { w.reset(); }
 

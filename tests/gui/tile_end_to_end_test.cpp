@@ -47,16 +47,10 @@ uint8_t PixelIndex(const RoomData& room, int tile, int r, int c) {
 
 }  // namespace
 
-class TileEndToEndTest : public QObject {
+class TileEndToEndTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-
-  RoomData& room() { return w->shared().room; }
   TileEditorWindow* editor(CommandWindow* c) { return static_cast<TileEditorWindow*>(c); }
   QRgb Shown(int x, int y) { return w->mapView()->picture().pixel(x, y) & 0xFFFFFF; }
   void Click(QWidget* target, QPoint p, Qt::MouseButton button) {
@@ -82,11 +76,7 @@ class TileEndToEndTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    QVERIFY(!image.empty());
-    rom = QFile::encodeName(dir.filePath("sample.smc")).toStdString();
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void editTilesAndColoursAndSeeTheMapChange() {

@@ -16,22 +16,13 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::Settle;
 using varnel::ui::testing::TileAt;
 
-class TiledTest : public QObject {
+class TiledTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
-  RoomData& room() { return w->shared().room; }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -41,19 +32,11 @@ class TiledTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    rom = Path("sample.smc");
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void exportEditInTiledAndImportAsOneUndoStep() {
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(ShowWindow());
     QVERIFY(!w->menuItem(CMD_EXPORT_TILED)->isEnabled());
     QVERIFY(!w->menuItem(CMD_IMPORT_TILED)->isEnabled());
     QVERIFY(w->OpenRom(rom, 0));

@@ -23,7 +23,6 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::WhenModal;
 using varnel::ui::testing::Settle;
 using varnel::ui::testing::Send;
@@ -36,30 +35,13 @@ using documenttest::Snapshot;
 
 }  // namespace
 
-class UndoTest : public QObject {
+class UndoTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
-  RoomData& room() { return w->shared().room; }
-  RoomDocument& doc() { return w->shared().document; }
-  MapView* view() { return w->mapView(); }
 
   void Open() {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(640, 480);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow());
     QVERIFY(w->OpenRom(rom, 0));
     QVERIFY(room().RoomLoaded);
   }
@@ -123,11 +105,7 @@ class UndoTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    QVERIFY(!image.empty());
-    rom = Path("sample.smc");
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
   void cleanup() { w.reset(); }
 

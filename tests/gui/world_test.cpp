@@ -30,7 +30,6 @@
 
 using namespace varnel;
 using namespace varnel::ui;
-using varnel::ui::testing::ScriptedChooser;
 using varnel::ui::testing::Send;
 using varnel::ui::testing::Settle;
 using varnel::ui::testing::WhenModal;
@@ -56,17 +55,10 @@ void Shot(const char* name) {
 
 }  // namespace
 
-class WorldTest : public QObject {
+class WorldTest : public QObject, varnel::ui::testing::SampleRomWindow {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir;
-  std::string rom;
-  std::unique_ptr<MainWindow> w;
-  RecordingReporter boxes;
-  ScriptedChooser chooser;
-
-  RoomData& room() { return w->shared().room; }
   // The first exit of the open room.
   ExitRecord FirstExit() {
     const ListCursor exits = OpenObjectList(room(), kFieldExits, ExitRecord::kSize);
@@ -95,22 +87,11 @@ class WorldTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    const std::vector<uint8_t> image = demo::BuildDemoRom();
-    rom = QFile::encodeName(dir.filePath("sample.smc")).toStdString();
-    std::ofstream(rom, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    QVERIFY(WriteRom());
   }
 
   void init() {
-    boxes = {};
-    chooser = {};
-    w = std::make_unique<MainWindow>();
-    w->SetReporter(&boxes);
-    w->SetChooser(&chooser);
-    w->resize(900, 640);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(MakeWindow(QSize(900, 640)));
   }
   void cleanup() { w.reset(); }
 
