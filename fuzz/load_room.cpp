@@ -13,7 +13,7 @@
 // 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 plans a save of the
 // loaded room into a whole image in memory (PlanRoomSave, what a save commits to its file) and
 // loads it back from there, for one input in 512 of those that ask, chosen by a hash of the whole input (a save builds the used-bytes map of every room and
-// compresses every structure: a hundred times a load's work, so a corpus that drifts towards
+// compresses every structure: ten times a load's work or more, so a corpus that drifts towards
 // saving inputs would otherwise spend nearly all its time there); bits 3-4 pick the view size
 // (32 or 64 pixels each way), bits 6-7 which overlays are shown.
 //
@@ -380,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(room.RoomLoaded);
     PositionViewOnFirstEntrance(room, view);  // as the document's open places it
     CheckLoadedRoom(room, view, flags);
-    // A save writes and reads a whole image file: for one input in kSaveOneIn of those that ask.
+    // A save plans into a copy of the whole image: for one input in kSaveOneIn of those that ask.
     if ((flags & 4) && InputHash(data, size) % kSaveOneIn == 0 && headerBoxes == 0 && imageSize == kImageSize)
       SaveAndReload(room, rom);
   } else {
