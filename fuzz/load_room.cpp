@@ -12,9 +12,10 @@
 // Flags: bit 0 cuts the image to size modulo its size + 1 bytes; bit 1 grows it by size modulo
 // 512 + 1 bytes (past 0x400200 when size's top bit is set as well); bit 2 plans a save of the
 // loaded room into a whole image in memory (PlanRoomSave, what a save commits to its file) and
-// loads it back from there, for one input in 512 of those that ask, chosen by a hash of the whole input (a save builds the used-bytes map of every room and
-// compresses every structure: ten times a load's work or more, so a corpus that drifts towards
-// saving inputs would otherwise spend nearly all its time there); bits 3-4 pick the view size
+// loads it back from there, for one input in 512 of those that ask, chosen by a hash of the
+// whole input (a save builds the used-bytes map of every room and compresses every structure:
+// ten times a load's work or more, so a corpus that drifts towards saving inputs would otherwise
+// spend nearly all its time there); bits 3-4 pick the view size
 // (32 or 64 pixels each way), bits 6-7 which overlays are shown.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
