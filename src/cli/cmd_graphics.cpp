@@ -152,7 +152,7 @@ void RunPaletteExport(const ExportArgs& args) {
   const uint32_t number = ParseRoomNumberOrThrow(args.room, command);
   const std::optional<PaletteFileKind> kind = PaletteKindForName(args.output);
   if (!kind)
-    throw CLI::ValidationError("--output", "varnel palette export: cannot tell the format of '" + OneLine(args.output) +
+    throw CLI::ValidationError("--output", "cannot tell the format of '" + OneLine(args.output) +
                                                "': name it *.gpl (GIMP) or *.pal (JASC-PAL)");
   ExitCode() = kExitFailure;
   StderrReporter reporter;

@@ -55,7 +55,7 @@ PatchFormat FormatOf(const CreateArgs& args) {
   bool known = false;
   const PatchFormat byName = PatchFormatForName(args.output, &known);
   if (known) return byName;
-  throw CLI::ValidationError("--output", "varnel patch create: cannot tell the format of '" + OneLine(args.output) +
+  throw CLI::ValidationError("--output", "cannot tell the format of '" + OneLine(args.output) +
                                              "': name it *.bps or *.ips, or give --format bps|ips");
 }
 
@@ -113,7 +113,7 @@ void RunApply(const ApplyArgs& args) {
   const char* command = "patch apply";
   ExitCode() = kExitFailure;
   if (args.inPlace == !args.output.empty() && !args.dryRun)
-    throw CLI::ValidationError("--output", "varnel patch apply: give -o OUTPUT, or --in-place to change ORIGINAL itself");
+    throw CLI::ValidationError("--output", "give -o OUTPUT, or --in-place to change ORIGINAL itself");
   const std::string output = args.inPlace ? args.original : args.output;
   if (!args.inPlace && !args.dryRun && !output.empty()) {
     if (SameFile(output, args.original)) {

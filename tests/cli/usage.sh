@@ -25,6 +25,12 @@ expect "varnel: info: unknown option '--jsno'; did you mean '--json'?" info "$T/
 expect "varnel: export: unknown option '--png-levle'; did you mean '--png-level'?" export "$T/s.smc" --room 0 -o x.png --png-levle=3
 expect "varnel: objects import: unknown option '-o'; did you mean '--output'?" objects import "$T/s.smc" x.json --room 3 -o y
 expect "varnel: info: unknown option '--zzzzzz'; see 'varnel info --help'" info "$T/s.smc" --zzzzzz
+# A command's own usage texts name the command once, in the prefix.
+expect "varnel: palette export: --output: cannot tell the format of 'x.txt': name it *.gpl (GIMP) or *.pal (JASC-PAL)" \
+  palette export "$T/s.smc" --room 0 -o x.txt
+expect "varnel: patch create: --output: cannot tell the format of 'x.zz': name it *.bps or *.ips, or give --format bps|ips" \
+  patch create "$T/s.smc" "$T/s.smc" -o x.zz
+expect "varnel: patch apply: --output: give -o OUTPUT, or --in-place to change ORIGINAL itself" patch apply "$T/s.smc" x.bps
 # CLI11's own texts after the command, and ours: every line starts with "varnel: ".
 for args in "info" "export $T/s.smc --room 0 -o x.png --png-level 13" "info $T/s.smc --room 1C0" \
             "export $T/s.smc --room 0 --format jpg -o x" ""; do
