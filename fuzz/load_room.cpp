@@ -1,7 +1,11 @@
-// Fuzzes the whole room load from a ROM image in memory: the part of the sample ROM that holds
-// its tables and rooms (232 KiB, not the whole 4 MiB) with the input written over its pointer
-// tables, a room header, the room's streams or anywhere else, optionally cut short or grown past
-// the largest image.
+// Fuzzes the whole room load from a ROM image in memory: a small image of its own (the pointer
+// tables, then six rooms with every kind of object and small shared structures in the bank behind
+// them, every other byte FF) with the input written over its pointer tables, a room header, the
+// room's streams or anywhere else, optionally cut short or grown past the largest image.
+//
+// Small on purpose: a load decodes what the streams hold, and the sample ROM's art made every
+// input cost as much as decoding a real room; a list or stream that a patch sends into the FF
+// bytes ends there soon, where in the sample's streams it ran through thousands of records.
 //
 // Input: room number (16 bits, taken modulo 0x1C0), flags, a 24-bit size, then patches of
 // [kind, 16-bit place, length, bytes]:
@@ -33,7 +37,13 @@
 #include <string>
 
 #include "editing/standard_registry.h"
+#include "codec/compress.h"
+#include "demo/demo_palette.h"
 #include "demo/demo_rom.h"
+#include "demo/demo_rooms.h"
+#include "demo/demo_tiles.h"
+#include "demo/room_block.h"
+#include "demo/tile_sheet.h"
 #include "editing/compact_map32.h"
 #include "objects/object_kinds.h"
 #include "fuzz_support.h"
@@ -57,15 +67,108 @@ constexpr uint32_t kTablesEnd = BackgroundSelectorEntry(kRoomCount);
 // Inputs that ask for a save get one in this many (see the top).
 constexpr uint32_t kSaveOneIn = 512;
 
-// The sample ROM's tables and rooms lie below this offset; the rest is free space. Kept small: a
-// stream a patch sends on without an end runs through the image token by token, and past its
-// end (zeros) at once.
-constexpr size_t kImageSize = 0x3A000;
+// The image: the copier header, bank 0 with the pointer tables, and bank 1 (from kDataBegin) with
+// the rooms and their structures; a save places what it writes past it (see SaveAndReload).
+constexpr size_t kImageSize = 0x40200;
+constexpr uint32_t kDataBegin = 0x20200;
+// Of the sample's art, only the first tiles and 16x16 tiles: a room's cells use 16x16 tiles 0 to
+// kTiles16 - 1, whose 8x8 tiles lie partly past the short GFX (what a damaged room shows).
+constexpr size_t kGfxBytes = 0x800;
+constexpr int kTiles16 = 16;
+
+bool Compress(EncoderState& encoder, const Bytes& in, Bytes& out) {
+  out.assign(0x10000, 0);
+  int n = CompressStructure(encoder, in.data(), static_cast<int>(in.size()), out.data(), 0xFFFF);
+  if (n <= 0) return false;
+  out.resize(static_cast<size_t>(n));
+  return true;
+}
+
+void PutPointer(Bytes& image, uint32_t entry, uint32_t offset) {
+  const uint32_t snes = FileOffsetToSnes(offset);
+  for (uint32_t i = 0; i < 3; ++i) image[entry + i] = static_cast<uint8_t>(snes >> (8 * i));
+}
+
+// The sample's six rooms with their objects and table numbers, each on a floor of a few blocks,
+// with short GFX, Map_16 and Map_Dir structures; empty when it could not be built.
+Bytes BuildImage() {
+  demo::TileSheet sheet;
+  demo::Map16Set sets[2];
+  const demo::OverworldTiles outdoor = demo::BuildOverworldTiles(sheet, sets[0]);
+  const demo::CaveTiles caves = demo::BuildCaveTiles(sheet, sets[1]);
+  const std::vector<demo::DemoRoom> rooms = demo::BuildDemoRooms(outdoor, caves, sheet, sets[1]);
+  auto encoder = MakeEncoderState();
+  if (!encoder || rooms.empty()) return {};
+
+  Bytes image(kImageSize, 0xFF);
+  uint32_t next = kDataBegin;
+  auto put = [&](const Bytes& bytes) -> uint32_t {
+    if (next + bytes.size() > kImageSize) return 0;
+    std::copy(bytes.begin(), bytes.end(), image.begin() + next);
+    const uint32_t at = next;
+    next += static_cast<uint32_t>(bytes.size());
+    return at;
+  };
+  Bytes stream, gfx = sheet.Gfx();
+  gfx.resize(std::min(gfx.size(), kGfxBytes));
+  if (!Compress(*encoder, gfx, stream)) return {};
+  const uint32_t gfxAt = put(stream);
+  uint32_t palettes[2], map16[2], mapDir[2];
+  for (int i = 0; i < 2; ++i) {
+    palettes[i] = put(demo::BuildPalette(i ? demo::Lighting::Night : demo::Lighting::Day));
+    Bytes part = sets[i].Map16Bytes();
+    part.resize(8 * kTiles16);
+    if (!Compress(*encoder, part, stream)) return {};
+    map16[i] = put(stream);
+    part = sets[i].MapDirBytes();
+    part.resize(4 * kTiles16);
+    if (!Compress(*encoder, part, stream)) return {};
+    mapDir[i] = put(stream);
+  }
+  Bytes background(kBackgroundCapacity, 0);
+  for (size_t i = 0; i < background.size(); i += 2) background[i] = static_cast<uint8_t>(i / 2 % 7);
+  if (!Compress(*encoder, background, stream)) return {};
+  const uint32_t backgroundAt = put(stream);
+
+  std::vector<uint32_t> headers;
+  for (size_t r = 0; r < rooms.size(); ++r) {
+    // Stripes of 16x16 tiles, a different pattern in each room: a few distinct blocks.
+    std::vector<uint16_t> tiles(demo::kRoomTiles * demo::kRoomTiles);
+    for (int y = 0; y < demo::kRoomTiles; ++y)
+      for (int x = 0; x < demo::kRoomTiles; ++x)
+        tiles[static_cast<size_t>(y * demo::kRoomTiles + x)] = static_cast<uint16_t>((x / 4 + y / (2 + r)) % kTiles16);
+    demo::RoomStructures structures = demo::BuildRoomStructures(tiles);
+    Bytes map, map32;
+    if (structures.map32.empty() || !Compress(*encoder, structures.map, map) ||
+        !Compress(*encoder, structures.map32, map32))
+      return {};
+    const demo::DemoRoom& room = rooms[r];
+    const uint8_t map16Number = room.map16Number % 2;  // the two sets, by parity as in the sample
+    Bytes bytes = demo::BuildRoomHeader(room.objects, next, map16Number, room.gfxNumber, room.paletteNumber, map.size());
+    bytes.insert(bytes.end(), map.begin(), map.end());
+    bytes.insert(bytes.end(), map32.begin(), map32.end());
+    const uint32_t at = put(bytes);
+    if (at == 0) return {};
+    headers.push_back(at);
+  }
+  if (gfxAt == 0 || backgroundAt == 0) return {};
+  for (uint32_t r = 0; r < kRoomCount; ++r) {
+    PutPointer(image, RoomTableEntry(r), headers[r % headers.size()]);
+    image[BackgroundSelectorEntry(r)] = rooms[r % rooms.size()].backgroundSelector;
+    PutPointer(image, BackgroundPointerEntry(r), backgroundAt);
+  }
+  for (uint32_t m = 0; m < kMap16Count; ++m) {
+    PutPointer(image, Map16TableEntry(m), map16[m % 2]);
+    PutPointer(image, MapDirTableEntry(m), mapDir[m % 2]);
+  }
+  for (uint32_t g = 0; g < kGfxCount; ++g) PutPointer(image, GfxTableEntry(g), gfxAt);
+  for (uint32_t p = 0; p < kPaletteCount; ++p) PutPointer(image, PaletteTableEntry(p), palettes[p % 2]);
+  return image;
+}
 
 struct Scratch {
-  Bytes base;   // the first kImageSize bytes of the sample ROM
+  Bytes base;   // the image
   Bytes image;  // base with this run's patches
-  Bytes rest;   // the sample ROM's bytes after kImageSize, for a whole image to save into
   // `image` as a RomImage, patched in place (and put back) for the inputs that keep its size:
   // no copy of the image per run.
   std::unique_ptr<RomImage> rom;
@@ -74,31 +177,24 @@ struct Scratch {
 Scratch& State() {
   static Scratch s = [] {
     Scratch t;
-    t.base = demo::BuildDemoRom();
-    if (t.base.size() != demo::kDemoRomSize) {
-      std::fprintf(stderr, "the sample ROM could not be built\n");
+    t.base = BuildImage();
+    if (t.base.size() != kImageSize) {
+      std::fprintf(stderr, "the fuzzed image could not be built\n");
       std::abort();
     }
-    // Bytes no room uses read as FF, so that a list or stream sent there by a patch ends soon
-    // instead of running on through free space of zeros to the end of its buffer (64 KiB of
-    // copying per list: most of the time of an input, and nothing the zeros of a cut image do
-    // not reach too).
-    {
-      RomImage whole;
-      whole.OpenFromBytes(t.base);
-      Bytes filled(kImageSize, 0xFF);
-      const UsedMap used = BuildUsedMap(whole);
-      for (const UsedRange& r : used.ranges()) {
-        if (r.end > kImageSize) {
-          std::fprintf(stderr, "the sample ROM uses bytes up to 0x%X, past the fuzzed image\n", r.end);
-          std::abort();
-        }
-        for (uint32_t i = r.begin; i < r.end; ++i) filled[i] = t.base[i];
+    // Every room must load cleanly from it, or the patches start from a broken image.
+    for (uint32_t room = 0; room < 6; ++room) {
+      RomImage rom;
+      rom.OpenFromBytes(t.base);
+      RoomData data;
+      data.source.roomNumber = room;
+      RecordingReporter report;
+      NullStatus status;
+      if (LoadRoomFromImage(data, rom, report, status) != 1 || !report.boxes.empty()) {
+        std::fprintf(stderr, "room %u of the fuzzed image does not load cleanly\n", room);
+        std::abort();
       }
-      std::copy(filled.begin(), filled.end(), t.base.begin());
     }
-    t.rest.assign(t.base.begin() + kImageSize, t.base.end());
-    t.base.resize(kImageSize);
     t.image = t.base;
     t.rom = std::make_unique<RomImage>();
     t.rom->OpenFromBytes(t.base);
@@ -164,13 +260,12 @@ Bytes RelocatedHeader(const RoomData& room, uint32_t newHeader) {
   return h;
 }
 
-// Plans the save of the room into a whole image in memory (this run's patched bytes, then the
-// rest of the sample ROM) and loads it back from there: what was saved must come back. Writing
+// Plans the save of the room into a whole image in memory (this run's patched bytes, then free
+// space of zeros up to the largest image) and loads it back from there: what was saved must come back. Writing
 // that image to a file and reading it again would test the file layer, not the save.
 void SaveAndReload(const RoomData& room, const RomImage& image) {
-  Scratch& s = State();
   Bytes whole(image.bytes().begin(), image.bytes().end());
-  whole.insert(whole.end(), s.rest.begin(), s.rest.end());
+  whole.resize(kRomEnd, 0);  // free space for what the save places
   RomImage rom;
   rom.OpenFromBytes(std::move(whole));
   SaveOptions options;
@@ -304,7 +399,7 @@ std::vector<Bytes> MakeSeeds() {
                         .U8(2).U16(static_cast<uint32_t>(which) << 13).U8(static_cast<uint32_t>(stream.size()))
                         .Append(stream).bytes);
   }
-  seeds.push_back(fuzz::SeedBuilder().U16(0).U8(0).U24(0).U8(3).U16(0x88000 / 64).U8(4).Append(Bytes(4, 0xFF)).bytes);
+  seeds.push_back(fuzz::SeedBuilder().U16(0).U8(0).U24(0).U8(3).U16(0x24000 / 64).U8(4).Append(Bytes(4, 0xFF)).bytes);
   // Cut inside the tables, inside a stream, and grown past the largest image.
   seeds.push_back(fuzz::SeedBuilder().U16(5).U8(1).U24(kRoomTable + 3 * 5 + 2).bytes);
   seeds.push_back(fuzz::SeedBuilder().U16(5).U8(1).U24(StructureAt(image, 5, 0) + 100).bytes);
@@ -348,19 +443,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t imageSize = s.image.size();
   if (flags & 1) imageSize = sizeChoice % (s.image.size() + 1);
   else if (flags & 2) imageSize += sizeChoice % 512 + 1 + ((sizeChoice & 0x800000) ? kRomEnd - kImageSize : 0);
-  // The image of the sample's size is the one kept in s.rom, with this run's patches; a cut or
-  // grown one is made for the run.
-  const bool keptSize = imageSize == s.image.size();
+  // Each image is kept with the base's bytes between runs and takes this run's patches in place:
+  // the one of the base's size in s.rom, a cut or grown one in `resized`, made again only when
+  // the size changes (a grown image is up to 4 MiB: a copy of it each run was a tenth of the time).
   static RomImage resized;
-  if (keptSize) {
-    for (const auto& [begin, end] : touched)
-      if (!s.rom->Write(begin, s.image.data() + begin, end - begin)) std::abort();
-  } else {
-    Bytes image(s.image.begin(), s.image.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.image.size())));
-    image.resize(imageSize, 0xA5);
+  static size_t resizedSize = SIZE_MAX;
+  const bool keptSize = imageSize == s.image.size();
+  if (!keptSize && imageSize != resizedSize) {
+    Bytes image(s.base.begin(), s.base.begin() + static_cast<std::ptrdiff_t>(std::min(imageSize, s.base.size())));
+    image.resize(imageSize, 0xFF);  // as the free bytes of the image
     resized.OpenFromBytes(std::move(image));
+    resizedSize = imageSize;
   }
-  const RomImage& rom = keptSize ? *s.rom : resized;
+  RomImage& rom = keptSize ? *s.rom : resized;
+  auto patch = [&](const Bytes& from) {
+    for (const auto& [begin, end] : touched)
+      if (begin < rom.size() && !rom.Write(begin, from.data() + begin, std::min<size_t>(end, rom.size()) - begin))
+        std::abort();
+  };
+  patch(s.image);
 
   // A fresh room each run, but with the buffers of the last one (emptied): the load creates
   // them again without new allocations, which under the sanitizers cost more than the load.
@@ -397,10 +498,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TradeBuffers(kept, room);
 
-  // Back to the sample ROM for the next run.
-  for (const auto& [begin, end] : touched) {
-    std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
-    if (keptSize && !s.rom->Write(begin, s.base.data() + begin, end - begin)) std::abort();
-  }
+  // Back to the base image for the next run.
+  patch(s.base);
+  for (const auto& [begin, end] : touched) std::memcpy(s.image.data() + begin, s.base.data() + begin, end - begin);
   return 0;
 }

@@ -20,7 +20,9 @@ int DecompressStructure(DecoderState& state, const RomImage& rom, DataBlock& blo
   for (uint64_t reach = std::clamp<uint64_t>(literals, 0x10000, 0x40000);; reach *= 4) {
     const std::span<const uint8_t> image = rom.Bytes(offset, reach);
     const int produced = DecodeStream(state, image, offset, block.bytes);
-    if (state.position + kLookAhead <= offset + reach || offset + reach >= image.size())
+    // Done once every byte the decoder may have looked at was read from the file: always so for
+    // an image in memory, whose stream running on through the image is then decoded once.
+    if (rom.Holds(offset, state.position + kLookAhead - offset) || offset + reach >= image.size())
       return produced == kStreamBroken ? DecompressionFailed : produced;
   }
 }

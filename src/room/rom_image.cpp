@@ -202,6 +202,14 @@ void RomImage::Fetch(uint64_t offset, uint64_t n) const {
   for (size_t piece = offset >> kPieceBits; piece <= (last >> kPieceBits); ++piece) FetchPiece(piece);
 }
 
+bool RomImage::Holds(uint64_t offset, uint64_t n) const {
+  if (!lazy_ || n == 0 || offset >= lazySize_) return true;
+  const uint64_t last = std::min<uint64_t>(offset + n, lazySize_) - 1;
+  for (size_t piece = offset >> kPieceBits; piece <= (last >> kPieceBits); ++piece)
+    if (!(fetched_[piece / 64] & (uint64_t{1} << (piece % 64)))) return false;
+  return true;
+}
+
 std::span<const uint8_t> RomImage::bytes() const {
   Fetch(0, size());
   return {Data(), size()};

@@ -118,6 +118,9 @@ class RomImage {
   // The whole image, of which at least [offset, offset + n) has been read from the file: an image
   // opened for a load reads only the 64 KiB pieces its reads touch.
   std::span<const uint8_t> Bytes(uint32_t offset, uint64_t n) const;
+  // True when the bytes of [offset, offset + n) inside the image have been read from the file:
+  // always for an image in memory or read whole.
+  bool Holds(uint64_t offset, uint64_t n) const;
   // The image file has no copier header.
   bool headerless() const { return headerless_; }
   // Size of the file as it was read.

@@ -238,7 +238,24 @@ class HeaderReader {
     subLists_.Clear();
     ends_.Begin(DirectToFileOffset(0, base_), r);
     const int first = p;
+    // Past the image's end every byte reads 0 (and the offsets do not wrap below 4 GiB): every
+    // entry from there on is 0000 0000, naming the sub-list the first of them named.
+    auto pastEnd = [&](int at) {
+      const uint64_t from = uint64_t{base_} + static_cast<uint64_t>(at);
+      return from >= rom_.size() && uint64_t{base_} + kHeaderLimit <= UINT32_MAX;
+    };
     for (;;) {
+      if (!named.empty() && pastEnd(p - 4)) {
+        // Entries of 4 bytes follow up to the one after which the next would not fit: counted,
+        // not read one by one (a crafted header sent past the end had 16,000 of them).
+        const int more = std::max(1, (kHeaderLimit - 4 - p + 3) / 4);
+        const int sub = named.back();
+        named.insert(named.end(), static_cast<size_t>(more), sub);
+        if (sub >= 0) lastUse[static_cast<size_t>(sub)] = named.size() - 1;
+        p += 4 * more;
+        Warn(kOverflowProblem);
+        break;
+      }
       bool end = rom_.ReadWord(base_ + static_cast<uint32_t>(p)) == 0xFFFF;
       p += 2;
       if (end) break;

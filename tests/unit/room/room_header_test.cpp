@@ -256,6 +256,28 @@ TEST(ReadRoomHeader, AListThatNeverEndsIsCutBeforeTheBufferEnd) {
   EXPECT_EQ((l.room.header.length - s.chests) % 12, 0);
 }
 
+TEST(ReadRoomHeader, IndirectListRunningPastTheImageEndReadsAsIfTheZerosWereThere) {
+  // The Sprite (or ???2) list is cut by the end of the image at each place of an entry; the
+  // zeros read from there on must give exactly what zeros really in the image give.
+  for (int field : {kFieldSprites, kFieldUnknown2}) {
+    const SampleHeader s(0x20200);
+    const int list = field == kFieldSprites ? s.sprites : s.unknown2;
+    for (int cut : {0, 1, 2, 3, 4, 6, 8}) {
+      SCOPED_TRACE(::testing::Message() << "field " << field << ", image ends " << cut << " bytes into the list");
+      TestRom shortRom(0);
+      shortRom.Put(s.address, Bytes(s.h.bytes.begin(), s.h.bytes.begin() + list + cut));
+      TestRom zeros = shortRom;
+      zeros.bytes.resize(zeros.bytes.size() + 0x20000, 0);
+      Loaded a, b;
+      Read(a, shortRom, s.address);
+      Read(b, zeros, s.address);
+      EXPECT_EQ(a.FirstProblem(), b.FirstProblem());
+      ASSERT_EQ(a.room.header.length, b.room.header.length);
+      EXPECT_EQ(a.room.header.bytes, b.room.header.bytes);
+    }
+  }
+}
+
 TEST(ReadRoomHeader, HeaderOutsideTheFileReadsAsZerosAndEnds) {
   // A room pointer past the end of a short image, and one below bank 0xC0.
   for (uint32_t address : {0x50000u, SnesToFileOffset(0x3F8000)}) {
