@@ -349,6 +349,15 @@ class Decoder : private StreamReader {
         position_ += 6 * cycles;
         count += 8 * static_cast<int64_t>(cycles);
       }
+      // Whole words of 16 literals, as a stream sent through free space of FF bytes has them: 15
+      // bytes, the next word, the 16th byte; no token of them ends at or past the limit.
+      const uint64_t wordsEnd = std::min<uint64_t>(size_, kStreamLimit);
+      while (left_ == 16 && bits_ == 0xFFFF && position_ + 18 < wordsEnd && count + 16 <= stop) {
+        bits_ = Load16(data_ + position_ + 15);
+        position_ += 18;
+        count += 16;
+      }
+      if (count >= stop) break;
       if ((bits_ & 1) && left_ > 1) {
         // The run of literals in the current word, short of its 16th flag, and up to the one
         // that reaches the limit (a token is always taken, even from the limit on).

@@ -171,6 +171,23 @@ TEST(Decompress, StopsAtTheEndOfTheLargestImage) {
   EXPECT_TRUE(std::all_of(block.bytes.begin(), block.bytes.begin() + 16, [](uint8_t v) { return v == 0xFF; }));
 }
 
+TEST(Decompress, WordsOfLiteralsPastTheCapacityCountAsDecodingThemDoes) {
+  // Free space of FF bytes up to the limit: past the capacity the words of 16 literals are
+  // counted in bulk, which must end where decoding every one of them into a roomy block does,
+  // at each place of a word the stream may start from.
+  RomImage rom;
+  rom.OpenFromBytes(Bytes(kStreamLimit, 0xFF));
+  for (uint32_t back : {20u, 36u, 37u, 38u, 53u, 0x1000u, 0x1001u, 0x1011u, 0xE000u, 0xE00Bu}) {
+    SCOPED_TRACE(back);
+    DecoderState counted, decoded;
+    DataBlock small(0x20, 0), roomy(0x10000, 0);
+    const int n = DecompressStructure(counted, rom, small, kStreamLimit - back);
+    EXPECT_EQ(n, DecompressStructure(decoded, rom, roomy, kStreamLimit - back));
+    EXPECT_LT(n, 0x10000);
+    EXPECT_EQ(counted.position, decoded.position);
+  }
+}
+
 // Found by fuzzing: a stream whose first control word ends exactly at the limit still takes its
 // first token (a literal read from past the limit), also when nothing of it fits the block.
 TEST(Decompress, FirstTokenIsTakenEvenFromTheLimit) {
