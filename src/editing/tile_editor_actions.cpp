@@ -54,19 +54,19 @@ void PaintEditPixel(TileEditorContext& ctx, int x, int y) {
 void Mouse8x8(TileEditorContext& ctx, EditorMouse action, int x, int y) {
   TileEditorView& view = ViewOf(ctx, TileEditor::k8x8);
   Tile8x8Selection& sel = ctx.state.tile8x8;
-  int selectedTile = ctx.room.selection.selected8x8;
+  int selectedTile = ctx.room().selection.selected8x8;
   if (RectContains(kSetViewRect, x, y)) {
     int t = SetViewTile(SetOf(ctx, TileEditor::k8x8), x, y);
     if (action == EditorMouse::Move) {
       Post(view, SetViewHoverText(TileEditor::k8x8, SetOf(ctx, TileEditor::k8x8), x, y));
     } else if (action == EditorMouse::LeftDown) {
       Select8x8Tile(ctx, t);
-    } else if (sel.selected && ctx.room.RoomLoaded) {
-      DocumentEdit edit(ctx.document, kStepPaste8x8);
-      Store8x8Selection(ctx.room, sel, t);
+    } else if (sel.selected && ctx.room().RoomLoaded) {
+      DocumentEdit edit(&ctx.document, kStepPaste8x8);
+      Store8x8Selection(ctx.document.edited(), sel, t);
       RenderTarget buffer = view.backBuffer();
       Rect cell = SetViewCellRect(x, y, 16);
-      RenderCell8x8(ctx.room, t, buffer, cell.left, cell.top);
+      RenderCell8x8(ctx.room(), t, buffer, cell.left, cell.top);
       view.PresentCell(cell);
       Post(view, Format("Pasted selected tile over tile 0x%X.", static_cast<unsigned>(t)));
     }
@@ -95,20 +95,19 @@ void Mouse8x8(TileEditorContext& ctx, EditorMouse action, int x, int y) {
 }
 
 void Key8x8(TileEditorContext& ctx, EditorKey key) {
-  RoomData& room = ctx.room;
+  const RoomData& room = ctx.room();
   if (key == EditorKey::PageUp || key == EditorKey::PageDown) {
     int step = key == EditorKey::PageUp ? 1 : -1;
     if ((step > 0 && room.CurrentPaletteRow >= 7) || (step < 0 && room.CurrentPaletteRow <= 0)) return;
-    room.CurrentPaletteRow += step;
-    LoadRowColours(room);
+    ctx.document.SetPaletteRow(room.CurrentPaletteRow + step);
     ctx.host.SendRedraw(TileWindow::k8x8);
     Set(ViewOf(ctx, TileEditor::k8x8),
         Format("Rendered with palette 0x%X.", static_cast<unsigned>(room.CurrentPaletteRow)));
   } else if (key == EditorKey::F1) {
     if (!ctx.state.tile8x8.selected || !room.RoomLoaded) return;
     // The windows that draw from GFX redraw from the document's change.
-    DocumentEdit edit(ctx.document, kStepWrite8x8);
-    Store8x8Selection(room, ctx.state.tile8x8, room.selection.selected8x8);
+    DocumentEdit edit(&ctx.document, kStepWrite8x8);
+    Store8x8Selection(ctx.document.edited(), ctx.state.tile8x8, room.selection.selected8x8);
   }
 }
 
@@ -116,21 +115,21 @@ void Key8x8(TileEditorContext& ctx, EditorKey key) {
 
 void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
   TileEditorView& view = ViewOf(ctx, TileEditor::k16x16);
-  TileSelections& sel = ctx.room.selection;
+  TileSelections& sel = ctx.document.selection();
   if (RectContains(kSetViewRect, x, y)) {
     int t = SetViewTile(SetOf(ctx, TileEditor::k16x16), x, y);
     if (action == EditorMouse::Move) {
       Post(view, SetViewHoverText(TileEditor::k16x16, SetOf(ctx, TileEditor::k16x16), x, y));
     } else if (action == EditorMouse::LeftDown) {
-      Select16x16Tile(ctx.room, t);
+      Select16x16Tile(ctx.room(), sel, t);
       Show16x16Selection(ctx);
-    } else if (sel.tile16x16Selected && ctx.room.RoomLoaded) {
-      DocumentEdit edit(ctx.document, kStepPaste16x16);
-      Store16x16Selection(ctx.room, sel, t);
+    } else if (sel.tile16x16Selected && ctx.room().RoomLoaded) {
+      DocumentEdit edit(&ctx.document, kStepPaste16x16);
+      Store16x16Selection(ctx.document.edited(), sel, t);
       RenderTarget buffer = view.backBuffer();
       Rect cell = SetViewCellRect(x, y, 16);
       for (int q = 0; q < 4; ++q)
-        DrawTileWord(ctx.room, buffer, cell.left + 8 * (q & 1), cell.top + 8 * (q / 2), sel.words16x16[q]);
+        DrawTileWord(ctx.room(), buffer, cell.left + 8 * (q & 1), cell.top + 8 * (q / 2), sel.words16x16[q]);
       view.PresentCell(cell);
       Post(view, Format("Pasted selected 16x16 tile over tile 0x%X.", static_cast<unsigned>(t)));
     }
@@ -160,7 +159,7 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
     } else if (action == EditorMouse::LeftDown) {
       if (sel.tile16x16Selected) Select8x8Tile(ctx, sel.words16x16[q] & kTileNumberMask);
     } else if (sel.tile16x16Selected && ctx.state.tile8x8.selected) {
-      sel.words16x16[q] = ReplaceTileNumber(sel.words16x16[q], ctx.room.selection.selected8x8);
+      sel.words16x16[q] = ReplaceTileNumber(sel.words16x16[q], sel.selected8x8);
       view.DrawExtras();
       Post(view, Format("Pasted selected raw 8x8 tile over tile 0x%X.", static_cast<unsigned>(q)));
     }
@@ -168,10 +167,10 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
 }
 
 void Key16x16(TileEditorContext& ctx, EditorKey key) {
-  TileSelections& sel = ctx.room.selection;
-  if (key != EditorKey::F1 || !sel.tile16x16Selected || !ctx.room.RoomLoaded) return;
-  DocumentEdit edit(ctx.document, kStepWrite16x16);
-  Store16x16Selection(ctx.room, sel, sel.selected16x16);
+  const TileSelections& sel = ctx.room().selection;
+  if (key != EditorKey::F1 || !sel.tile16x16Selected || !ctx.room().RoomLoaded) return;
+  DocumentEdit edit(&ctx.document, kStepWrite16x16);
+  Store16x16Selection(ctx.document.edited(), sel, sel.selected16x16);
 }
 
 // ---- background editor ----
@@ -185,13 +184,13 @@ void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
       Post(view, SetViewHoverText(TileEditor::kBack, SetOf(ctx, TileEditor::kBack), x, y));
     } else if (action == EditorMouse::LeftDown) {
       SelectBackTile(ctx, offset & kBackgroundMask);
-    } else if (sel.selected && ctx.room.RoomLoaded) {
+    } else if (sel.selected && ctx.room().RoomLoaded) {
       uint32_t o = offset & kBackgroundMask;
-      DocumentEdit edit(ctx.document, kStepPasteBack);
-      StoreBackSelection(ctx.room, sel, o);
+      DocumentEdit edit(&ctx.document, kStepPasteBack);
+      StoreBackSelection(ctx.document.edited(), sel, o);
       RenderTarget buffer = view.backBuffer();
       Rect cell = SetViewCellRect(x, y, 8);
-      DrawTileWord(ctx.room, buffer, cell.left, cell.top, sel.entry);
+      DrawTileWord(ctx.room(), buffer, cell.left, cell.top, sel.entry);
       view.PresentCell(cell);
       Post(view, Format("Pasted selected 8x8 tile over tile 0x%X.", static_cast<unsigned>(o / 2)));
     }
@@ -203,7 +202,7 @@ void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
     } else if (action == EditorMouse::LeftDown) {
       if (sel.selected) Select8x8Tile(ctx, sel.entry & kTileNumberMask);
     } else if (sel.selected && ctx.state.tile8x8.selected) {
-      sel.entry = ReplaceTileNumber(sel.entry, ctx.room.selection.selected8x8);
+      sel.entry = ReplaceTileNumber(sel.entry, ctx.room().selection.selected8x8);
       view.DrawExtras();
       Post(view, Format("Pasted selected raw 8x8 tile over tile 0x%X.", static_cast<unsigned>(sel.offset / 2)));
     }
@@ -211,9 +210,9 @@ void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
 }
 
 void KeyBack(TileEditorContext& ctx, EditorKey key) {
-  if (key != EditorKey::F1 || !ctx.state.back.selected || !ctx.room.RoomLoaded) return;
-  DocumentEdit edit(ctx.document, kStepWriteBack);
-  StoreBackSelection(ctx.room, ctx.state.back, ctx.state.back.offset);
+  if (key != EditorKey::F1 || !ctx.state.back.selected || !ctx.room().RoomLoaded) return;
+  DocumentEdit edit(&ctx.document, kStepWriteBack);
+  StoreBackSelection(ctx.document.edited(), ctx.state.back, ctx.state.back.offset);
 }
 
 }  // namespace
@@ -225,9 +224,9 @@ void RenderEditorSet(TileEditorContext& ctx, TileEditor editor) {
   if (!buffer.pixels) return;
   int set = SetOf(ctx, editor);
   switch (editor) {
-    case TileEditor::k8x8: RenderSet8x8(ctx.room, set, buffer); break;
-    case TileEditor::k16x16: RenderSet16x16(ctx.room, set, buffer); break;
-    case TileEditor::kBack: RenderSetBackground(ctx.room, set, buffer); break;
+    case TileEditor::k8x8: RenderSet8x8(ctx.room(), set, buffer); break;
+    case TileEditor::k16x16: RenderSet16x16(ctx.room(), set, buffer); break;
+    case TileEditor::kBack: RenderSetBackground(ctx.room(), set, buffer); break;
   }
 }
 
@@ -264,7 +263,7 @@ void EditorMouseEvent(TileEditorContext& ctx, TileEditor editor, EditorMouse act
 }
 
 void EditorButtonClicked(TileEditorContext& ctx, TileEditor editor, EditorButton button) {
-  TileSelections& sel = ctx.room.selection;
+  TileSelections& sel = ctx.document.selection();
   if (editor == TileEditor::k16x16 && sel.tile16x16Selected) {
     if (button == EditorButton::Attributes8x8) {
       if (ctx.host.RunAttributes8x8(editor, sel.words16x16[sel.quadrant16x16 & 3]) == 1)
@@ -283,8 +282,8 @@ void Editor8x8CaptureEnded(TileEditorContext& ctx) { ctx.state.drawing = false; 
 
 void Select8x8Tile(TileEditorContext& ctx, int tile) {
   tile &= kTileNumberMask;
-  Load8x8Selection(ctx.room, ctx.state.tile8x8, tile);
-  ctx.room.selection.selected8x8 = tile;
+  Load8x8Selection(ctx.room(), ctx.state.tile8x8, tile);
+  ctx.document.selection().selected8x8 = tile;
   TileEditorView& view = ViewOf(ctx, TileEditor::k8x8);
   if (!HasBuffer(view)) return;
   view.PresentSetView();
@@ -293,7 +292,7 @@ void Select8x8Tile(TileEditorContext& ctx, int tile) {
 }
 
 void SelectBackTile(TileEditorContext& ctx, uint32_t offset) {
-  LoadBackSelection(ctx.room, ctx.state.back, offset);
+  LoadBackSelection(ctx.room(), ctx.state.back, offset);
   TileEditorView& view = ViewOf(ctx, TileEditor::kBack);
   if (!HasBuffer(view)) return;
   view.DrawExtras();
@@ -304,7 +303,7 @@ void Show16x16Selection(TileEditorContext& ctx) {
   TileEditorView& view = ViewOf(ctx, TileEditor::k16x16);
   if (!HasBuffer(view)) return;
   view.DrawExtras();
-  Post(view, Format("Tile 0x%X selected for editing.", static_cast<unsigned>(ctx.room.selection.selected16x16)));
+  Post(view, Format("Tile 0x%X selected for editing.", static_cast<unsigned>(ctx.room().selection.selected16x16)));
 }
 
 std::string SetViewHoverText(TileEditor editor, int set, int x, int y) {

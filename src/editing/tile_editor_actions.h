@@ -74,13 +74,14 @@ struct TileEditorState {
   bool drawing = false;      // 8x8 editor: left button held after a press in the edit area
 };
 
-// `document`, when given, owns `room`: the write-backs and pastes then run as its edits, and its
-// listeners redraw whatever shows what changed. Without one they change the room directly.
+// The editors work on the open room of `document`: the write-backs and pastes run as its edits,
+// and its listeners redraw whatever shows what changed; the selections and the palette row are
+// the document's calls for them.
 struct TileEditorContext {
-  RoomData& room;
+  RoomDocument& document;
   TileEditorState& state;
   TileEditorHost& host;
-  RoomDocument* document = nullptr;
+  const RoomData& room() const { return document.room(); }
 };
 
 enum class EditorKey { Up, Down, PageUp, PageDown, F1 };
