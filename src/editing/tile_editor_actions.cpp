@@ -45,48 +45,48 @@ void PageSet(TileEditorContext& ctx, TileEditor editor, int step) {
 
 // ---- 8x8 editor ----
 
-void PaintEditPixel(TileEditorContext& ctx, int x, int y) {
-  int column = (x - kEditAreaRect.left) / kEditSquare, row = (y - kEditAreaRect.top) / kEditSquare;
-  ctx.state.tile8x8.pixels[static_cast<size_t>(row * 8 + column)] = static_cast<uint8_t>(ctx.state.colour & 15);
+void PaintEditPixel(TileEditorContext& ctx, EditorPoint at) {
+  const EditorSquare pixel = EditorSquareAt(kEditAreaRect, kEditSquare, at);
+  ctx.state.tile8x8.pixels[static_cast<size_t>(pixel.row * 8 + pixel.column)] = static_cast<uint8_t>(ctx.state.colour & 15);
   ViewOf(ctx, TileEditor::k8x8).DrawExtras();
 }
 
-void Mouse8x8(TileEditorContext& ctx, EditorMouse action, int x, int y) {
+void Mouse8x8(TileEditorContext& ctx, EditorMouse action, EditorPoint at) {
   TileEditorView& view = ViewOf(ctx, TileEditor::k8x8);
   Tile8x8Selection& sel = ctx.state.tile8x8;
   int selectedTile = ctx.room().selection.selected8x8;
-  if (RectContains(kSetViewRect, x, y)) {
-    int t = SetViewTile(SetOf(ctx, TileEditor::k8x8), x, y);
+  if (RectContains(kSetViewRect, at)) {
+    int t = SetViewTile(SetOf(ctx, TileEditor::k8x8), at);
     if (action == EditorMouse::Move) {
-      Post(view, SetViewHoverText(TileEditor::k8x8, SetOf(ctx, TileEditor::k8x8), x, y));
+      Post(view, SetViewHoverText(TileEditor::k8x8, SetOf(ctx, TileEditor::k8x8), at));
     } else if (action == EditorMouse::LeftDown) {
       Select8x8Tile(ctx, t);
     } else if (sel.selected && ctx.room().RoomLoaded) {
       DocumentEdit edit(&ctx.document, kStepPaste8x8);
       Store8x8Selection(ctx.document.edited(), sel, t);
       RenderTarget buffer = view.backBuffer();
-      Rect cell = SetViewCellRect(x, y, 16);
+      Rect cell = SetViewCellRect(at, 16);
       RenderCell8x8(ctx.room(), t, buffer, cell.left, cell.top);
       view.PresentCell(cell);
       Post(view, Format("Pasted selected tile over tile 0x%X.", static_cast<unsigned>(t)));
     }
     return;
   }
-  if (RectContains(kEditAreaRect, x, y)) {
+  if (RectContains(kEditAreaRect, at)) {
     if (action == EditorMouse::Move) {
       Post(view, sel.selected ? Format("Tile 0x%X selected for editing.", static_cast<unsigned>(selectedTile))
                               : std::string("No Tile Selected for editing."));
-      if (ctx.state.drawing && sel.selected) PaintEditPixel(ctx, x, y);
+      if (ctx.state.drawing && sel.selected) PaintEditPixel(ctx, at);
     } else if (action == EditorMouse::LeftDown && sel.selected) {
-      PaintEditPixel(ctx, x, y);
+      PaintEditPixel(ctx, at);
       ctx.host.ConfinePointer(kEditAreaRect);
       ctx.state.drawing = true;
     }
     return;
   }
-  if (RectContains(kColourStripRect, x, y) && sel.selected) {
+  if (RectContains(kColourStripRect, at) && sel.selected) {
     if (action == EditorMouse::LeftDown) {
-      ctx.state.colour = x / 16;
+      ctx.state.colour = EditorSquareAt(kColourStripRect, kEditSquare, at).column;
       view.DrawExtras();
     }
     if (action != EditorMouse::RightDown)
@@ -113,13 +113,13 @@ void Key8x8(TileEditorContext& ctx, EditorKey key) {
 
 // ---- 16x16 editor ----
 
-void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
+void Mouse16x16(TileEditorContext& ctx, EditorMouse action, EditorPoint at) {
   TileEditorView& view = ViewOf(ctx, TileEditor::k16x16);
   TileSelections& sel = ctx.document.selection();
-  if (RectContains(kSetViewRect, x, y)) {
-    int t = SetViewTile(SetOf(ctx, TileEditor::k16x16), x, y);
+  if (RectContains(kSetViewRect, at)) {
+    int t = SetViewTile(SetOf(ctx, TileEditor::k16x16), at);
     if (action == EditorMouse::Move) {
-      Post(view, SetViewHoverText(TileEditor::k16x16, SetOf(ctx, TileEditor::k16x16), x, y));
+      Post(view, SetViewHoverText(TileEditor::k16x16, SetOf(ctx, TileEditor::k16x16), at));
     } else if (action == EditorMouse::LeftDown) {
       Select16x16Tile(ctx.room(), sel, t);
       Show16x16Selection(ctx);
@@ -127,7 +127,7 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
       DocumentEdit edit(&ctx.document, kStepPaste16x16);
       Store16x16Selection(ctx.document.edited(), sel, t);
       RenderTarget buffer = view.backBuffer();
-      Rect cell = SetViewCellRect(x, y, 16);
+      Rect cell = SetViewCellRect(at, 16);
       for (int q = 0; q < 4; ++q)
         DrawTileWord(ctx.room(), buffer, cell.left + 8 * (q & 1), cell.top + 8 * (q / 2), sel.words16x16[q]);
       view.PresentCell(cell);
@@ -135,8 +135,9 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
     }
     return;
   }
-  if (RectContains(kPreview16x16Rect, x, y)) {
-    int p = ((y - kPreview16x16Rect.top) / 8) * 2 + (x - kPreview16x16Rect.left) / 8;
+  if (RectContains(kPreview16x16Rect, at)) {
+    const EditorSquare quadrant = EditorSquareAt(kPreview16x16Rect, kPreviewQuadrant, at);
+    const int p = quadrant.row * 2 + quadrant.column;
     if (action == EditorMouse::Move) {
       Post(view, Format("16x16 tile 0x%X selected for editing.", static_cast<unsigned>(sel.selected16x16)));
     } else if (!sel.tile16x16Selected) {
@@ -152,7 +153,7 @@ void Mouse16x16(TileEditorContext& ctx, EditorMouse action, int x, int y) {
     }
     return;
   }
-  if (RectContains(kPreview8x8Of16x16Rect, x, y)) {
+  if (RectContains(kPreview8x8Of16x16Rect, at)) {
     int q = sel.quadrant16x16 & 3;
     if (action == EditorMouse::Move) {
       Post(view, Format("8x8 tile 0x%X selected for editing.", static_cast<unsigned>(q)));
@@ -175,13 +176,13 @@ void Key16x16(TileEditorContext& ctx, EditorKey key) {
 
 // ---- background editor ----
 
-void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
+void MouseBack(TileEditorContext& ctx, EditorMouse action, EditorPoint at) {
   TileEditorView& view = ViewOf(ctx, TileEditor::kBack);
   BackTileSelection& sel = ctx.state.back;
-  if (RectContains(kSetViewRect, x, y)) {
-    auto offset = static_cast<uint32_t>(SetViewBackgroundOffset(SetOf(ctx, TileEditor::kBack), x, y));
+  if (RectContains(kSetViewRect, at)) {
+    auto offset = static_cast<uint32_t>(SetViewBackgroundOffset(SetOf(ctx, TileEditor::kBack), at));
     if (action == EditorMouse::Move) {
-      Post(view, SetViewHoverText(TileEditor::kBack, SetOf(ctx, TileEditor::kBack), x, y));
+      Post(view, SetViewHoverText(TileEditor::kBack, SetOf(ctx, TileEditor::kBack), at));
     } else if (action == EditorMouse::LeftDown) {
       SelectBackTile(ctx, offset & kBackgroundMask);
     } else if (sel.selected && ctx.room().RoomLoaded) {
@@ -189,14 +190,14 @@ void MouseBack(TileEditorContext& ctx, EditorMouse action, int x, int y) {
       DocumentEdit edit(&ctx.document, kStepPasteBack);
       StoreBackSelection(ctx.document.edited(), sel, o);
       RenderTarget buffer = view.backBuffer();
-      Rect cell = SetViewCellRect(x, y, 8);
+      Rect cell = SetViewCellRect(at, 8);
       DrawTileWord(ctx.room(), buffer, cell.left, cell.top, sel.entry);
       view.PresentCell(cell);
       Post(view, Format("Pasted selected 8x8 tile over tile 0x%X.", static_cast<unsigned>(o / 2)));
     }
     return;
   }
-  if (RectContains(kPreviewBackRect, x, y)) {
+  if (RectContains(kPreviewBackRect, at)) {
     if (action == EditorMouse::Move) {
       Post(view, Format("8x8 tile 0x%X selected for editing.", static_cast<unsigned>(sel.offset / 2)));
     } else if (action == EditorMouse::LeftDown) {
@@ -252,13 +253,11 @@ void EditorKeyDown(TileEditorContext& ctx, TileEditor editor, EditorKey key) {
   }
 }
 
-void EditorMouseEvent(TileEditorContext& ctx, TileEditor editor, EditorMouse action, int x, int y) {
-  x &= 0xFFFF;
-  y &= 0xFFFF;
+void EditorMouseEvent(TileEditorContext& ctx, TileEditor editor, EditorMouse action, EditorPoint at) {
   switch (editor) {
-    case TileEditor::k8x8: Mouse8x8(ctx, action, x, y); break;
-    case TileEditor::k16x16: Mouse16x16(ctx, action, x, y); break;
-    case TileEditor::kBack: MouseBack(ctx, action, x, y); break;
+    case TileEditor::k8x8: Mouse8x8(ctx, action, at); break;
+    case TileEditor::k16x16: Mouse16x16(ctx, action, at); break;
+    case TileEditor::kBack: MouseBack(ctx, action, at); break;
   }
 }
 
@@ -306,13 +305,13 @@ void Show16x16Selection(TileEditorContext& ctx) {
   Post(view, Format("Tile 0x%X selected for editing.", static_cast<unsigned>(ctx.room().selection.selected16x16)));
 }
 
-std::string SetViewHoverText(TileEditor editor, int set, int x, int y) {
+std::string SetViewHoverText(TileEditor editor, int set, EditorPoint at) {
   if (editor == TileEditor::kBack) {
-    int offset = SetViewBackgroundOffset(set, x, y);
+    int offset = SetViewBackgroundOffset(set, at);
     if (offset < 0) return {};
     return Format("Tile 0x%X (Address 0x%X)", static_cast<unsigned>(offset / 2), static_cast<unsigned>(offset));
   }
-  int t = SetViewTile(set, x, y);
+  int t = SetViewTile(set, at);
   if (t < 0) return {};
   unsigned address = static_cast<unsigned>(t) * (editor == TileEditor::k8x8 ? 16u : 8u);
   return Format("Tile 0x%X (Address 0x%X)", static_cast<unsigned>(t), address);

@@ -28,7 +28,7 @@ class TileEditors : public ::testing::Test {
   FakeView& view(TileEditor e) { return host.fake(e); }
   std::string Last(TileEditor e) { return view(e).statusBar.Last(0); }
   bool LastPosted(TileEditor e) { return view(e).statusBar.entries.back().posted; }
-  void Mouse(TileEditor e, EditorMouse a, int x, int y) { EditorMouseEvent(ctx, e, a, x, y); }
+  void Mouse(TileEditor e, EditorMouse a, int x, int y) { EditorMouseEvent(ctx, e, a, EditorClientPoint(x, y)); }
   // The parts the last step changed (what the windows redraw from); none without a step.
   PartSet LastStep(const char* name) {
     EXPECT_EQ(doc.UndoName(), name);
