@@ -16,7 +16,8 @@
 // whole input (a save builds the used-bytes map of every room and compresses every structure:
 // ten times a load's work or more, so a corpus that drifts towards saving inputs would otherwise
 // spend nearly all its time there); bits 3-4 pick the view size
-// (32 or 64 pixels each way), bits 6-7 which overlays are shown.
+// (32 or 64 pixels each way), bits 6-7 which overlays are shown; the redrawn corner of the view
+// (8 to 32 pixels each way) comes from the input's hash.
 //
 // Checked: the load returns 1 or 0, every failure is reported, at most one header problem is
 // shown, a loaded room has all its buffers at their capacities and a view origin inside the
@@ -207,7 +208,7 @@ void SaveAndReload(const RoomData& room, const RomImage& image) {
   FUZZ_CHECK(std::memcmp(back.header.bytes.data() + 4, expected.data() + 4, static_cast<size_t>(room.header.length) - 4) == 0);
 }
 
-void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
+void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags, uint32_t areaChoice) {
   for (const DataBlock* b : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir,
                              &room.palette, &room.header})
     FUZZ_CHECK(b->bytes.size() == static_cast<size_t>(b->capacity));
@@ -248,7 +249,12 @@ void CheckLoadedRoom(RoomData& room, ViewState& view, uint8_t flags) {
   RenderContext ctx;
   ctx.target = {pixels.data(), shown.ViewWidth, shown.ViewHeight};
   ctx.registry = &DefaultRegistry();
-  RenderArea(room, shown, ctx, 0, 0, shown.ViewWidth, shown.ViewHeight);
+  // Only a corner of the view is redrawn, as the editor redraws the strip a scroll uncovers or
+  // the square under a pasted block: the blocks that meet it are drawn whole, every overlay is
+  // clipped to it. A crafted header has thousands of entrances, each tinting what it covers of
+  // the area: over the whole view, that was most of the time of such inputs.
+  const int areaWidth = 8 * (1 + (areaChoice & 3)), areaHeight = 8 * (1 + ((areaChoice >> 2) & 3));
+  RenderArea(room, shown, ctx, 0, 0, areaWidth, areaHeight);
 }
 
 // FNV-1a over the input: which inputs save changes with every mutation, not only with the flags.
@@ -380,9 +386,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == 1) {
     FUZZ_CHECK(room.RoomLoaded);
     PositionViewOnFirstEntrance(room, view);  // as the document's open places it
-    CheckLoadedRoom(room, view, flags);
+    const uint32_t hash = InputHash(data, size);
+    CheckLoadedRoom(room, view, flags, hash >> 16);
     // A save plans into a copy of the whole image: for one input in kSaveOneIn of those that ask.
-    if ((flags & 4) && InputHash(data, size) % kSaveOneIn == 0 && headerBoxes == 0 && imageSize == kImageSize)
+    if ((flags & 4) && hash % kSaveOneIn == 0 && headerBoxes == 0 && imageSize == kImageSize)
       SaveAndReload(room, rom);
   } else {
     UnloadRoom(room);
