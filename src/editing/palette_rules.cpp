@@ -23,7 +23,8 @@ std::string PaletteHoverText(const PaletteWorkingCopy& working, PalettePoint p) 
   if (!cell) return {};
   uint32_t s = working[static_cast<size_t>(cell->index())];
   return Format("Palette %X, Color %X (RGB %06X, SNES %04X)", static_cast<unsigned>(cell->row),
-                static_cast<unsigned>(cell->colour), static_cast<unsigned>(s), static_cast<unsigned>(SnesValueShown(s)));
+                static_cast<unsigned>(cell->colour), static_cast<unsigned>(s),
+                static_cast<unsigned>(SnesValueShown(s)));
 }
 
 uint32_t SnapChosenColour(uint32_t rgb) { return ChooserToRgb(SnapToSnesColour(RgbToChooser(rgb & 0xFFFFFF))); }

@@ -40,6 +40,7 @@ std::optional<PaletteCell> PaletteCellAt(PalettePoint p);
 inline Rect PaletteCellRect(PaletteCell cell) {
   return {cell.colour * 16, cell.row * 16, cell.colour * 16 + 16, cell.row * 16 + 16};
 }
+
 // The SNES word of an 0x00RRGGBB colour (each channel truncated to 5 bits).
 uint16_t SnesWord(uint32_t rgb);
 // The SNES value as the dialog shows it: the word's two bytes exchanged, i.e. the two bytes as

@@ -47,7 +47,8 @@ void PageSet(TileEditorContext& ctx, TileEditor editor, int step) {
 
 void PaintEditPixel(TileEditorContext& ctx, EditorPoint at) {
   const EditorSquare pixel = EditorSquareAt(kEditAreaRect, kEditSquare, at);
-  ctx.state.tile8x8.pixels[static_cast<size_t>(pixel.row * 8 + pixel.column)] = static_cast<uint8_t>(ctx.state.colour & 15);
+  const auto at8x8 = static_cast<size_t>(pixel.row * 8 + pixel.column);
+  ctx.state.tile8x8.pixels[at8x8] = static_cast<uint8_t>(ctx.state.colour & 15);
   ViewOf(ctx, TileEditor::k8x8).DrawExtras();
 }
 

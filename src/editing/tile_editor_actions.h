@@ -32,8 +32,8 @@ inline constexpr Rect kAttributes16x16ButtonRect{60, 261, 200, 286};
 inline constexpr Rect kAttributes8x8ButtonOf16x16Rect{60, 298, 200, 323};
 inline constexpr Rect kPreviewBackRect{20, 269, 28, 277};      // background editor
 inline constexpr Rect kAttributes8x8ButtonOfBackRect{60, 261, 200, 286};
-inline constexpr int kEditSquare = 16;        // 8x8: a pixel of the edit area, a colour of the strip
-inline constexpr int kPreviewQuadrant = 8;    // 16x16: a quadrant of the 16x16 preview
+inline constexpr int kEditSquare = 16;      // 8x8: a pixel of the edit area, a colour of the strip
+inline constexpr int kPreviewQuadrant = 8;  // 16x16: a quadrant of the 16x16 preview
 
 // One editor window as the logic sees it.
 class TileEditorView {

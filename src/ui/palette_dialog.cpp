@@ -94,7 +94,8 @@ void PaletteDialog::paintEvent(QPaintEvent*) {
     for (int colour = 0; colour < 16; ++colour) {
       const PaletteCell cell{row, colour};
       const Rect r = PaletteCellRect(cell);
-      painter.fillRect(r.left, r.top, r.Width(), r.Height(), QColor::fromRgb(working_[static_cast<size_t>(cell.index())]));
+      painter.fillRect(r.left, r.top, r.Width(), r.Height(),
+                       QColor::fromRgb(working_[static_cast<size_t>(cell.index())]));
     }
 }
 
