@@ -31,10 +31,10 @@ struct OpenRoom {
 // Map painting: a paste that appends a block and releases the old one, committed, then undone.
 void BM_PaintStep(benchmark::State& state) {
   OpenRoom r;
-  varnel::RoomData& room = r.doc.room();
   size_t stepBytes = 0;
   for (auto _ : state) {
     r.doc.BeginEdit("Paste 16x16 tile");
+    varnel::RoomData& room = r.doc.edited();
     varnel::Select16x16Tile(room, 0x3FE);
     varnel::PasteMapTile(room, r.view, {5 * 32 + 3, 5 * 32 + 3}, r.reporter);
     r.doc.CommitEdit();
@@ -48,10 +48,10 @@ BENCHMARK(BM_PaintStep)->Unit(benchmark::kMicrosecond);
 // An 8x8 tile written back: GFX changes, TilePixels is rebuilt.
 void BM_TileWriteStep(benchmark::State& state) {
   OpenRoom r;
-  varnel::RoomData& room = r.doc.room();
   uint8_t value = 0;
   for (auto _ : state) {
     r.doc.BeginEdit("Write 8x8 tile");
+    varnel::RoomData& room = r.doc.edited();
     for (uint32_t i = 0; i < 32; ++i) room.gfx.WriteByte(0x40 * 32 + i, ++value);
     r.doc.CommitEdit();
   }
@@ -73,7 +73,7 @@ BENCHMARK(BM_CommitWithoutChange)->Unit(benchmark::kMicrosecond);
 void BM_UndoRedoPalette(benchmark::State& state) {
   OpenRoom r;
   r.doc.BeginEdit("Edit Map Palette");
-  r.doc.room().palette.WriteWord(8, 0x7FFF);
+  r.doc.edited().palette.WriteWord(8, 0x7FFF);
   r.doc.CommitEdit();
   for (auto _ : state) {
     r.doc.Undo();

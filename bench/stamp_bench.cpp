@@ -16,8 +16,7 @@ namespace {
 struct Document {
   RoomDocument doc;
   Document() {
-    doc.room() = LoadSampleRoom();
-    doc.ResetHistory();
+    doc.Adopt(LoadSampleRoom());
   }
 };
 

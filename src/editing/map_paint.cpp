@@ -38,7 +38,7 @@ bool NamedByAnyCell(const RoomData& room, uint16_t block) {
 
 int BlockCount(const RoomData& room) { return std::max(room.map32.length, 0) / kMap32BlockBytes; }
 
-void LoadWorkingBlock(RoomData& room, WorkingBlock& working, uint32_t block) {
+void LoadWorkingBlock(const RoomData& room, WorkingBlock& working, uint32_t block) {
   for (int q = 0; q < 4; ++q) working[q] = room.map32.ReadWord(Map32EntryOffset(block, q));
 }
 
@@ -85,7 +85,7 @@ bool LocateMapClick(const ViewState& view, ViewPoint at, MapClick& click) {
   return true;
 }
 
-PickResult PickMapTile(RoomData& room, ViewState& view, ViewPoint at) {
+PickResult PickMapTile(const RoomData& room, TileSelections& selection, ViewState& view, ViewPoint at) {
   PickResult result;
   MapClick click;
   if (!LocateMapClick(view, at, click)) return result;
@@ -102,7 +102,7 @@ PickResult PickMapTile(RoomData& room, ViewState& view, ViewPoint at) {
   WorkingBlock working{};
   LoadWorkingBlock(room, working, Cell(room, click.cell));
   result.tile = working[click.quarter];
-  Select16x16Tile(room, result.tile);
+  Select16x16Tile(room, selection, result.tile);
   result.status = Format("Copy 16x16 tile %X.", static_cast<unsigned>(result.tile));
   return result;
 }

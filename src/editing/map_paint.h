@@ -27,7 +27,7 @@ using WorkingBlock = std::array<uint16_t, 4>;
 int BlockCount(const RoomData& room);
 
 // Copies block `block` (wrapped into the table) into `working`.
-void LoadWorkingBlock(RoomData& room, WorkingBlock& working, uint32_t block);
+void LoadWorkingBlock(const RoomData& room, WorkingBlock& working, uint32_t block);
 
 // Points Map cell `cell` (0..4095) at a block holding `working`: the lowest identical block, or
 // a new one appended at the end. The cell's former block is released when nothing names it any
@@ -46,16 +46,16 @@ struct MapClick {
 // False when the click lies right of or below the room.
 bool LocateMapClick(const ViewState& view, ViewPoint at, MapClick& click);
 
-// A left click on the map: the tile under the pointer becomes the 16x16 selection and the picked
-// tile frame moves there. The caller captures the mouse, refreshes the two frames (frame-only)
-// and posts the status text to part 1.
+// A left click on the map: the tile under the pointer becomes the 16x16 selection `selection`
+// (the room's own) and the picked tile frame moves there. The caller captures the mouse,
+// refreshes the two frames (frame-only) and posts the status text to part 1.
 struct PickResult {
   bool picked = false;
   Rect newFrame, oldFrame;  // room pixels, 16 x 16
   int tile = 0;             // the Map_16 number selected
   std::string status;       // "Copy 16x16 tile %X."
 };
-PickResult PickMapTile(RoomData& room, ViewState& view, ViewPoint at);
+PickResult PickMapTile(const RoomData& room, TileSelections& selection, ViewState& view, ViewPoint at);
 
 // A right click on the map: the selected 16x16 tile goes into the quarter under the pointer.
 // A full block table shows the "Error: Map_32 space exhausted!" box through `reporter` and

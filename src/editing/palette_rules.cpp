@@ -6,9 +6,9 @@
 
 namespace varnel {
 
-int PaletteGridIndex(int x, int y) {
-  if (x < 0 || y < 0 || x >= kPaletteGridWidth || y >= kPaletteGridHeight) return -1;
-  return (y / 16) * 16 + x / 16;
+std::optional<PaletteCell> PaletteCellAt(PalettePoint p) {
+  if (p.x < 0 || p.y < 0 || p.x >= kPaletteGridWidth || p.y >= kPaletteGridHeight) return std::nullopt;
+  return PaletteCell{p.y / 16, p.x / 16};
 }
 
 uint16_t SnesWord(uint32_t rgb) { return RgbToBgr555(rgb); }
@@ -18,12 +18,13 @@ uint16_t SnesValueShown(uint32_t rgb) {
   return static_cast<uint16_t>(((w & 0xFF) << 8) | (w >> 8));
 }
 
-std::string PaletteHoverText(const PaletteWorkingCopy& working, int x, int y) {
-  int i = PaletteGridIndex(x & 0xFFFF, y & 0xFFFF);
-  if (i < 0) return {};
-  uint32_t s = working[static_cast<size_t>(i)];
-  return Format("Palette %X, Color %X (RGB %06X, SNES %04X)", static_cast<unsigned>(i / 16),
-                static_cast<unsigned>(i % 16), static_cast<unsigned>(s), static_cast<unsigned>(SnesValueShown(s)));
+std::string PaletteHoverText(const PaletteWorkingCopy& working, PalettePoint p) {
+  const std::optional<PaletteCell> cell = PaletteCellAt(p);
+  if (!cell) return {};
+  uint32_t s = working[static_cast<size_t>(cell->index())];
+  return Format("Palette %X, Color %X (RGB %06X, SNES %04X)", static_cast<unsigned>(cell->row),
+                static_cast<unsigned>(cell->colour), static_cast<unsigned>(s),
+                static_cast<unsigned>(SnesValueShown(s)));
 }
 
 uint32_t SnapChosenColour(uint32_t rgb) { return ChooserToRgb(SnapToSnesColour(RgbToChooser(rgb & 0xFFFFFF))); }

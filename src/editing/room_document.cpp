@@ -249,6 +249,18 @@ void RoomDocument::Close() {
   Notify({DocumentChange::Kind::Closed, PartSet::All()});
 }
 
+// ---- beside the document ----
+
+void RoomDocument::SetPaletteRow(int row) {
+  room_.CurrentPaletteRow = row;
+  LoadRowColours(room_);
+}
+
+void RoomDocument::Adopt(const RoomData& room) {
+  room_ = room;  // copied into the buffers in place where they fit
+  ResetHistory();
+}
+
 // ---- the baselines ----
 
 void RoomDocument::ResetHistory() {

@@ -88,7 +88,8 @@ class RoomDocument {
   RoomDocument(const RoomDocument&) = delete;
   RoomDocument& operator=(const RoomDocument&) = delete;
 
-  RoomData& room() { return room_; }
+  // The room as it is, to read. Its structures change only through edited(), inside an open
+  // edit; the few things beside them that are not the document have their own calls below.
   const RoomData& room() const { return room_; }
   // The room for an open edit to change: the commands of editing/ take it here, and a debug
   // build stops when no edit is open.
@@ -96,6 +97,23 @@ class RoomDocument {
     assert(depth_ > 0 && "the room changes only inside an open edit");
     return room_;
   }
+
+  // ---- what the windows keep beside the document ----
+  // None of these is recorded by a step, put back by an undo or a cancel, or saved, and none
+  // makes the room modified or tells the listeners.
+
+  // The tile selections: the selected 16x16 tile (the map's paint brush) with its working copy,
+  // and the selected 8x8 tile.
+  TileSelections& selection() { return room_.selection; }
+  // The palette row the tile editors draw 8x8 tiles with (0 to 7); the row colours follow it.
+  void SetPaletteRow(int row);
+  // The next save to a map definition asks for the names first (Save Map As, or a room that came
+  // from another definition).
+  void SetMapFileNameNeeded(bool needed) { room_.MapFileNameNeeded = needed; }
+  // Replaces the whole workspace with a copy of one filled outside the document (a test's
+  // fixture, a tool that builds a room itself) and starts a new history on it, as an open does,
+  // without a notice.
+  void Adopt(const RoomData& room);
 
   // ---- opening, saving, closing ----
 

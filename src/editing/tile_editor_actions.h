@@ -3,14 +3,15 @@
 // request. The window layer turns its events into these calls and supplies the drawing and the
 // messages between windows through TileEditorView and TileEditorHost.
 //
-// Mouse positions are client pixels of the editor window taken as unsigned 16-bit values (a
-// position left of or above the window is far to the right or below, in no region).
+// Mouse positions are editor points (editing/tile_sets.h): client pixels of the editor window
+// taken as unsigned 16-bit values.
 
 #include <array>
 #include <cstdint>
 
 #include "editing/room_document.h"
 #include "editing/tile_selection.h"
+#include "editing/tile_sets.h"
 #include "render/render_target.h"
 #include "room/reporter.h"
 #include "room/room_data.h"
@@ -21,8 +22,8 @@ enum class TileEditor { k8x8 = 0, k16x16 = 1, kBack = 2 };
 // Windows that take redraw requests: the three editors and the main window.
 enum class TileWindow { k8x8 = 0, k16x16 = 1, kBack = 2, kMain = 3 };
 
-// Layout, client pixels; every region is [left, right) x [top, bottom).
-inline constexpr Rect kSetViewRect{0, 0, 256, 256};
+// Layout, client pixels; every region is [left, right) x [top, bottom). The set view is
+// kSetViewRect.
 inline constexpr Rect kEditAreaRect{64, 261, 192, 389};        // 8x8: 8 x 8 squares of 16
 inline constexpr Rect kColourStripRect{0, 394, 256, 410};      // 8x8: 16 squares of 16
 inline constexpr Rect kPreview16x16Rect{20, 261, 36, 277};     // 16x16 editor
@@ -31,11 +32,8 @@ inline constexpr Rect kAttributes16x16ButtonRect{60, 261, 200, 286};
 inline constexpr Rect kAttributes8x8ButtonOf16x16Rect{60, 298, 200, 323};
 inline constexpr Rect kPreviewBackRect{20, 269, 28, 277};      // background editor
 inline constexpr Rect kAttributes8x8ButtonOfBackRect{60, 261, 200, 286};
-inline constexpr int kEditSquare = 16;
-
-inline bool RectContains(const Rect& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
+inline constexpr int kEditSquare = 16;      // 8x8: a pixel of the edit area, a colour of the strip
+inline constexpr int kPreviewQuadrant = 8;  // 16x16: a quadrant of the 16x16 preview
 
 // One editor window as the logic sees it.
 class TileEditorView {
@@ -74,13 +72,14 @@ struct TileEditorState {
   bool drawing = false;      // 8x8 editor: left button held after a press in the edit area
 };
 
-// `document`, when given, owns `room`: the write-backs and pastes then run as its edits, and its
-// listeners redraw whatever shows what changed. Without one they change the room directly.
+// The editors work on the open room of `document`: the write-backs and pastes run as its edits,
+// and its listeners redraw whatever shows what changed; the selections and the palette row are
+// the document's calls for them.
 struct TileEditorContext {
-  RoomData& room;
+  RoomDocument& document;
   TileEditorState& state;
   TileEditorHost& host;
-  RoomDocument* document = nullptr;
+  const RoomData& room() const { return document.room(); }
 };
 
 enum class EditorKey { Up, Down, PageUp, PageDown, F1 };
@@ -96,7 +95,7 @@ void RenderEditorSet(TileEditorContext& ctx, TileEditor editor);
 void RedrawEditor(TileEditorContext& ctx, TileEditor editor);
 
 void EditorKeyDown(TileEditorContext& ctx, TileEditor editor, EditorKey key);
-void EditorMouseEvent(TileEditorContext& ctx, TileEditor editor, EditorMouse action, int x, int y);
+void EditorMouseEvent(TileEditorContext& ctx, TileEditor editor, EditorMouse action, EditorPoint at);
 void EditorButtonClicked(TileEditorContext& ctx, TileEditor editor, EditorButton button);
 // 8x8 editor: the left button was released, and the mouse capture has ended.
 void Editor8x8LeftUp(TileEditorContext& ctx);
@@ -110,6 +109,6 @@ void SelectBackTile(TileEditorContext& ctx, uint32_t offset);
 void Show16x16Selection(TileEditorContext& ctx);
 
 // The status-bar texts of the set views' hover.
-std::string SetViewHoverText(TileEditor editor, int set, int x, int y);
+std::string SetViewHoverText(TileEditor editor, int set, EditorPoint at);
 
 }  // namespace varnel

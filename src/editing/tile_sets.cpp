@@ -15,8 +15,6 @@ void Put(RenderTarget& target, int x, int y, uint32_t colour) {
     target.pixels[static_cast<size_t>(y) * target.rowLength + x] = colour;
 }
 
-bool InSetView(int x, int y) { return x >= 0 && y >= 0 && x < kSetViewSize && y < kSetViewSize; }
-
 }  // namespace
 
 void DrawTileWord(const RoomData& room, RenderTarget& target, int x, int y, uint16_t word) {
@@ -32,14 +30,16 @@ void DrawTileWord(const RoomData& room, RenderTarget& target, int x, int y, uint
   }
 }
 
-int SetViewTile(int set, int x, int y) {
-  if (!InSetView(x, y)) return -1;
-  return set * 256 + (y / 16) * 16 + x / 16;
+int SetViewTile(int set, EditorPoint p) {
+  if (!RectContains(kSetViewRect, p)) return -1;
+  const EditorSquare cell = EditorSquareAt(kSetViewRect, 16, p);
+  return set * 256 + cell.row * 16 + cell.column;
 }
 
-int SetViewBackgroundOffset(int set, int x, int y) {
-  if (!InSetView(x, y)) return -1;
-  return set * 2048 + (y / 8) * 64 + (x / 8) * 2;
+int SetViewBackgroundOffset(int set, EditorPoint p) {
+  if (!RectContains(kSetViewRect, p)) return -1;
+  const EditorSquare cell = EditorSquareAt(kSetViewRect, 8, p);
+  return set * 2048 + cell.row * 64 + cell.column * 2;
 }
 
 void RenderCell8x8(const RoomData& room, int tile, RenderTarget& target, int x, int y) {

@@ -1,17 +1,47 @@
 #pragma once
 // The set views of the three tile editors: which element a set-view pixel addresses, and the
-// rendering of one set (a 256 x 256 page) into a picture.
+// rendering of one set (a 256 x 256 page) into a picture. And the points and grid squares of an
+// editor window, which every position the editors take is given in.
 //
 // Set-view pixels are client pixels of the editor window; the set view sits at (0, 0).
 
 #include <cstdint>
 
+#include "geometry/geometry.h"
 #include "render/render_target.h"
 #include "room/room_data.h"
 
 namespace varnel {
 
 inline constexpr int kSetViewSize = 256;  // the set view is 256 x 256 pixels
+inline constexpr Rect kSetViewRect{0, 0, kSetViewSize, kSetViewSize};
+
+// Client pixels of a tile editor window, each coordinate taken as an unsigned 16-bit value (a
+// position left of or above the window is far to the right or below, in no region).
+struct EditorPoint {
+  int x = 0, y = 0;
+  bool operator==(const EditorPoint&) const = default;
+};
+// The window's mouse position as an editor point.
+inline EditorPoint EditorClientPoint(int x, int y) { return {x & 0xFFFF, y & 0xFFFF}; }
+inline bool RectContains(const Rect& r, EditorPoint p) { return r.Contains(p.x, p.y); }
+
+// A square of one of an editor's grids: a cell of the set view, a pixel of the 8x8 edit area, a
+// colour of the colour strip, a quadrant of a preview. Column and row from the grid's top-left
+// corner.
+struct EditorSquare {
+  int column = 0, row = 0;
+  bool operator==(const EditorSquare&) const = default;
+};
+// The square under `p` of the grid of `size`-pixel squares that starts at the top-left corner of
+// `grid` (`p` inside it), and that square's rectangle (client pixels).
+inline EditorSquare EditorSquareAt(const Rect& grid, int size, EditorPoint p) {
+  return {(p.x - grid.left) / size, (p.y - grid.top) / size};
+}
+inline Rect EditorSquareRect(const Rect& grid, int size, EditorSquare s) {
+  const int left = grid.left + s.column * size, top = grid.top + s.row * size;
+  return {left, top, left + size, top + size};
+}
 inline constexpr int kLastSet8x8 = 3;     // 4 sets of 256 GFX tiles
 inline constexpr int kLastSetBack = 1;    // 2 sets of 1024 Background entries
 
@@ -20,16 +50,15 @@ inline constexpr int kLastSetBack = 1;    // 2 sets of 1024 Background entries
 // opaque, priority ignored. Pixels outside the target are skipped.
 void DrawTileWord(const RoomData& room, RenderTarget& target, int x, int y, uint16_t word);
 
-// Element under set-view pixel (x, y), or -1 when (x, y) lies outside [0, 256) x [0, 256).
+// Element under set-view pixel `p`, or -1 when `p` lies outside [0, 256) x [0, 256).
 // 8x8 and 16x16 editors: cells of 16 x 16, element set x 256 + row x 16 + column.
-int SetViewTile(int set, int x, int y);
+int SetViewTile(int set, EditorPoint p);
 // Background editor: cells of 8 x 8; the byte offset set x 2048 + row x 64 + column x 2 of the
 // entry (not yet masked), or -1 outside the set view.
-int SetViewBackgroundOffset(int set, int x, int y);
-// Top-left corner (set-view pixels) of the cell containing (x, y); cellSize 16 or 8.
-inline Rect SetViewCellRect(int x, int y, int cellSize) {
-  int left = (x / cellSize) * cellSize, top = (y / cellSize) * cellSize;
-  return {left, top, left + cellSize, top + cellSize};
+int SetViewBackgroundOffset(int set, EditorPoint p);
+// The set-view cell containing `p`; cellSize 16 or 8.
+inline Rect SetViewCellRect(EditorPoint p, int cellSize) {
+  return EditorSquareRect(kSetViewRect, cellSize, EditorSquareAt(kSetViewRect, cellSize, p));
 }
 
 // Renderers of a whole set into a 256 x 256 target. They draw nothing while no room is loaded.

@@ -10,13 +10,13 @@ namespace varnel {
 bool ImportTileSheet(RoomDocument& document, const std::vector<uint8_t>& pixels) {
   if (pixels.size() < static_cast<size_t>(kTileCount) * 64) return false;
   document.BeginEdit(kStepImportSheet);
-  for (int t = 0; t < kTileCount; ++t) PixelsToTile(document.room(), t, pixels.data() + static_cast<size_t>(t) * 64);
+  for (int t = 0; t < kTileCount; ++t) PixelsToTile(document.edited(), t, pixels.data() + static_cast<size_t>(t) * 64);
   return document.CommitEdit();
 }
 
 bool ImportPaletteFile(RoomDocument& document, const PaletteColourSet& file) {
   document.BeginEdit(kStepImportPalette);
-  StorePaletteWorkingCopy(document.room(), WithFileRows(document.room().PaletteColours, file));
+  StorePaletteWorkingCopy(document.edited(), WithFileRows(document.room().PaletteColours, file));
   return document.CommitEdit();
 }
 

@@ -171,7 +171,7 @@ size_t BlocksNeeded(const RoomData& room, const std::vector<std::pair<int, Worki
 
 TiledImportResult ImportTiledMap(RoomDocument& document, const std::string& path) {
   TiledImportResult result;
-  RoomData& room = document.room();
+  const RoomData& room = document.room();
   if (!room.RoomLoaded || !room.map.present() || !room.map32.present() || !room.header.present()) {
     result.error = "no room is loaded";
     return result;
@@ -184,7 +184,8 @@ TiledImportResult ImportTiledMap(RoomDocument& document, const std::string& path
   const std::vector<std::pair<int, WorkingBlock>> cells = ChangedCells(room, want.tiles);
   const RoomObjects objectsBefore = ReadRoomObjects(room);
   DocumentEdit edit(&document, "Import from Tiled");
-  if (!PaintCells(room, cells)) {
+  RoomData& edited = document.edited();
+  if (!PaintCells(edited, cells)) {
     edit.Cancel();
     result.error = Format("%s The map needs %zu different 32x32 blocks (the empty one included); the Map_32 table "
                           "holds %d. Nothing was imported.",
@@ -192,10 +193,10 @@ TiledImportResult ImportTiledMap(RoomDocument& document, const std::string& path
     return result;
   }
   for (const auto& [tile, record] : want.mapDir)
-    for (int b = 0; b < 4; ++b) room.mapDir.WriteByte(MapDirRecordOffset(static_cast<uint32_t>(tile)) + b, record[b]);
+    for (int b = 0; b < 4; ++b) edited.mapDir.WriteByte(MapDirRecordOffset(static_cast<uint32_t>(tile)) + b, record[b]);
   if (want.objects != objectsBefore) {
     ObjectsProblem problem;
-    if (!ReplaceRoomObjects(room, want.objects, &problem)) {
+    if (!ReplaceRoomObjects(edited, want.objects, &problem)) {
       edit.Cancel();
       result.error = path + ": " + problem.list + (problem.record >= 0 ? "[" + std::to_string(problem.record) + "]" : "") +
                      ": " + problem.what;

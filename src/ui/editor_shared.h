@@ -38,7 +38,7 @@ class CommandWindow : public QWidget {
 struct EditorShared {
   Registry registry = StandardRegistry();  // the kinds and View items every window works with
   RoomDocument document;          // the open room, its undo history, opening and saving
-  RoomData& room = document.room();
+  const RoomData& room = document.room();
   ViewState view;
   SaveOptions saveOptions;        // kept for the run
   MapDefinition mapDefinition;    // folder and names of the last definition saved or opened

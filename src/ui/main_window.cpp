@@ -162,7 +162,7 @@ void MainWindow::RedrawAll() {
 
 void MainWindow::PickFromPalette(int tile) {
   // As a left click on the map picks a tile, without moving the map's frame.
-  Select16x16Tile(shared_.room, tile);
+  Select16x16Tile(shared_.room, shared_.document.selection(), tile);
   Tile16x16SelectionChanged(editors_.editor16x16);
   status_->PostStatus(1, Format("Copy 16x16 tile %X.", static_cast<unsigned>(tile)));
   TileSelectionChanged();
@@ -222,7 +222,7 @@ void MainWindow::HandleCommand(int id) {
     case CMD_SAVE_ROM: SaveToRom(); return;
     case CMD_SAVE_MAP: SaveToMap(); return;
     case CMD_SAVE_MAP_AS:
-      shared_.room.MapFileNameNeeded = true;
+      shared_.document.SetMapFileNameNeeded(true);
       PostCommand(CMD_SAVE_MAP);
       return;
     case CMD_EXPORT_BITMAP: ExportAsBitmap(); return;
@@ -472,7 +472,7 @@ bool MainWindow::Save() {
         shared_.currentFileName = path;
         return shared_.document.SaveToMap(shared_.mapDefinition, {}, reporter()) == 1;
       }
-      shared_.room.MapFileNameNeeded = true;  // names of another definition: ask, never write those
+      shared_.document.SetMapFileNameNeeded(true);  // names of another definition: ask, never write those
       return SaveToMap();
     case SaveTarget::None: break;
   }

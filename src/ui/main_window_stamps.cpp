@@ -145,7 +145,7 @@ void MainWindow::OpenFoundRoom(uint32_t room, int tile) {
   if (!shared_.room.RoomLoaded || shared_.room.source.roomNumber != room) {
     if (!GoToRoom(room)) return;  // kept the room, or the open failed
   }
-  Select16x16Tile(shared_.room, tile);
+  Select16x16Tile(shared_.room, shared_.document.selection(), tile);
   Tile16x16SelectionChanged(editors_.editor16x16);
   TileSelectionChanged();
   const std::optional<RoomTile> first = FirstTileUse(shared_.room, tile);

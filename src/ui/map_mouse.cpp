@@ -65,7 +65,7 @@ void MapMouse::LeftDown(int x, int y) {
     hooks_.CaptureMouse(true);
     return;
   }
-  PickResult pick = PickMapTile(s.room, s.view, {x, y});
+  PickResult pick = PickMapTile(s.room, s.document.selection(), s.view, {x, y});
   if (!pick.picked) return;
   hooks_.CaptureMouse(true);
   Refresh({true, pick.newFrame, pick.oldFrame});

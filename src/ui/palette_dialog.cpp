@@ -90,22 +90,28 @@ void PaletteDialog::ImportFile() {
 
 void PaletteDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  for (int i = 0; i < 128; ++i)
-    painter.fillRect((i % 16) * 16, (i / 16) * 16, 16, 16, QColor::fromRgb(working_[static_cast<size_t>(i)]));
+  for (int row = 0; row < 8; ++row)
+    for (int colour = 0; colour < 16; ++colour) {
+      const PaletteCell cell{row, colour};
+      const Rect r = PaletteCellRect(cell);
+      painter.fillRect(r.left, r.top, r.Width(), r.Height(),
+                       QColor::fromRgb(working_[static_cast<size_t>(cell.index())]));
+    }
 }
 
 void PaletteDialog::mouseMoveEvent(QMouseEvent* event) {
   QPoint p = event->position().toPoint();
-  status_->setText(QString::fromStdString(PaletteHoverText(working_, p.x() & 0xFFFF, p.y() & 0xFFFF)));
+  status_->setText(QString::fromStdString(PaletteHoverText(working_, PaletteClientPoint(p.x(), p.y()))));
 }
 
 void PaletteDialog::mousePressEvent(QMouseEvent* event) {
   QPoint p = event->position().toPoint();
-  int i = PaletteGridIndex(p.x() & 0xFFFF, p.y() & 0xFFFF);
-  if (event->button() != Qt::LeftButton || i < 0) return;
-  std::optional<QColor> chosen = chooser_(this, QColor::fromRgb(working_[static_cast<size_t>(i)]));
+  const std::optional<PaletteCell> cell = PaletteCellAt(PaletteClientPoint(p.x(), p.y()));
+  if (event->button() != Qt::LeftButton || !cell) return;
+  const auto i = static_cast<size_t>(cell->index());
+  std::optional<QColor> chosen = chooser_(this, QColor::fromRgb(working_[i]));
   if (!chosen) return;
-  working_[static_cast<size_t>(i)] = SnapChosenColour(chosen->rgb() & 0xFFFFFF);
+  working_[i] = SnapChosenColour(chosen->rgb() & 0xFFFFFF);
   update(0, 0, kPaletteGridWidth, kPaletteGridHeight);
 }
 

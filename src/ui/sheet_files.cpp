@@ -34,7 +34,7 @@ bool ExportTileSheetCommand(QWidget* owner, MapViewHooks& hooks, StatusSink& sta
 }
 
 bool ImportTileSheetCommand(QWidget* owner, MapViewHooks& hooks, StatusSink& status) {
-  RoomData& room = hooks.shared().room;
+  const RoomData& room = hooks.shared().room;
   if (!room.RoomLoaded) return false;
   std::optional<std::string> path = hooks.chooser().OpenFile(owner, FileKind::TileSheet);
   if (!path) return false;

@@ -245,22 +245,25 @@ void TileEditorWindow::PaintExtras(QPainter& painter) {
   if (kind_ == TileEditor::k8x8) {
     if (!state.tile8x8.selected) return;
     for (int i = 0; i < 64; ++i)
-      painter.fillRect(kEditAreaRect.left + 16 * (i % 8), kEditAreaRect.top + 16 * (i / 8), 16, 16,
+      painter.fillRect(ToQRect(EditorSquareRect(kEditAreaRect, kEditSquare, {i % 8, i / 8})),
                        QColor::fromRgb(room.RowColours[state.tile8x8.pixels[static_cast<size_t>(i)] & 15]));
     for (int i = 0; i < 16; ++i)
-      painter.fillRect(16 * i, kColourStripRect.top, 16, 16, QColor::fromRgb(room.RowColours[static_cast<size_t>(i)]));
+      painter.fillRect(ToQRect(EditorSquareRect(kColourStripRect, kEditSquare, {i, 0})),
+                       QColor::fromRgb(room.RowColours[static_cast<size_t>(i)]));
+    // A cross on the current colour.
     painter.setPen(QColor(255, 255, 0));
-    int x0 = 16 * (state.colour & 15), y0 = kColourStripRect.top;
-    for (int i = 0; i < 16; ++i) {
-      painter.drawPoint(x0 + i, y0 + i);
-      painter.drawPoint(x0 + 15 - i, y0 + i);
+    const Rect current = EditorSquareRect(kColourStripRect, kEditSquare, {state.colour & 15, 0});
+    for (int i = 0; i < kEditSquare; ++i) {
+      painter.drawPoint(current.left + i, current.top + i);
+      painter.drawPoint(current.right - 1 - i, current.top + i);
     }
   } else if (kind_ == TileEditor::k16x16) {
     const TileSelections& sel = room.selection;
     if (!sel.tile16x16Selected) return;
-    for (int q = 0; q < 4; ++q)
-      painter.drawImage(kPreview16x16Rect.left + 8 * (q & 1), kPreview16x16Rect.top + 8 * (q / 2),
-                        TileWordImage(room, sel.words16x16[static_cast<size_t>(q)]));
+    for (int q = 0; q < 4; ++q) {
+      const Rect quadrant = EditorSquareRect(kPreview16x16Rect, kPreviewQuadrant, {q & 1, q / 2});
+      painter.drawImage(quadrant.left, quadrant.top, TileWordImage(room, sel.words16x16[static_cast<size_t>(q)]));
+    }
     painter.drawImage(kPreview8x8Of16x16Rect.left, kPreview8x8Of16x16Rect.top,
                       TileWordImage(room, sel.words16x16[static_cast<size_t>(sel.quadrant16x16 & 3)]));
   } else if (state.back.selected) {
@@ -307,7 +310,7 @@ void TileEditorWindow::mousePressEvent(QMouseEvent* event) {
   Sync16x16Selection();
   QPoint p = event->position().toPoint();
   TileEditorContext ctx = hub_.context();
-  EditorMouseEvent(ctx, kind_, action, p.x(), p.y());
+  EditorMouseEvent(ctx, kind_, action, EditorClientPoint(p.x(), p.y()));
   seenSerial16x16_ = hub_.hooks().shared().room.selection.selectionSerial16x16;
 }
 
@@ -323,7 +326,7 @@ void TileEditorWindow::mouseMoveEvent(QMouseEvent* event) {
     }
   }
   TileEditorContext ctx = hub_.context();
-  EditorMouseEvent(ctx, kind_, EditorMouse::Move, p.x(), p.y());
+  EditorMouseEvent(ctx, kind_, EditorMouse::Move, EditorClientPoint(p.x(), p.y()));
 }
 
 void TileEditorWindow::mouseReleaseEvent(QMouseEvent* event) {

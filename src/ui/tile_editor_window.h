@@ -34,7 +34,7 @@ class TileEditorHub : public QObject, public TileEditorHost {
  public:
   TileEditorHub(CommandWindow* main, MapViewHooks& hooks);
 
-  TileEditorContext context() { return {hooks_.shared().room, state_, *this, &hooks_.shared().document}; }
+  TileEditorContext context() { return {hooks_.shared().document, state_, *this}; }
   TileEditorState& state() { return state_; }
   MapViewHooks& hooks() { return hooks_; }
   void SetWindow(TileEditor editor, TileEditorWindow* window) { windows_[static_cast<size_t>(editor)] = window; }

@@ -136,7 +136,7 @@ class DesktopTest : public QObject, varnel::ui::testing::SampleRomWindow {
   void fileKeysRunTheirCommands() {
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    FakeLoadedRoom(w->shared().room);
+    FakeLoadedRoom(w->shared().document);
     w->OnRoomLoaded();
     const struct { Qt::KeyboardModifiers mods; Qt::Key key; FileKind kind; bool save; } cases[] = {
         {Qt::ControlModifier, Qt::Key_O, FileKind::Rom, false},
@@ -256,7 +256,7 @@ class DesktopTest : public QObject, varnel::ui::testing::SampleRomWindow {
     QCOMPARE(chooser.roomDialogs, 1);
     QVERIFY(!w->shared().room.RoomLoaded);
     chooser.roomDialogResult = 1;
-    w->shared().room.source.roomNumber = 5;
+    documenttest::ReopenWith(w->shared().document, [](RoomData& r) { r.source.roomNumber = 5; });
     QVERIFY(drop(RomName()));
     QVERIFY(w->shared().room.RoomLoaded);
     QCOMPARE(w->shared().room.source.roomNumber, 5u);
@@ -296,7 +296,7 @@ class DesktopTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
   void geometryAndCustomColoursAreKept() {
     w->resize(640, 480);
-    FakeLoadedRoom(w->shared().room);
+    FakeLoadedRoom(w->shared().document);
     w->OnRoomLoaded();
     w->SendCommand(CMD_EDITOR_16X16);
     w->editor16x16()->resize(300, 420);

@@ -23,6 +23,7 @@
 #include "room/reporter.h"
 #include "room/room_data.h"
 #include "ui/chooser.h"
+#include "unit/editing/document_fixture.h"
 #include "ui/main_window.h"
 
 namespace varnel::ui::testing {
@@ -123,15 +124,17 @@ inline std::string WriteUnreadableImage(const std::string& path) {
   return path;
 }
 
-// A workspace with every buffer present and zero, flagged as loaded.
-inline void FakeLoadedRoom(RoomData& room) {
-  for (DataBlock* b : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir, &room.palette,
-                       &room.header})
-    b->Create();
-  room.map32.length = 8;
-  room.header.length = 0x20;
-  room.TilePixels.assign(0x10000, 0);
-  room.RoomLoaded = true;
+// The document's workspace with every buffer present and zero, flagged as loaded.
+inline void FakeLoadedRoom(RoomDocument& document) {
+  documenttest::ReopenWith(document, [](RoomData& room) {
+    for (DataBlock* b : {&room.gfx, &room.map16, &room.map32, &room.map, &room.background, &room.mapDir, &room.palette,
+                         &room.header})
+      b->Create();
+    room.map32.length = 8;
+    room.header.length = 0x20;
+    room.TilePixels.assign(0x10000, 0);
+    room.RoomLoaded = true;
+  });
 }
 
 // Writes the sample ROM to `path`; returns the path, or an empty string when the image came
@@ -157,8 +160,9 @@ class SampleRomWindow {
 
   // A file in the test's own folder.
   std::string Path(const char* name) const { return QFile::encodeName(dir.filePath(name)).toStdString(); }
-  RoomData& room() { return w->shared().room; }
+  const RoomData& room() const { return w->shared().room; }
   RoomDocument& doc() { return w->shared().document; }
+  TileSelections& selection() { return doc().selection(); }
   MapView* view() { return w->mapView(); }
 
   // The sample ROM written as sample.smc in the folder; false when the folder or the file is

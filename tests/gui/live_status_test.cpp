@@ -122,7 +122,7 @@ class LiveStatusTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
   void aRefusedFileKeepsTheRoomAndItsHistory() {
     doc().BeginEdit("Paint");
-    room().map.WriteWord(0, room().map.ReadWord(0) ^ 1);
+    doc().edited().map.WriteWord(0, room().map.ReadWord(0) ^ 1);
     doc().CommitEdit();
     const QString title = w->windowTitle();
     QVERIFY(title.endsWith(" *"));

@@ -205,8 +205,8 @@ class LoadTest : public QObject, varnel::ui::testing::SampleRomWindow {
     RoomDocument& doc = w->shared().document;
     doc.BeginEdit("Paste 16x16 tile");
     const uint16_t block = doc.room().map.ReadWord(MapEntryOffset(2, 2));
-    doc.room().map.WriteWord(MapEntryOffset(2, 2), block == 0 ? 1 : 0);
-    doc.room().background.WriteWord(0x10, 0xBEEF);
+    doc.edited().map.WriteWord(MapEntryOffset(2, 2), block == 0 ? 1 : 0);
+    doc.edited().background.WriteWord(0x10, 0xBEEF);
     QVERIFY(doc.CommitEdit());
     QVERIFY(w->windowTitle().endsWith(" *"));
     const std::string copy = Path("partial.smc");

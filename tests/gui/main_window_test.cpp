@@ -122,7 +122,7 @@ class MainWindowTest : public QObject, varnel::ui::testing::SampleRomWindow {
   std::string Scratch(const char* name) const { return QFile::encodeName(scratch.filePath(name)).toStdString(); }
 
   void LoadFake() {
-    FakeLoadedRoom(w->shared().room);
+    FakeLoadedRoom(w->shared().document);
     w->OnRoomLoaded();
   }
 
@@ -228,7 +228,7 @@ class MainWindowTest : public QObject, varnel::ui::testing::SampleRomWindow {
         {CMD_SAVE_ROM, std::string("/tmp/some.smc"), 2},      // options cancelled: nothing saved
         {CMD_EXPORT_BITMAP, std::nullopt, 1},
     };
-    w->shared().room.source.roomNumber = 0x12;
+    documenttest::ReopenWith(w->shared().document, [](RoomData& r) { r.source.roomNumber = 0x12; });
     for (const auto& c : cases) {
       chooser.files = {c.file};
       chooser.roomDialogResult = c.dialogResult;
@@ -269,7 +269,7 @@ class MainWindowTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
   void saveToMapAsAsksForAName() {
     LoadFake();
-    w->shared().room.MapFileNameNeeded = false;
+    w->shared().document.SetMapFileNameNeeded(false);
     w->SendCommand(CMD_SAVE_MAP_AS);
     QVERIFY(chooser.asked.empty());  // posted: the save runs after the command returns
     QVERIFY(w->shared().room.MapFileNameNeeded);
@@ -403,9 +403,9 @@ class MainWindowTest : public QObject, varnel::ui::testing::SampleRomWindow {
       ChestRecord chest;
       chest.x = 64;
       chest.y = 64;
-      RoomData& room = w->shared().room;
-      room = mousetest::MakeRoom({.chests = {chest}});
+      RoomData room = mousetest::MakeRoom({.chests = {chest}});
       room.TilePixels.assign(0x10000, 0);
+      w->shared().document.Adopt(room);
       w->OnRoomLoaded();
     };
     auto chestPosition = [this] {

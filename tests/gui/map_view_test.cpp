@@ -233,7 +233,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
       view()->SetZoom(zoom);
       view()->PanTo(512, 512);
       ++tile;
-      Select16x16Tile(room(), tile);
+      Select16x16Tile(room(), selection(), tile);
       const ScaleFactor f = view()->scale();
       auto widgetOf = [&](int rx, int ry) {
         return QPoint((rx - view()->originX()) * f.num / f.den, (ry - view()->originY()) * f.num / f.den);
@@ -266,7 +266,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
       // Shift+right drag: the rectangle, framed while dragging, filled at the release.
       ++tile;
-      Select16x16Tile(room(), tile);
+      Select16x16Tile(room(), selection(), tile);
       const RoomTile c0{33, 40}, c1{37, 43};
       const QPoint p0 = widgetOf(c0.tx * 16 + 4, c0.ty * 16 + 4), p1 = widgetOf(c1.tx * 16 + 4, c1.ty * 16 + 4);
       Send(view(), QEvent::MouseButtonPress, p0, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
@@ -322,7 +322,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     // With the 8x8 editor open, the cells whose 16x16 tile shows its tile count too.
     w->SendCommand(CMD_EDITOR_8X8);
     const int tile8 = room().map16.ReadWord(Map16EntryOffset(uint32_t(tile), 0)) & 0x3FF;
-    room().selection.selected8x8 = tile8;
+    selection().selected8x8 = tile8;
     Send(view(), QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton, Qt::LeftButton);
     Send(view(), QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
     Settle();
@@ -358,7 +358,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
       Send(palette, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
       QCOMPARE(room().selection.selected16x16, 0x23);
       QVERIFY(room().selection.tile16x16Selected);
-      room().selection.selected16x16 = 0;
+      selection().selected16x16 = 0;
     }
     Settle();
     QCOMPARE(w->statusLine()->text(1), QString("Copy 16x16 tile 23."));

@@ -89,7 +89,7 @@ class MouseEditingTest : public QObject {
 
   void Start(const mousetest::Lists& lists = {}) {
     view = std::make_unique<FakeView>();
-    view->s.room = MakeRoom(lists);
+    view->s.document.Adopt(MakeRoom(lists));
     mouse = std::make_unique<MapMouse>(*view);
     calls.clear();
     mouse->SetDialogRunner([this](QWidget* owner, RoomData& room, ObjectKind kind, int index) {
@@ -99,15 +99,20 @@ class MouseEditingTest : public QObject {
       return dialogResult;
     });
   }
-  RoomData& room() { return view->s.room; }
+  const RoomData& room() const { return view->s.room; }
+  // The room as opened, changed by `change` (no edit).
+  template <class Change>
+  void Reopen(Change change) { documenttest::ReopenWith(view->s.document, change); }
 
  private slots:
   void pickThenPaste() {
     Start();
-    room().map16.WriteWord(0x21 * 8, 0x1234);
-    room().map32.WriteWord(8 + 6, 0x21);  // block 1, bottom-right quarter: tile 0x21
-    room().map32.length = 16;
-    room().map.WriteWord(MapEntryOffset(2, 1), 1);
+    Reopen([](RoomData& r) {
+      r.map16.WriteWord(0x21 * 8, 0x1234);
+      r.map32.WriteWord(8 + 6, 0x21);  // block 1, bottom-right quarter: tile 0x21
+      r.map32.length = 16;
+      r.map.WriteWord(MapEntryOffset(2, 1), 1);
+    });
     view->editor.show();
 
     mouse->LeftDown(2 * 32 + 20, 32 + 20);
@@ -139,18 +144,20 @@ class MouseEditingTest : public QObject {
 
   void aFullTableShowsTheBox() {
     Start();
-    for (int b = 1; b < 2048; ++b) {
-      room().map32.WriteWord(b * 8, uint16_t(b));
-      room().map.WriteWord(b * 2, uint16_t(b));
-    }
-    room().map32.length = 0x4000;
+    Reopen([](RoomData& r) {
+      for (int b = 1; b < 2048; ++b) {
+        r.map32.WriteWord(b * 8, uint16_t(b));
+        r.map.WriteWord(b * 2, uint16_t(b));
+      }
+      r.map32.length = 0x4000;
+    });
     mouse->LeftDown(0, 0);  // picks tile 0 from block 0
     mouse->LeftUp(0, 0);
     view->presented.clear();
     // Quarter 1 of block (1, 0), block 1 = {1, 0, 0, 0}, gets tile 0: the block it already names.
     mouse->RightDown(32 + 20, 0);
     QVERIFY(view->boxes.boxes.empty());
-    Select16x16Tile(room(), 0x3FF);
+    Select16x16Tile(room(), view->s.document.selection(), 0x3FF);
     mouse->RightDown(32 + 20, 0);
     QCOMPARE(int(view->boxes.boxes.size()), 1);
     QCOMPARE(view->boxes.boxes[0].caption, std::string("Error: Map_32 space exhausted!"));
@@ -266,8 +273,10 @@ class MouseEditingTest : public QObject {
   void nothingWithoutARoom() {
     Start({.exits = {MakeArea<ExitRecord>(0, 0, 64, 64)}});
     view->s.view.settings.ShowExitAreas = true;
-    room().RoomLoaded = false;
-    Select16x16Tile(room(), 5);
+    Reopen([](RoomData& r) {
+      r.RoomLoaded = false;
+      Select16x16Tile(r, 5);
+    });
     const auto header = HeaderBytes(room());
     const auto map = room().map.bytes;
     mouse->LeftDown(10, 10);

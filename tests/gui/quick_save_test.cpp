@@ -54,7 +54,7 @@ class QuickSaveTest : public QObject, varnel::ui::testing::SampleRomWindow {
   // One edit of the room that is saved with it (a Map cell's block number).
   void Edit() {
     doc().BeginEdit("Paint");
-    room().map.WriteWord(0, room().map.ReadWord(0) ^ 1);
+    doc().edited().map.WriteWord(0, room().map.ReadWord(0) ^ 1);
     doc().CommitEdit();
     QVERIFY(doc().modified());
   }

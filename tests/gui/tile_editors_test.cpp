@@ -76,7 +76,10 @@ class TileEditorsTest : public QObject {
   std::array<TileEditorWindow*, 3> win{};
   int listener = 0;
 
-  RoomData& room() { return hooks.state.room; }
+  const RoomData& room() const { return hooks.state.room; }
+  // The room as opened, changed by `change` (no edit, no notice).
+  template <class Change>
+  void Reopen(Change change) { documenttest::ReopenWith(hooks.state.document, change); }
   TileEditorState& state() { return win[0]->hub().state(); }
   // Redraw requests go to the recorders (true) or to the real editors (false).
   void RouteToRecorders(bool on) {
@@ -92,8 +95,7 @@ class TileEditorsTest : public QObject {
  private slots:
   void init() {
     log.clear();
-    hooks.state.room = tiletest::MakeTileRoom();
-    hooks.state.document.ResetHistory();
+    hooks.state.document.Adopt(tiletest::MakeTileRoom());
     // As the main window does: the editors redraw from the document's changes.
     listener = hooks.state.document.AddListener([this](const DocumentChange& c) {
       TileEditorsDocumentChanged({hooks.editors[0], hooks.editors[1], hooks.editors[2]}, c);
@@ -163,8 +165,10 @@ class TileEditorsTest : public QObject {
     QVERIFY(!win[1]->isVisible());
     QVERIFY(!win[1]->hasBackBuffer());
     // Data changed while hidden shows when the editor is shown again.
-    room().map16.WriteWord(0, 0x0000);
-    room().TilePixels[0] = 9;
+    Reopen([](RoomData& r) {
+      r.map16.WriteWord(0, 0x0000);
+      r.TilePixels[0] = 9;
+    });
     Show(win[1]);
     QCOMPARE(win[1]->setView().pixel(0, 0), Rgb(room().PaletteColours[9]));
   }
@@ -187,7 +191,7 @@ class TileEditorsTest : public QObject {
   }
 
   void withoutRoomOnlyTheBackgroundShows() {
-    room().RoomLoaded = false;
+    Reopen([](RoomData& r) { r.RoomLoaded = false; });
     Show(win[0]);
     QColor face = win[0]->palette().color(QPalette::Button);
     QCOMPARE(Screen(win[0]).pixelColor(100, 100), face);
@@ -295,7 +299,7 @@ class TileEditorsTest : public QObject {
   void redrawLaterRendersOnTheFollowingPass() {
     RouteToRecorders(false);
     Show(win[2]);
-    room().background.WriteWord(0, 0x0405);  // row 1, tile 5: pixel (0, 0) is index 5
+    Reopen([](RoomData& r) { r.background.WriteWord(0, 0x0405); });  // row 1, tile 5: pixel (0, 0) is index 5
     win[2]->PostCommand(CMD_REDRAW_LATER);
     QCoreApplication::sendPostedEvents();
     QVERIFY(win[2]->setView().pixel(0, 0) != Rgb(room().PaletteColours[16 + 5]));
@@ -334,8 +338,10 @@ class TileEditorsTest : public QObject {
 
   void attributeButtonsOpenTheirDialogsOnTheSelection() {
     Show(win[1]);
-    room().map16.WriteWord(Map16EntryOffset(2, 0), 0x1C05);
-    room().mapDir.WriteByte(MapDirRecordOffset(2) + 1, 0x11);
+    Reopen([](RoomData& r) {
+      r.map16.WriteWord(Map16EntryOffset(2, 0), 0x1C05);
+      r.mapDir.WriteByte(MapDirRecordOffset(2) + 1, 0x11);
+    });
     QTest::mouseClick(win[1], Qt::LeftButton, {}, QPoint(40, 0));  // tile 2
     auto* b8 = win[1]->findChild<QPushButton*>("edit8x8Attributes");
     auto* b16 = win[1]->findChild<QPushButton*>("edit16x16Attributes");
@@ -372,12 +378,12 @@ class TileEditorsTest : public QObject {
   }
 
   void mapPickShowsInTheSixteenEditor() {
-    Select16x16Tile(room(), 0x33);  // hidden: silent
+    Select16x16Tile(room(), hooks.state.document.selection(), 0x33);  // hidden: silent
     Tile16x16SelectionChanged(win[1]);
     Settle();
     QCOMPARE(win[1]->statusText(), QString(""));
     Show(win[1]);
-    Select16x16Tile(room(), 0x34);
+    Select16x16Tile(room(), hooks.state.document.selection(), 0x34);
     Tile16x16SelectionChanged(win[1]);
     Settle();
     QCOMPARE(win[1]->statusText(), QString("Tile 0x34 selected for editing."));

@@ -202,7 +202,7 @@ class UndoTest : public QObject, varnel::ui::testing::SampleRomWindow {
     Open();
     QCOMPARE(w->windowTitle(), QString("Varnel RPG Map Editor - sample.smc, room 0x00"));
     doc().BeginEdit("Write background tile");
-    room().background.WriteWord(0, room().background.ReadWord(0) ^ 0x0400);
+    doc().edited().background.WriteWord(0, room().background.ReadWord(0) ^ 0x0400);
     doc().CommitEdit();
     QCOMPARE(w->windowTitle(), QString("Varnel RPG Map Editor - sample.smc, room 0x00 *"));
     Undo(w.get());
@@ -225,7 +225,7 @@ class UndoTest : public QObject, varnel::ui::testing::SampleRomWindow {
     Open();
     auto change = [&] {
       doc().BeginEdit("Write background tile");
-      room().background.WriteWord(2, room().background.ReadWord(2) + 1);
+      doc().edited().background.WriteWord(2, room().background.ReadWord(2) + 1);
       doc().CommitEdit();
     };
     // No question while nothing changed.

@@ -255,7 +255,7 @@ class ViewRegistryTest : public QObject {
   void addNewAndTheDialogFollowTheRow() {
     const Registry registry = WithWarps();
     RoomDocument doc;
-    doc.room() = mousetest::MakeRoom({.chests = {mousetest::Chest(0, 0)}});
+    doc.Adopt(mousetest::MakeRoom({.chests = {mousetest::Chest(0, 0)}}));
     ViewState view;
     view.ScrollX = 2;
     view.ScrollY = 1;
@@ -306,7 +306,8 @@ class ViewRegistryTest : public QObject {
     QCOMPARE(mousetest::HeaderBytes(doc.room()), before);
     QCOMPARE(doc.history().undoCount(), size_t(2));
     QCOMPARE(ObjectStepName(ObjectStep::Add, kWarp), std::string());
-    ObjectDialog none(nullptr, doc.room(), kWarp, 0);
+    RoomData copy = doc.room();  // a dialog edits the room it is given: a copy to look only
+    ObjectDialog none(nullptr, copy, kWarp, 0);
     QVERIFY(!none.recordFound());
   }
 };

@@ -73,14 +73,16 @@ class WorldTest : public QObject, varnel::ui::testing::SampleRomWindow {
     const Rect inView{box.left - sx, box.top - sy, box.left - sx + 16, box.top - sy + 16};
     return view->WidgetRectOf(inView).center();
   }
-  void LeadFirstExitPastTheLastRoom() {
-    const ListCursor exits = OpenObjectList(room(), kFieldExits, ExitRecord::kSize);
-    const int record = RecordIndex(exits, 0, ExitRecord::kSize);
-    WriteWord(room(), static_cast<uint32_t>(record + ExitRecord::kDestinationRoom), 0x1C5);
+  void LeadFirstExitPastTheLastRoom() {  // as the image had it: no edit
+    documenttest::ReopenWith(doc(), [](RoomData& r) {
+      const ListCursor exits = OpenObjectList(r, kFieldExits, ExitRecord::kSize);
+      const int record = RecordIndex(exits, 0, ExitRecord::kSize);
+      WriteWord(r, static_cast<uint32_t>(record + ExitRecord::kDestinationRoom), 0x1C5);
+    });
   }
   void Modify() {
     w->shared().document.BeginEdit("test");
-    room().map.WriteByte(0, room().map.ReadByte(0) ^ 1);
+    w->shared().document.edited().map.WriteByte(0, room().map.ReadByte(0) ^ 1);
     w->shared().document.CommitEdit();
     QVERIFY(w->shared().document.modified());
   }

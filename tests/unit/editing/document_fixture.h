@@ -1,11 +1,13 @@
 #pragma once
 // What undo must give back, as a value: the saved structures with their used lengths and what is
-// derived from them. Shared by the document's core tests and the editor's undo tests.
+// derived from them. Shared by the document's core tests and the editor's undo tests. And a
+// setup that changes the open room behind the document's back.
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "editing/room_document.h"
 #include "room/room_data.h"
 
 namespace varnel::documenttest {
@@ -45,6 +47,16 @@ inline std::string Difference(const DocumentState& a, const DocumentState& b) {
   if (a.renderColours != b.renderColours) return "RenderColours";
   if (a.rowColours != b.rowColours) return "RowColours";
   return "nothing";
+}
+
+// A test's setup that fills or changes the open room outside an edit (the bytes the room "was
+// opened with", a faked load): the document's room, changed by `change`, becomes its room again
+// with a new history, as after an open.
+template <class Change>
+void ReopenWith(RoomDocument& doc, Change change) {
+  RoomData room = doc.room();
+  change(room);
+  doc.Adopt(room);
 }
 
 }  // namespace varnel::documenttest

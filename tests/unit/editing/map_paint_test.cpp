@@ -173,7 +173,7 @@ TEST(MapPaint, ClicksThatDoNothing) {
   p.view.ScrollY = 60;
   EXPECT_FALSE(PasteMapTile(p.room, p.view, {4 * 32 + 1, 0}, p.reporter).painted);
   EXPECT_FALSE(PasteMapTile(p.room, p.view, {0, 4 * 32 + 1}, p.reporter).painted);
-  EXPECT_FALSE(PickMapTile(p.room, p.view, {4 * 32 + 1, 0}).picked);
+  EXPECT_FALSE(PickMapTile(p.room, p.room.selection, p.view, {4 * 32 + 1, 0}).picked);
   EXPECT_EQ(p.room.map.bytes, map);
   EXPECT_FALSE(p.view.pickedTile.shown);
 }
@@ -187,7 +187,7 @@ TEST(MapPaint, PickSelectsTheQuarterAndMovesTheFrame) {
   p.SetCell(3, 2, 1);  // view block (1, 1)
   p.SetCell(4, 2, 2);  // view block (2, 1)
 
-  PickResult first = PickMapTile(p.room, p.view, {32 + 20, 32 + 17});  // quarter 3 of block A
+  PickResult first = PickMapTile(p.room, p.room.selection, p.view, {32 + 20, 32 + 17});  // quarter 3 of block A
   ASSERT_TRUE(first.picked);
   EXPECT_EQ(first.tile, 4);
   EXPECT_EQ(first.status, "Copy 16x16 tile 4.");
@@ -199,7 +199,7 @@ TEST(MapPaint, PickSelectsTheQuarterAndMovesTheFrame) {
   EXPECT_EQ(p.room.selection.words16x16[1], 0xBEEF);
   EXPECT_EQ(p.room.selection.attributes16x16[3], 0x5A);
 
-  PickResult second = PickMapTile(p.room, p.view, {64 + 3, 32 + 3});  // quarter 0 of block B
+  PickResult second = PickMapTile(p.room, p.room.selection, p.view, {64 + 3, 32 + 3});  // quarter 0 of block B
   EXPECT_EQ(second.tile, 5);
   EXPECT_EQ(second.status, "Copy 16x16 tile 5.");
   EXPECT_EQ(second.oldFrame, first.newFrame);

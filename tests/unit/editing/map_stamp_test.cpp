@@ -73,9 +73,8 @@ TEST(MapStamp, BlockStoreLeavesTheBytesOfSinglePastes) {
 
 TEST(MapStamp, CopyPlaceCutFloodAndUndoFollowAModelOfTheTiles) {
   RoomDocument doc;
-  doc.room() = mousetest::MakeRoom();
-  doc.ResetHistory();
-  RoomData& room = doc.room();
+  doc.Adopt(mousetest::MakeRoom());
+  const RoomData& room = doc.room();
   std::vector<Model> undo{TilesOf(room)}, redo;
   Model model = undo.back();
   std::mt19937 rng(32);
@@ -164,17 +163,19 @@ TEST(MapStamp, StampsPastTheRoomsEdgesAreClipped) {
 
 TEST(MapStamp, RunningOutOfBlocksWritesNothingAndRecordsNoStep) {
   RoomDocument doc;
-  doc.room() = mousetest::MakeRoom();
-  RoomData& room = doc.room();
-  FillTable(room);
-  doc.ResetHistory();
+  RoomData full = mousetest::MakeRoom();
+  FillTable(full);
+  doc.Adopt(full);
+  const RoomData& room = doc.room();
   const std::vector<uint8_t> map = room.map.bytes, map32 = room.map32.bytes;
   // The first cells of the stamp find their blocks (block 5's combination); a later one needs a
   // new block: nothing stays.
   Stamp s{4, 2, {5, 0, 5, 0, 0, 0, 0, 0}, 0};
   s.tiles[6] = 3000;
-  EXPECT_TRUE(PlaceStamp(room, s, {0, 0}).tableFull);
+  doc.BeginEdit("place");
+  EXPECT_TRUE(PlaceStamp(doc.edited(), s, {0, 0}).tableFull);
   EXPECT_TRUE(room.map.bytes == map && room.map32.bytes == map32);
+  EXPECT_FALSE(doc.CommitEdit());
 
   StampView out;
   StampStrokeCommand stroke;
@@ -221,8 +222,7 @@ TEST(MapStamp, FloodFillsTheConnectedSameTilesOnly) {
 
 TEST(MapStamp, ADragStampsOnTheGridOfTheStampsSizeAsOneStep) {
   RoomDocument doc;
-  doc.room() = mousetest::MakeRoom();
-  doc.ResetHistory();
+  doc.Adopt(mousetest::MakeRoom());
   const Stamp s{2, 3, {1, 2, 3, 4, 5, 6}, 0};
   StampView out;
   StampStrokeCommand stroke;

@@ -15,11 +15,21 @@ TEST(PaletteRules, HoverTextNamesTheSquareAndItsValues) {
   PaletteWorkingCopy working{};
   working[127] = 0x0000F8;
   working[1] = 0x550000;
-  EXPECT_EQ(PaletteHoverText(working, 255, 127), "Palette 7, Color F (RGB 0000F8, SNES 007C)");
-  EXPECT_EQ(PaletteHoverText(working, 16, 15), "Palette 0, Color 1 (RGB 550000, SNES 0A00)");
-  EXPECT_EQ(PaletteHoverText(working, 256, 0), "");
-  EXPECT_EQ(PaletteHoverText(working, 0, 128), "");
-  EXPECT_EQ(PaletteHoverText(working, -1, 0), "");  // as unsigned 16 bits: far right
+  EXPECT_EQ(PaletteHoverText(working, PaletteClientPoint(255, 127)), "Palette 7, Color F (RGB 0000F8, SNES 007C)");
+  EXPECT_EQ(PaletteHoverText(working, PaletteClientPoint(16, 15)), "Palette 0, Color 1 (RGB 550000, SNES 0A00)");
+  EXPECT_EQ(PaletteHoverText(working, PaletteClientPoint(256, 0)), "");
+  EXPECT_EQ(PaletteHoverText(working, PaletteClientPoint(0, 128)), "");
+  EXPECT_EQ(PaletteHoverText(working, PaletteClientPoint(-1, 0)), "");  // as unsigned 16 bits: far right
+}
+
+TEST(PaletteRules, EveryPointOfTheGridIsInTheRectangleOfItsCell) {
+  for (int y = 0; y < kPaletteGridHeight; ++y)
+    for (int x = 0; x < kPaletteGridWidth; ++x) {
+      const std::optional<PaletteCell> cell = PaletteCellAt({x, y});
+      ASSERT_TRUE(cell && PaletteCellRect(*cell).Contains(x, y)) << x << "," << y;
+      ASSERT_EQ(cell->index(), (y / 16) * 16 + x / 16);
+    }
+  EXPECT_EQ(PaletteCellAt(PaletteClientPoint(0, -1)), std::nullopt);
 }
 
 TEST(PaletteRules, SnesValueIsTheStoredBytesReadAsOneNumber) {
@@ -35,7 +45,7 @@ TEST(PaletteRules, ChosenColoursAreRoundedToSnesPrecision) {
   EXPECT_EQ(SnapChosenColour(0x130CFF), 0x1010F8u);
   PaletteWorkingCopy working{};
   working[0] = SnapChosenColour(0x130CFF);
-  EXPECT_EQ(PaletteHoverText(working, 0, 0), "Palette 0, Color 0 (RGB 1010F8, SNES 427C)");
+  EXPECT_EQ(PaletteHoverText(working, PaletteClientPoint(0, 0)), "Palette 0, Color 0 (RGB 1010F8, SNES 427C)");
   EXPECT_EQ(SnapChosenColour(0x7B7CF7), 0x7880F8u);
   EXPECT_EQ(RgbToChooser(0x123456), 0x563412u);
 }

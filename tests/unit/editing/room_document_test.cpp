@@ -7,6 +7,8 @@
 #include <functional>
 #include <random>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "demo/demo_rom.h"
 #include "editing/add_object.h"
@@ -101,7 +103,7 @@ class RoomDocumentTest : public ::testing::Test {
   // One edit of the document, as the editor makes it.
   bool Edit(const std::string& name, const std::function<void(RoomData&)>& change) {
     doc.BeginEdit(name);
-    change(doc.room());
+    change(doc.edited());
     return doc.CommitEdit();
   }
   // Pastes `tile` into quarter q of room block (bx, by), as a right click does.
@@ -129,7 +131,7 @@ TEST_F(RoomDocumentTest, OpeningCompactsMap32AndStartsAnUnmodifiedHistory) {
 // Each kind of edit the editor makes, applied, undone and redone: the document and what is
 // derived from it equal the states before and after, byte for byte.
 TEST_F(RoomDocumentTest, EveryKindOfEditUndoesAndRedoesByteForByte) {
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   struct Case {
     const char* name;
     PartSet parts;  // what the step must report changed
@@ -219,7 +221,7 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingIsNoStep) {
   EXPECT_FALSE(Edit("Edit Exit", [&](RoomData& d) { ApplyExitFields(d, 0, f); }));
   const State before = Snapshot(doc.room());
   doc.BeginEdit("Add Treasure Chest");
-  ASSERT_GE(AddNewObject(doc.room(), view, ObjectKind::Chest), 0);
+  ASSERT_GE(AddNewObject(doc.edited(), view, ObjectKind::Chest), 0);
   doc.CancelEdit();
   EXPECT_STATE(Snapshot(doc.room()), before);
   const uint16_t shown = doc.room().map32.ReadWord(Map32EntryOffset(doc.room().map.ReadWord(MapEntryOffset(4, 4)), 0));
@@ -230,7 +232,7 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingIsNoStep) {
 
 TEST_F(RoomDocumentTest, NestedEditsAreOneStepAndCancelPutsEverythingBack) {
   doc.BeginEdit("Add Exit");
-  ASSERT_GE(AddNewObject(doc.room(), view, ObjectKind::Exit), 0);
+  ASSERT_GE(AddNewObject(doc.edited(), view, ObjectKind::Exit), 0);
   EXPECT_FALSE(Edit("Edit Exit", [&](RoomData& d) { d.header.WriteByte(0x40, 0x99); }));  // inner: no step yet
   EXPECT_TRUE(doc.CommitEdit());
   EXPECT_EQ(doc.UndoName(), "Add Exit");
@@ -239,7 +241,7 @@ TEST_F(RoomDocumentTest, NestedEditsAreOneStepAndCancelPutsEverythingBack) {
   const State before = Snapshot(doc.room());
   doc.BeginEdit("outer");
   doc.BeginEdit("inner");
-  Paste(doc.room(), 1, 1, 0, 0x2A);
+  Paste(doc.edited(), 1, 1, 0, 0x2A);
   doc.CancelEdit();
   EXPECT_FALSE(doc.CommitEdit());
   EXPECT_FALSE(doc.editing());
@@ -247,8 +249,47 @@ TEST_F(RoomDocumentTest, NestedEditsAreOneStepAndCancelPutsEverythingBack) {
   EXPECT_EQ(doc.history().undoCount(), 1u);
 }
 
+// The room is handed out to change only inside an open edit: room() is const even on a document
+// that is not, and edited() stops a debug build outside an edit. What lies beside the document
+// (the selections, the palette row, the map-name flag) has calls of its own that record nothing,
+// tell no one and leave the room unmodified, and an undo leaves them as they are.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<RoomDocument&>().room())>>);
+static_assert(!std::is_const_v<std::remove_reference_t<decltype(std::declval<RoomDocument&>().edited())>>);
+
+TEST_F(RoomDocumentTest, TheRoomChangesOnlyInsideAnEditAndTheSelectionsBesideIt) {
+#ifndef NDEBUG
+  EXPECT_DEATH(doc.edited(), "only inside an open edit");
+#endif
+  doc.BeginEdit("outer");
+  doc.BeginEdit("inner");
+  EXPECT_EQ(&doc.edited(), &doc.room());
+  doc.CommitEdit();
+  EXPECT_EQ(&doc.edited(), &doc.room());  // the outer edit is still open
+  doc.CommitEdit();
+
+  ASSERT_TRUE(Edit("Write background tile", [](RoomData& d) { d.background.WriteWord(0, 0x1234); }));
+  int heard = 0;
+  doc.AddListener([&](const DocumentChange&) { ++heard; });
+  Select16x16Tile(doc.room(), doc.selection(), 0x12);
+  doc.selection().selected8x8 = 0x2A;
+  doc.SetPaletteRow(3);
+  doc.SetMapFileNameNeeded(false);
+  const TileSelections picked = doc.room().selection;
+  EXPECT_EQ(picked.selected16x16, 0x12);
+  EXPECT_EQ(doc.room().RowColours[5], doc.room().PaletteColours[3 * 16 + 5]);
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(doc.history().undoCount(), 1u);
+  EXPECT_TRUE(doc.MatchesHistory());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_FALSE(doc.modified());
+  EXPECT_EQ(doc.room().selection.selected8x8, 0x2A);
+  EXPECT_EQ(doc.room().selection.words16x16, picked.words16x16);
+  EXPECT_EQ(doc.room().CurrentPaletteRow, 3);
+  EXPECT_FALSE(doc.room().MapFileNameNeeded);
+}
+
 TEST_F(RoomDocumentTest, ModifiedFollowsTheContentsNotTheNumberOfSteps) {
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   const uint32_t cell = r.map.ReadWord(MapEntryOffset(7, 7));
   const uint16_t original = r.map32.ReadWord(Map32EntryOffset(cell, 0));
   ASSERT_TRUE(Edit("Paste 16x16 tile", [&](RoomData& d) { Paste(d, 7, 7, 0, (original + 1) & 0x3FF); }));
@@ -335,9 +376,8 @@ TEST_F(RoomDocumentTest, ASaveThatLeavesAStructureOutKeepsItUnsaved) {
 
 // A cancelled edit puts the derived pixels and colours back with the bytes, and says so.
 TEST_F(RoomDocumentTest, ACancelledEditRebuildsPixelsAndColours) {
-  RoomData& r = doc.room();
-  r.CurrentPaletteRow = 2;
-  LoadRowColours(r);
+  const RoomData& r = doc.room();
+  doc.SetPaletteRow(2);
   const std::vector<uint8_t> pixels = r.TilePixels;
   const auto colours = r.PaletteColours;
   const auto render = r.RenderColours;
@@ -345,13 +385,14 @@ TEST_F(RoomDocumentTest, ACancelledEditRebuildsPixelsAndColours) {
   std::vector<DocumentChange> heard;
   doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
   doc.BeginEdit("Paste 8x8 tile");
-  r.gfx.WriteByte(5 * 32, 0xFF);
-  r.palette.WriteWord(16 * 2 + 4, 0x001F);
-  RefreshTilePixels(r, 0, kTileCount);
-  PaletteToColours(r);
-  r.PaletteColours[3] = 0x123456;  // the default row
-  BuildRenderColours(r);
-  LoadRowColours(r);
+  RoomData& e = doc.edited();
+  e.gfx.WriteByte(5 * 32, 0xFF);
+  e.palette.WriteWord(16 * 2 + 4, 0x001F);
+  RefreshTilePixels(e, 0, kTileCount);
+  PaletteToColours(e);
+  e.PaletteColours[3] = 0x123456;  // the default row
+  BuildRenderColours(e);
+  LoadRowColours(e);
   ASSERT_NE(r.TilePixels, pixels);
   doc.CancelEdit();
   EXPECT_EQ(r.TilePixels, pixels);
@@ -372,10 +413,10 @@ TEST_F(RoomDocumentTest, ACancelledEditRebuildsPixelsAndColours) {
 // A stroke is one step; each paint is a Segment notice naming its blocks while the edit is open,
 // and the commit names only what the segments did not show.
 TEST_F(RoomDocumentTest, AStrokeNotifiesItsSegmentsAndCommitsOneStep) {
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   view.ScrollX = view.ScrollY = 0;
   const uint32_t cell = r.map.ReadWord(MapEntryOffset(2, 2));
-  Select16x16Tile(r, (r.map32.ReadWord(Map32EntryOffset(cell, 0)) + 1) & 0x3FF);
+  Select16x16Tile(r, doc.selection(), (r.map32.ReadWord(Map32EntryOffset(cell, 0)) + 1) & 0x3FF);
   std::vector<DocumentChange> heard;
   doc.AddListener([&](const DocumentChange& c) { heard.push_back(c); });
   MapStrokeCommand stroke;
@@ -487,7 +528,7 @@ TEST_F(RoomDocumentTest, OpeningAnotherRoomStartsANewHistoryAndAFailedOpenReleas
 
 TEST_F(RoomDocumentTest, TheDerivedBuffersFollowTheStructures) {
   // An edit that writes GFX bytes only still leaves TilePixels matching after commit and undo.
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   const std::vector<uint8_t> pixels = r.TilePixels;
   ASSERT_TRUE(Edit("Write 8x8 tile", [](RoomData& d) { d.gfx.WriteByte(5 * 32, 0xFF); }));
   EXPECT_NE(r.TilePixels, pixels);
@@ -495,8 +536,7 @@ TEST_F(RoomDocumentTest, TheDerivedBuffersFollowTheStructures) {
   doc.Undo();
   EXPECT_EQ(r.TilePixels, pixels);
   // The 8x8 editor's row colours are rebuilt from the restored palette.
-  r.CurrentPaletteRow = 2;
-  LoadRowColours(r);
+  doc.SetPaletteRow(2);
   const auto row = r.RowColours;
   ASSERT_TRUE(Edit("Edit Map Palette", [](RoomData& d) { d.palette.WriteWord(16 * 2 + 4, 0x001F); }));  // row 2 colour 2
   EXPECT_EQ(r.RowColours[2], 0xF80000u);
@@ -508,7 +548,7 @@ TEST_F(RoomDocumentTest, TheDerivedBuffersFollowTheStructures) {
 // equals the model's current state and keeps the Map_32 invariants; at the end undoing everything
 // gives the opened room and redoing everything the last state, byte for byte.
 TEST_F(RoomDocumentTest, ARandomSequenceMatchesAModelOfTheStates) {
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   std::mt19937 rng(1234);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
   std::vector<uint64_t> model{Hash(r)};
@@ -561,7 +601,7 @@ TEST_F(RoomDocumentTest, ARandomSequenceMatchesAModelOfTheStates) {
 }
 
 TEST_F(RoomDocumentTest, TheHistoryStaysWithinItsBudgetDroppingTheOldest) {
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   const size_t limit = 16 * 1024;
   doc.SetHistoryLimit(limit);
   std::vector<uint64_t> states{Hash(r)};
@@ -594,7 +634,7 @@ TEST_F(RoomDocumentTest, TheHistoryStaysWithinItsBudgetDroppingTheOldest) {
 // The cells a paint changed, which the map view draws again alone: every cell whose picture
 // changed is among them, and few others.
 TEST_F(RoomDocumentTest, ChangedMapCellsCoverEveryCellWhosePictureChanged) {
-  RoomData& r = doc.room();
+  const RoomData& r = doc.room();
   auto shown = [&] {
     std::vector<std::array<uint16_t, 4>> tiles(kMapCells);
     for (int c = 0; c < kMapCells; ++c)

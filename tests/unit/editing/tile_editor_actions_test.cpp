@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/select16x16.h"
+#include "unit/editing/document_fixture.h"
 #include "unit/editing/tile_fixture.h"
 
 namespace varnel {
@@ -12,23 +13,22 @@ using tiletest::FakeHost;
 using tiletest::FakeView;
 using tiletest::MakeTileRoom;
 using tiletest::Request;
+using documenttest::ReopenWith;
 
 class TileEditors : public ::testing::Test {
  protected:
-  TileEditors() {
-    room = MakeTileRoom();
-    doc.ResetHistory();
-  }
+  TileEditors() { doc.Adopt(MakeTileRoom()); }
   RoomDocument doc;
-  RoomData& room = doc.room();
+  const RoomData& room = doc.room();
+  TileSelections& selection = doc.selection();
   TileEditorState state;
   FakeHost host;
-  TileEditorContext ctx{room, state, host, &doc};
+  TileEditorContext ctx{doc, state, host};
 
   FakeView& view(TileEditor e) { return host.fake(e); }
   std::string Last(TileEditor e) { return view(e).statusBar.Last(0); }
   bool LastPosted(TileEditor e) { return view(e).statusBar.entries.back().posted; }
-  void Mouse(TileEditor e, EditorMouse a, int x, int y) { EditorMouseEvent(ctx, e, a, x, y); }
+  void Mouse(TileEditor e, EditorMouse a, int x, int y) { EditorMouseEvent(ctx, e, a, EditorClientPoint(x, y)); }
   // The parts the last step changed (what the windows redraw from); none without a step.
   PartSet LastStep(const char* name) {
     EXPECT_EQ(doc.UndoName(), name);
@@ -158,16 +158,17 @@ TEST_F(TileEditors, PageUpAndDownChangeTheEditorRowWithinZeroToSeven) {
   EXPECT_EQ(view(TileEditor::k8x8).statusBar.entries.size(), said);
   EXPECT_EQ(host.requests.size(), 6u);
   EXPECT_EQ(host.requests.back(), (Request{Request::Send, TileWindow::k8x8}));
-  room.CurrentPaletteRow = 0;
+  doc.SetPaletteRow(0);
   EditorKeyDown(ctx, TileEditor::k8x8, EditorKey::PageDown);
   EXPECT_EQ(room.CurrentPaletteRow, 0);
 }
 
 TEST_F(TileEditors, SixteenBySixteenSelectionEditsAndWriteBack) {
   state.set[1] = 1;
-  for (int q = 0; q < 4; ++q) room.map16.WriteWord(Map16EntryOffset(0x105, q), static_cast<uint16_t>(0xC40F + q));
-  room.mapDir.WriteByte(MapDirRecordOffset(0x105) + 1, 0x11);
-  doc.ResetHistory();  // the room as opened
+  ReopenWith(doc, [](RoomData& r) {  // the room as opened
+    for (int q = 0; q < 4; ++q) r.map16.WriteWord(Map16EntryOffset(0x105, q), static_cast<uint16_t>(0xC40F + q));
+    r.mapDir.WriteByte(MapDirRecordOffset(0x105) + 1, 0x11);
+  });
   std::vector<uint8_t> map16Before = room.map16.bytes;
   Mouse(TileEditor::k16x16, EditorMouse::LeftDown, 5 * 16, 0);
   EXPECT_EQ(Last(TileEditor::k16x16), "Tile 0x105 selected for editing.");
@@ -183,7 +184,7 @@ TEST_F(TileEditors, SixteenBySixteenSelectionEditsAndWriteBack) {
   EXPECT_EQ(room.selection.quadrant16x16, 0);
 
   // Raw paste keeps flips and palette, replaces the tile number.
-  room.selection.words16x16[1] = 0xC40F;
+  selection.words16x16[1] = 0xC40F;
   Mouse(TileEditor::k16x16, EditorMouse::LeftDown, 20 + 8, 261);  // quadrant 1
   EXPECT_EQ(Last(TileEditor::k16x16), "8x8 Tile 0x1 selected for editing.");
   Mouse(TileEditor::k16x16, EditorMouse::RightDown, 20, 298);     // no 8x8 selection yet: nothing
@@ -212,8 +213,7 @@ TEST_F(TileEditors, SixteenBySixteenSelectionEditsAndWriteBack) {
 
 TEST_F(TileEditors, BackgroundSelectionPasteAndWriteBack) {
   state.set[2] = 1;
-  room.background.WriteWord(2048 + 2 * 64 + 3 * 2, 0xC40F);
-  doc.ResetHistory();
+  ReopenWith(doc, [](RoomData& r) { r.background.WriteWord(2048 + 2 * 64 + 3 * 2, 0xC40F); });
   Mouse(TileEditor::kBack, EditorMouse::LeftDown, 3 * 8 + 2, 2 * 8 + 7);
   EXPECT_EQ(state.back.offset, 2048u + 2 * 64 + 3 * 2);
   EXPECT_EQ(Last(TileEditor::kBack), "Tile 0x443 selected for editing.");
@@ -254,7 +254,7 @@ TEST_F(TileEditors, AnEditorWithoutPictureDropsRedrawsAndTakesSelectionsSilently
   view(TileEditor::k16x16).SetBuffer(false);
   RedrawEditor(ctx, TileEditor::k8x8);
   Select8x8Tile(ctx, 0x40);
-  Select16x16Tile(room, 7);
+  Select16x16Tile(room, selection, 7);
   Show16x16Selection(ctx);
   EXPECT_TRUE(view(TileEditor::k8x8).statusBar.entries.empty());
   EXPECT_TRUE(view(TileEditor::k16x16).statusBar.entries.empty());
@@ -267,10 +267,11 @@ TEST_F(TileEditors, AnEditorWithoutPictureDropsRedrawsAndTakesSelectionsSilently
   EXPECT_EQ(Last(TileEditor::kBack), "");
 }
 
-// Another room comes in the way the main window loads one: UnloadRoom, then the new structures,
-// with the selections (which live beside the workspace) carried over.
-void LoadAnotherRoom(RoomData& room) {
-  UnloadRoom(room);
+// Another room comes in the way the main window loads one: the old one released, then the new
+// structures, with the selections (which live beside the workspace) carried over, and a new
+// history.
+void LoadAnotherRoom(RoomDocument& doc) {
+  doc.Close();
   RoomData next = MakeTileRoom();
   std::vector<uint8_t> pixels(64);
   for (int i = 0; i < 64; ++i) pixels[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + 3) & 15);
@@ -278,8 +279,8 @@ void LoadAnotherRoom(RoomData& room) {
   for (int q = 0; q < 4; ++q) next.map16.WriteWord(Map16EntryOffset(0, q), static_cast<uint16_t>(0x2411 + q));
   next.mapDir.WriteByte(MapDirRecordOffset(0), 0x1F);
   next.background.WriteWord(0x146, 0x8C21);
-  next.selection = room.selection;
-  room = std::move(next);
+  next.selection = doc.room().selection;
+  doc.Adopt(next);
 }
 
 TEST_F(TileEditors, TheCopiesSurviveAnotherRoomAndF1WritesThemThere) {
@@ -287,17 +288,16 @@ TEST_F(TileEditors, TheCopiesSurviveAnotherRoomAndF1WritesThemThere) {
   Select8x8Tile(ctx, 0x23);
   state.colour = 9;
   Mouse(TileEditor::k8x8, EditorMouse::LeftDown, 64, 261);
-  Select16x16Tile(room, 0x45);
-  room.selection.quadrant16x16 = 2;
-  room.selection.words16x16[2] = 0xFFFF;
-  room.selection.attributes16x16[3] = 0x77;
+  Select16x16Tile(room, selection, 0x45);
+  selection.quadrant16x16 = 2;
+  selection.words16x16[2] = 0xFFFF;
+  selection.attributes16x16[3] = 0x77;
   SelectBackTile(ctx, 0x146);
   state.back.entry = 0x1234;
   const Tile8x8Selection pixels = state.tile8x8;
   const TileSelections copies = room.selection;
 
-  LoadAnotherRoom(room);
-  doc.ResetHistory();  // a new room, a new history
+  LoadAnotherRoom(doc);
   const std::vector<uint8_t> gfx = room.gfx.bytes, map16 = room.map16.bytes, back = room.background.bytes;
   // The copies are as they were; the 8x8 and 16x16 tile numbers are 0 (reset by the unload), the
   // background offset and the quadrant stay.
@@ -329,12 +329,12 @@ TEST_F(TileEditors, TheCopiesSurviveAnotherRoomAndF1WritesThemThere) {
 
 TEST_F(TileEditors, AFailedLoadLeavesTheCopiesAsTheyWere) {
   Select8x8Tile(ctx, 0x23);
-  Select16x16Tile(room, 7);
+  Select16x16Tile(room, selection, 7);
   SelectBackTile(ctx, 0x146);
   const Tile8x8Selection pixels = state.tile8x8;
   const BackTileSelection back = state.back;
   const TileSelections copies = room.selection;
-  UnloadRoom(room);
+  doc.Close();  // as a failed load releases the room
   EXPECT_EQ(state.tile8x8.pixels, pixels.pixels);
   EXPECT_EQ(state.back.entry, back.entry);
   EXPECT_EQ(state.back.offset, back.offset);
@@ -346,8 +346,8 @@ TEST_F(TileEditors, AFailedLoadLeavesTheCopiesAsTheyWere) {
 }
 
 TEST_F(TileEditors, AttributeButtonsRedrawThePreviewsOnlyAfterOk) {
-  Select16x16Tile(room, 3);
-  room.selection.quadrant16x16 = 2;
+  Select16x16Tile(room, selection, 3);
+  selection.quadrant16x16 = 2;
   host.dialogWord = 0xDC05;
   host.dialogResult = 2;
   EditorButtonClicked(ctx, TileEditor::k16x16, EditorButton::Attributes8x8);

@@ -46,11 +46,18 @@ TEST(SetViewCells, AddressTheElementUnderThePointer) {
                  Case{3, 17, 33, 0x321, 3 * 2048 + 4 * 64 + 2 * 2}, Case{0, 256, 0, -1, -1},
                  Case{0, 0, 256, -1, -1}, Case{0, -1, 3, -1, -1}}) {
     SCOPED_TRACE(::testing::Message() << c.set << " " << c.x << "," << c.y);
-    EXPECT_EQ(SetViewTile(c.set, c.x, c.y), c.tile);
-    EXPECT_EQ(SetViewBackgroundOffset(c.set, c.x, c.y), c.backOffset);
+    EXPECT_EQ(SetViewTile(c.set, {c.x, c.y}), c.tile);
+    EXPECT_EQ(SetViewBackgroundOffset(c.set, {c.x, c.y}), c.backOffset);
   }
-  EXPECT_EQ(SetViewCellRect(37, 250, 16), (Rect{32, 240, 48, 256}));
-  EXPECT_EQ(SetViewCellRect(37, 250, 8), (Rect{32, 248, 40, 256}));
+  EXPECT_EQ(SetViewCellRect({37, 250}, 16), (Rect{32, 240, 48, 256}));
+  EXPECT_EQ(SetViewCellRect({37, 250}, 8), (Rect{32, 248, 40, 256}));
+  // The other grids of a window: a square's rectangle holds the points that name it.
+  const Rect grid{64, 261, 192, 389};
+  for (EditorPoint p : {EditorPoint{64, 261}, EditorPoint{191, 388}, EditorPoint{100, 300}}) {
+    const EditorSquare s = EditorSquareAt(grid, 16, p);
+    EXPECT_TRUE(EditorSquareRect(grid, 16, s).Contains(p.x, p.y)) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(EditorSquareAt(grid, 16, {191, 388}), (EditorSquare{7, 7}));
 }
 
 TEST(SetRendering, EightByEightSetIsDoubledInTheEditorRow) {

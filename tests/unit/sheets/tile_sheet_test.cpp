@@ -31,7 +31,7 @@ struct Room {
     NullStatus status;
     EXPECT_EQ(doc.OpenFromImage(view, rom, "sample.smc", 3, reporter, status), 1);
   }
-  RoomData& room() { return doc.room(); }
+  const RoomData& room() const { return doc.room(); }
 };
 
 // A PNG written with libpng as a pixel editor might save it. `rows` holds one byte per sample

@@ -47,7 +47,8 @@ TEST(TiledRasterizer, EverySampleRoomDrawsAsTheExport) {
 TEST(TiledRasterizer, PrioritiesFlipsAndWrappedTilesDrawAsTheExport) {
   ScratchFolder dir;
   auto doc = OpenSampleRoom(0);
-  RoomData& room = doc->room();
+  doc->BeginEdit("test");  // the commit rebuilds the colours from the palette
+  RoomData& room = doc->edited();
   for (uint32_t i = 0; i < 2048; i += 3) {  // background words: priority on a third, flips on some
     uint16_t w = room.background.ReadWord(i * 2);
     w = static_cast<uint16_t>(w | kTilePriority | (i % 2 ? kTileFlipX : 0) | (i % 5 == 0 ? kTileFlipY : 0));
@@ -61,9 +62,8 @@ TEST(TiledRasterizer, PrioritiesFlipsAndWrappedTilesDrawAsTheExport) {
   }
   room.map32.WriteWord(Map32EntryOffset(1, 2), static_cast<uint16_t>(room.map32.ReadWord(Map32EntryOffset(1, 2)) + 0x400));
   for (int i = 0; i < 112; ++i) room.palette.WriteWord(static_cast<uint32_t>(i) * 2, static_cast<uint16_t>(i * 0x111 & 0x7FFF));
-  doc->BeginEdit("test");  // rebuilds the colours from the palette
   doc->CommitEdit();
-  ExpectRasterizedAsExport(room, dir, "edited");
+  ExpectRasterizedAsExport(doc->room(), dir, "edited");
 }
 
 }  // namespace
