@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes patch(data, data + size);
-  Bytes target;
+  // Kept between runs: an IPS record may reach 16 MiB, and a fresh target that size each run
+  // spent most of the time in page faults.
+  static Bytes target;
   std::string error;
   const bool applied = ApplyPatch(patch, Source(), target, error);
   FUZZ_CHECK(applied == error.empty());

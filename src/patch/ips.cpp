@@ -223,12 +223,14 @@ bool ReadIpsInfo(const PatchBytes& patch, IpsInfo& info, std::string& error) {
 }
 
 bool ApplyIps(const PatchBytes& patch, const PatchBytes& source, PatchBytes& target, std::string& error) {
-  target.clear();
+  // Built in the target's own storage: a caller applying many patches keeps one buffer.
+  if (&target != &source) target.assign(source.begin(), source.end());
   IpsInfo info;
-  PatchBytes out = source;
-  if (!WalkIps(patch, info, &out, error)) return false;
-  if (info.truncates && info.truncateSize < out.size()) out.resize(info.truncateSize);
-  target = std::move(out);
+  if (!WalkIps(patch, info, &target, error)) {
+    target.clear();
+    return false;
+  }
+  if (info.truncates && info.truncateSize < target.size()) target.resize(info.truncateSize);
   return true;
 }
 
