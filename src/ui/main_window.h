@@ -195,7 +195,7 @@ class MainWindow final : public CommandWindow, public MapViewHooks {
   void BeforeRoomChange();    // keeps the view of the room being left, for Back
   void RoomOpenedFromRom(const std::string& romPath, uint32_t room);
   void ImageSaved();
-  bool FollowExitAt(QPoint viewPoint);
+  bool FollowExitAt(ViewPoint at);
   void GoInHistory(int delta);
   // The open room is the history's current entry (a map definition opened since is not, even of
   // the same room; a room saved to a map definition still is).

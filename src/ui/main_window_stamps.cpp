@@ -152,7 +152,7 @@ void MainWindow::OpenFoundRoom(uint32_t room, int tile) {
   if (!first) return;
   PickedTile& frame = shared_.view.pickedTile;
   frame = {true, first->tx * 16, first->ty * 16};
-  view_->PanTo(first->tx * 16 + 8 - view_->shownRoomWidth() / 2, first->ty * 16 + 8 - view_->shownRoomHeight() / 2);
+  view_->PanTo({first->tx * 16 + 8 - view_->shownRoomWidth() / 2, first->ty * 16 + 8 - view_->shownRoomHeight() / 2});
   RedrawAll();
   status_->SetStatus(1, Format("Room 0x%X: 16x16 tile %X first at X:%i Y:%i", room, static_cast<unsigned>(tile),
                                first->tx, first->ty));

@@ -43,7 +43,7 @@ void MainWindow::SetUpWorld() {
     browser_->ThumbnailReady(room);
     if (worldWindow_) worldWindow_->ThumbnailReady(room);
   });
-  view_->SetCtrlClick([this](QPoint p) { return FollowExitAt(p); });
+  view_->SetCtrlClick([this](ViewPoint p) { return FollowExitAt(p); });
   // Process-wide: a dialog left after this window has gone follows nothing.
   SetGoToRoomHandler([self = QPointer<MainWindow>(this)](int index) {
     if (self) self->FollowExit(index);
@@ -126,7 +126,7 @@ bool MainWindow::GoToRoom(uint32_t room, int entrance) {
       settings.ShowCharacterStart = true;
       menu_->Modify(CMD_VIEW_CHARACTER_START, false, true);
     }
-    view_->PanTo(e.screenStartX, e.screenStartY);
+    view_->PanTo({e.screenStartX, e.screenStartY});
     RedrawAll();
     history_.SetView(view_->originX(), view_->originY());
     status_->SetStatus(1, Format("Room 0x%X, entrance %i", room, entrance));
@@ -134,9 +134,9 @@ bool MainWindow::GoToRoom(uint32_t room, int entrance) {
   return true;
 }
 
-bool MainWindow::FollowExitAt(QPoint p) {
+bool MainWindow::FollowExitAt(ViewPoint at) {
   if (!shared_.room.RoomLoaded || !shared_.view.settings.ShowExitAreas) return false;
-  const int x = p.x() + shared_.view.ScrollX * kBlockPixels, y = p.y() + shared_.view.ScrollY * kBlockPixels;
+  const auto [x, y] = ViewToRoom(shared_.view, at);
   const ListCursor exits = OpenObjectList(shared_.room, kFieldExits, ExitRecord::kSize);
   // The one drawn last is on top.
   for (int i = RecordCount(exits) - 1; i >= 0; --i)
@@ -181,7 +181,7 @@ void MainWindow::GoInHistory(int delta) {
                       shared_.document.path() == target.rom;
   if (opened) {
     history_.Step(delta);
-    view_->PanTo(target.x, target.y);
+    view_->PanTo({target.x, target.y});
     RedrawAll();
   }
   UpdateHistoryItems();

@@ -58,14 +58,14 @@ void MapMouse::SetDialogRunner(ObjectDialogRunner runner) {
   };
 }
 
-void MapMouse::LeftDown(int x, int y) {
+void MapMouse::LeftDown(ViewPoint at) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
-  if (drag_.Press(s.document, s.view, dragState_, {x, y})) {
+  if (drag_.Press(s.document, s.view, dragState_, at)) {
     hooks_.CaptureMouse(true);
     return;
   }
-  PickResult pick = PickMapTile(s.room, s.document.selection(), s.view, {x, y});
+  PickResult pick = PickMapTile(s.room, s.document.selection(), s.view, at);
   if (!pick.picked) return;
   hooks_.CaptureMouse(true);
   Refresh({true, pick.newFrame, pick.oldFrame});
@@ -73,9 +73,9 @@ void MapMouse::LeftDown(int x, int y) {
   hooks_.status().PostStatus(1, pick.status);
 }
 
-void MapMouse::LeftUp(int, int) { hooks_.CaptureMouse(false); }
+void MapMouse::LeftUp(ViewPoint) { hooks_.CaptureMouse(false); }
 
-void MapMouse::Move(int x, int y, bool leftHeld) {
+void MapMouse::Move(ViewPoint at, bool leftHeld) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) {
     hooks_.SetPointerShape(Qt::ArrowCursor);
@@ -87,10 +87,10 @@ void MapMouse::Move(int x, int y, bool leftHeld) {
     CaptureLost();
   }
   if (dragState_.dragMode == DragMode::None) {
-    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, {x, y}, s.registry)));
+    hooks_.SetPointerShape(CursorOf(HoverShape(s.room, s.view, at, s.registry)));
     return;
   }
-  for (const MoveRefresh& r : drag_.Move(s.document, s.view, dragState_, {x, y})) Refresh(r);
+  for (const MoveRefresh& r : drag_.Move(s.document, s.view, dragState_, at)) Refresh(r);
   hooks_.SetPointerShape(CursorOf(DragPointerShape(dragState_.dragMode)));
 }
 
@@ -100,11 +100,11 @@ void MapMouse::CaptureLost() {
   hooks_.SetPointerShape(Qt::ArrowCursor);
 }
 
-void MapMouse::RightDown(int x, int y, bool fill) {
+void MapMouse::RightDown(ViewPoint at, bool fill) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return;
   EndStroke(false);
-  if (auto hit = RightClickHit(s.room, s.view, {x, y}, s.registry)) {
+  if (auto hit = RightClickHit(s.room, s.view, at, s.registry)) {
     // OK or Delete is one step (nothing when nothing changed); the windows redraw from it. A
     // drag in progress is a step of its own, ended first.
     EndDragHere();
@@ -112,22 +112,22 @@ void MapMouse::RightDown(int x, int y, bool fill) {
     return;
   }
   StrokeView shown;
-  if (!stroke_.Press(s.document, s.view, {x, y}, fill, hooks_.reporter(), shown)) return;
+  if (!stroke_.Press(s.document, s.view, at, fill, hooks_.reporter(), shown)) return;
   hooks_.CaptureMouse(true);
   Show(shown);
 }
 
-void MapMouse::RightMove(int x, int y) {
+void MapMouse::RightMove(ViewPoint at) {
   EditorShared& s = hooks_.shared();
   if (!stroke_.open() || !s.room.RoomLoaded) return;
   StrokeView shown;
-  stroke_.Move(s.document, s.view, {x, y}, shown);
+  stroke_.Move(s.document, s.view, at, shown);
   Show(shown);
 }
 
-void MapMouse::RightUp(int x, int y) {
+void MapMouse::RightUp(ViewPoint at) {
   if (!stroke_.open()) return;
-  RightMove(x, y);  // the release's tile is the fill's last corner
+  RightMove(at);  // the release's tile is the fill's last corner
   EndStroke(true);
   hooks_.CaptureMouse(false);
 }

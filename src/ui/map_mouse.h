@@ -20,18 +20,18 @@ void RedrawMapForChange(MapViewHooks& hooks, const DocumentChange& change);
 class MapMouse {
  public:
   explicit MapMouse(MapViewHooks& hooks);
-  // Client coordinates of the map view, as unsigned 16-bit values.
-  void LeftDown(int x, int y);
-  void LeftUp(int x, int y);
+  // Points are view pixels under the pointer, as MapView::ViewPointAt gives them.
+  void LeftDown(ViewPoint at);
+  void LeftUp(ViewPoint at);
   // A right press: an object's dialog, else the selected 16x16 tile pasted under the pointer
   // and a brush stroke begun; with `fill` (Shift held) a rectangle fill begun instead.
-  void RightDown(int x, int y, bool fill = false);
+  void RightDown(ViewPoint at, bool fill = false);
   // The pointer moved with the right button held: the stroke paints every tile on the way,
   // a fill frames its rectangle.
-  void RightMove(int x, int y);
+  void RightMove(ViewPoint at);
   // The right button let go: the stroke ends, a fill fills its rectangle.
-  void RightUp(int x, int y);
-  void Move(int x, int y, bool leftHeld);
+  void RightUp(ViewPoint at);
+  void Move(ViewPoint at, bool leftHeld);
   // The capture ended (button released, dialog, another application): the drag is over.
   void CaptureLost();
   // CMD_ADD_CHARACTER_START, CMD_ADD_EXIT, CMD_ADD_CHEST, CMD_ADD_EVENT.

@@ -142,17 +142,17 @@ void MapView::ResizeView(int clientWidth, int clientHeight) {
   if (RoundUpToBlocks(clientWidth) < kMinPicture || RoundUpToBlocks(clientHeight) < kMinPicture) return;
   clientWidth_ = clientWidth;
   clientHeight_ = clientHeight;
-  Relayout(originX(), originY());
+  Relayout(origin());
 }
 
-void MapView::Relayout(int roomX, int roomY) {
+void MapView::Relayout(RoomPoint origin) {
   ViewState& v = shared_.view;
   // Any pixel offset inside a block must still leave the shown width inside the picture.
   auto side = [](int shown) { return std::clamp(RoundUpToBlocks(shown + kBlock - 1), kMinPicture, kRoomPixels); };
   const int nw = side(shownRoomWidth()), nh = side(shownRoomHeight());
   if (nw == v.ViewWidth && nh == v.ViewHeight) {
     // Same picture: only the origin is kept in range. Without a picture the next paint makes one.
-    if (hasPicture()) PanTo(roomX, roomY);
+    if (hasPicture()) PanTo(origin);
     SyncScrollBars();
     return;
   }
@@ -165,28 +165,28 @@ void MapView::Relayout(int roomX, int roomY) {
     ReportOutOfMemoryLater();
     return;
   }
-  PlaceOrigin(roomX, roomY);
+  PlaceOrigin(origin);
   RenderViewNow();
   v.LabelTextHeight = QFontMetrics(labelFont_).height();
   SyncScrollBars();
 }
 
-void MapView::PlaceOrigin(int roomX, int roomY) {
+void MapView::PlaceOrigin(RoomPoint origin) {
   ViewState& v = shared_.view;
   // The client shows room pixels up to the room's last column and row, never past them.
-  const int x = std::clamp(roomX, 0, std::max(0, kRoomPixels - shownRoomWidth()));
-  const int y = std::clamp(roomY, 0, std::max(0, kRoomPixels - shownRoomHeight()));
+  const int x = std::clamp(origin.x, 0, std::max(0, kRoomPixels - shownRoomWidth()));
+  const int y = std::clamp(origin.y, 0, std::max(0, kRoomPixels - shownRoomHeight()));
   v.ScrollX = std::clamp(x / kBlock, 0, std::max(0, kRoomBlocks - v.ViewWidth / kBlock));
   v.ScrollY = std::clamp(y / kBlock, 0, std::max(0, kRoomBlocks - v.ViewHeight / kBlock));
   v.PanX = x - kBlock * v.ScrollX;
   v.PanY = y - kBlock * v.ScrollY;
 }
 
-void MapView::PanTo(int roomX, int roomY) {
+void MapView::PanTo(RoomPoint origin) {
   if (!hasPicture()) return;
   ViewState& v = shared_.view;
   const int oldX = v.ScrollX, oldY = v.ScrollY, oldPanX = v.PanX, oldPanY = v.PanY;
-  PlaceOrigin(roomX, roomY);
+  PlaceOrigin(origin);
   if (v.ScrollX != oldX || v.ScrollY != oldY) MovePicture(v.ScrollX - oldX, v.ScrollY - oldY);
   if (v.ScrollX != oldX || v.ScrollY != oldY || v.PanX != oldPanX || v.PanY != oldPanY) {
     PresentView();
@@ -231,7 +231,7 @@ void MapView::SetZoom(int step, QPoint anchor) {
   const int roomY = originY() + FloorDiv(int64_t{anchor.y()} * from.den, from.num);
   zoom_ = step;
   if (clientWidth_ > 0 && clientHeight_ > 0)
-    Relayout(roomX - FloorDiv(int64_t{anchor.x()} * to.den, to.num), roomY - FloorDiv(int64_t{anchor.y()} * to.den, to.num));
+    Relayout({roomX - FloorDiv(int64_t{anchor.x()} * to.den, to.num), roomY - FloorDiv(int64_t{anchor.y()} * to.den, to.num)});
   update();
   RefreshPointerText();
   if (afterZoom_) afterZoom_();
@@ -246,9 +246,9 @@ void MapView::AttachScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
       if (syncingBars_) return;
       if (bar == hbar_)
-        PanTo(value, originY());
+        PanTo({value, originY()});
       else
-        PanTo(originX(), value);
+        PanTo({originX(), value});
     });
   }
   SyncScrollBars();
@@ -318,7 +318,7 @@ void MapView::paintEvent(QPaintEvent* event) {
     if (CreateWithFallback()) {
       // A picture first made here (no resize changed the size) still needs the label height.
       shared_.view.LabelTextHeight = QFontMetrics(labelFont_).height();
-      PlaceOrigin(originX(), originY());
+      PlaceOrigin(origin());
       RenderViewNow();
       SyncScrollBars();
     } else {
@@ -353,7 +353,7 @@ void MapView::resizeEvent(QResizeEvent*) {
   ResizeView(width(), height());
 }
 
-QPoint MapView::ViewPointAt(const QPointF& position) const {
+ViewPoint MapView::ViewPointAt(const QPointF& position) const {
   int x = static_cast<int>(std::floor(position.x()));
   int y = static_cast<int>(std::floor(position.y()));
   if (captured_) {
@@ -364,7 +364,7 @@ QPoint MapView::ViewPointAt(const QPointF& position) const {
   const ViewState& v = shared_.view;
   x = v.PanX + FloorDiv(int64_t{x} * f.den, f.num);
   y = v.PanY + FloorDiv(int64_t{y} * f.den, f.num);
-  return {x & 0xFFFF, y & 0xFFFF};  // view pixels as unsigned 16-bit values, as the mouse rules take them
+  return ClientPoint(x, y);  // view pixels as unsigned 16-bit values, as the mouse rules take them
 }
 
 void MapView::SetCapture(bool on) {
@@ -378,18 +378,17 @@ void MapView::SetCapture(bool on) {
   if (mouse_) mouse_->CaptureLost();
 }
 
-void MapView::ShowPointerPosition(int x, int y) {
-  const ViewState& v = shared_.view;
+void MapView::ShowPointerPosition(ViewPoint at) {
   if (!shared_.room.RoomLoaded) return;
-  if (x / 32 + v.ScrollX >= kRoomBlocks || y / 32 + v.ScrollY >= kRoomBlocks) return;
-  status_.SetStatus(0, Format("X:%i Y:%i x:%i y:%i", x / 16 + 2 * v.ScrollX, y / 16 + 2 * v.ScrollY,
-                              x + 32 * v.ScrollX, y + 32 * v.ScrollY));
+  // View points are never negative (unsigned 16-bit values): the cell is the room pixel / 16.
+  const RoomPoint p = ViewToRoom(shared_.view, at);
+  if (p.x >= kRoomPixels || p.y >= kRoomPixels) return;
+  status_.SetStatus(0, Format("X:%i Y:%i x:%i y:%i", p.x / 16, p.y / 16, p.x, p.y));
 }
 
 void MapView::RefreshPointerText() {
   if (!pointer_) return;
-  const QPoint p = ViewPointAt(*pointer_);
-  ShowPointerPosition(p.x(), p.y());
+  ShowPointerPosition(ViewPointAt(*pointer_));
 }
 
 void MapView::leaveEvent(QEvent* event) {
@@ -402,21 +401,20 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     // Middle drag pans: the room stays under the pointer.
     panning_ = true;
     panStart_ = event->position().toPoint();
-    panOriginX_ = originX();
-    panOriginY_ = originY();
+    panOrigin_ = origin();
     setCursor(Qt::ClosedHandCursor);
     return;
   }
-  const QPoint p = ViewPointAt(event->position());
+  const ViewPoint p = ViewPointAt(event->position());
   if (tool_ && tool_->Press(event->button(), event->modifiers(), p)) return;
   if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && ctrlClick_ && ctrlClick_(p))
     return;
   if (!mouse_) return;
   if (event->button() == Qt::LeftButton) {
-    mouse_->LeftDown(p.x(), p.y());
+    mouse_->LeftDown(p);
     if (afterLeftPress_) afterLeftPress_();
   }
-  if (event->button() == Qt::RightButton) mouse_->RightDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  if (event->button() == Qt::RightButton) mouse_->RightDown(p, event->modifiers() & Qt::ShiftModifier);
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
@@ -424,22 +422,22 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
   if (panning_ && (event->buttons() & Qt::MiddleButton)) {
     const ScaleFactor f = scale();
     const QPoint moved = event->position().toPoint() - panStart_;
-    PanTo(panOriginX_ - FloorDiv(int64_t{moved.x()} * f.den, f.num),
-          panOriginY_ - FloorDiv(int64_t{moved.y()} * f.den, f.num));
+    PanTo({panOrigin_.x - FloorDiv(int64_t{moved.x()} * f.den, f.num),
+           panOrigin_.y - FloorDiv(int64_t{moved.y()} * f.den, f.num)});
   } else if (panning_) {
     panning_ = false;  // the release went elsewhere
     setCursor(Qt::ArrowCursor);
   }
-  const QPoint p = ViewPointAt(event->position());
+  const ViewPoint p = ViewPointAt(event->position());
   if (tool_ && !panning_ && tool_->Move(event->buttons(), p)) {
-    ShowPointerPosition(p.x(), p.y());
+    ShowPointerPosition(p);
     return;
   }
   if (mouse_ && !panning_) {
-    mouse_->Move(p.x(), p.y(), event->buttons() & Qt::LeftButton);
-    if (event->buttons() & Qt::RightButton) mouse_->RightMove(p.x(), p.y());
+    mouse_->Move(p, event->buttons() & Qt::LeftButton);
+    if (event->buttons() & Qt::RightButton) mouse_->RightMove(p);
   }
-  ShowPointerPosition(p.x(), p.y());
+  ShowPointerPosition(p);
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
@@ -448,14 +446,14 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
     setCursor(Qt::ArrowCursor);
     return;
   }
-  const QPoint p = ViewPointAt(event->position());
+  const ViewPoint p = ViewPointAt(event->position());
   if (tool_ && tool_->Release(event->button(), p)) return;
   if (event->button() == Qt::RightButton) {
-    if (mouse_) mouse_->RightUp(p.x(), p.y());
+    if (mouse_) mouse_->RightUp(p);
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  if (mouse_) mouse_->LeftUp(p.x(), p.y());
+  if (mouse_) mouse_->LeftUp(p);
   SetCapture(false);
 }
 

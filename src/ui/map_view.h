@@ -32,9 +32,9 @@ class MapMouse;
 class MapTool {
  public:
   virtual ~MapTool() = default;
-  virtual bool Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewPoint) = 0;
-  virtual bool Move(Qt::MouseButtons held, QPoint viewPoint) = 0;
-  virtual bool Release(Qt::MouseButton button, QPoint viewPoint) = 0;
+  virtual bool Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, ViewPoint at) = 0;
+  virtual bool Move(Qt::MouseButtons held, ViewPoint at) = 0;
+  virtual bool Release(Qt::MouseButton button, ViewPoint at) = 0;
   virtual void Paint(QPainter& painter) = 0;
 };
 
@@ -71,7 +71,7 @@ class MapView : public QWidget {
   // Runs after every left press has been handled (a press may pick a new 16x16 tile).
   void SetAfterLeftPress(std::function<void()> after) { afterLeftPress_ = std::move(after); }
   // A left press with Ctrl held goes here first (view pixels); true when it was taken.
-  void SetCtrlClick(std::function<bool(QPoint viewPoint)> handler) { ctrlClick_ = std::move(handler); }
+  void SetCtrlClick(std::function<bool(ViewPoint at)> handler) { ctrlClick_ = std::move(handler); }
 
   // The picture at ViewWidth x ViewHeight; false when it could not be made.
   bool CreateViewPicture();
@@ -87,13 +87,14 @@ class MapView : public QWidget {
   void RenderViewNow();
   // One block (32 room pixels) in the direction, as far as the room's edge.
   void ScrollView(ScrollDirection direction);
-  // Puts room pixel (x, y) at the client's top-left corner, kept so that the client shows only
+  // Puts room pixel `origin` at the client's top-left corner, kept so that the client shows only
   // room (or the whole room, from its corner, when it is smaller than the client). When the
   // picture's block origin changes the picture moves and only the uncovered strips are
   // rendered (all of it after a jump of more than the picture).
-  void PanTo(int roomX, int roomY);
-  void PanBy(int dx, int dy) { PanTo(originX() + dx, originY() + dy); }
+  void PanTo(RoomPoint origin);
+  void PanBy(int dx, int dy) { PanTo({originX() + dx, originY() + dy}); }
   // Room pixel at the client's top-left corner.
+  RoomPoint origin() const { return {originX(), originY()}; }
   int originX() const;
   int originY() const;
 
@@ -107,7 +108,7 @@ class MapView : public QWidget {
 
   // The one place where widget pixels become view pixels: the view pixel under a widget
   // position (kept inside the client area while captured), as unsigned 16-bit values.
-  QPoint ViewPointAt(const QPointF& widgetPosition) const;
+  ViewPoint ViewPointAt(const QPointF& widgetPosition) const;
   // The widget rectangle that shows a rectangle of view pixels, clipped to the widget unless
   // `clip` is off.
   QRect WidgetRectOf(const Rect& viewRect, bool clip = true) const;
@@ -150,12 +151,13 @@ class MapView : public QWidget {
   void RefreshPointerText();
   bool CreateWithFallback();
   void RenderAreaNow(int left, int top, int right, int bottom);
-  void ShowPointerPosition(int x, int y);
+  // Status part 0: the room cell and pixel under a view pixel (nothing past the room).
+  void ShowPointerPosition(ViewPoint at);
   void ReportOutOfMemoryLater();
   // The picture's size for the client at the current zoom; remade and rendered when it changes.
-  void Relayout(int roomX, int roomY);
+  void Relayout(RoomPoint origin);
   // Sets ScrollX / ScrollY and PanX / PanY from a room origin kept inside its range; no rendering.
-  void PlaceOrigin(int roomX, int roomY);
+  void PlaceOrigin(RoomPoint origin);
   // The picture's content moved by whole blocks after the block origin changed by (dx, dy).
   void MovePicture(int dx, int dy);
   void SyncScrollBars();
@@ -173,7 +175,7 @@ class MapView : public QWidget {
   bool reportPending_ = false;
   std::function<QImage(int, int)> allocate_;
   std::function<void()> afterLeftPress_;
-  std::function<bool(QPoint)> ctrlClick_;
+  std::function<bool(ViewPoint)> ctrlClick_;
   std::function<void()> afterZoom_;
   int zoom_ = kZoomOneToOne;
   int clientWidth_ = 0, clientHeight_ = 0;  // widget pixels, from the last resize
@@ -184,7 +186,7 @@ class MapView : public QWidget {
   // Middle-button panning: where the press was (widget pixels) and the origin then.
   bool panning_ = false;
   QPoint panStart_;
-  int panOriginX_ = 0, panOriginY_ = 0;
+  RoomPoint panOrigin_;
   int zoomWheel_ = 0;  // Ctrl+wheel angle not yet turned into a zoom step
   // Where the pointer was last seen over the view (widget pixels), while it is there.
   std::optional<QPointF> pointer_;

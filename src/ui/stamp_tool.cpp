@@ -187,11 +187,11 @@ void StampTool::Show(const StampView& shown) {
   if (!shown.status.empty()) hooks_.status().PostStatus(1, shown.status);
 }
 
-bool StampTool::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p) {
+bool StampTool::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, ViewPoint p) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded || button == Qt::MiddleButton) return false;
   RoomTile t;
-  const bool inRoom = RoomTileAt(s.view, ClientPoint(p.x(), p.y()), t);
+  const bool inRoom = RoomTileAt(s.view, p, t);
   if (inRoom) PointerAt(t);
   if (floating_) {
     if (button == Qt::LeftButton) {
@@ -223,11 +223,11 @@ bool StampTool::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Q
   return false;
 }
 
-bool StampTool::Move(Qt::MouseButtons held, QPoint p) {
+bool StampTool::Move(Qt::MouseButtons held, ViewPoint p) {
   EditorShared& s = hooks_.shared();
   if (!s.room.RoomLoaded) return false;
   RoomTile t;
-  const bool inRoom = RoomTileAt(s.view, ClientPoint(p.x(), p.y()), t);
+  const bool inRoom = RoomTileAt(s.view, p, t);
   if (inRoom) PointerAt(t);
   if (selecting_) {
     if (!(held & Qt::LeftButton)) {
@@ -250,7 +250,7 @@ bool StampTool::Move(Qt::MouseButtons held, QPoint p) {
   return floating_;
 }
 
-bool StampTool::Release(Qt::MouseButton button, QPoint) {
+bool StampTool::Release(Qt::MouseButton button, ViewPoint) {
   if (button == Qt::LeftButton && selecting_) {
     selecting_ = false;
     hooks_.CaptureMouse(false);

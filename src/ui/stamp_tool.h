@@ -59,9 +59,9 @@ class StampTool : public MapTool {
   TileRect stampRect() const;
 
   // MapTool
-  bool Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewPoint) override;
-  bool Move(Qt::MouseButtons held, QPoint viewPoint) override;
-  bool Release(Qt::MouseButton button, QPoint viewPoint) override;
+  bool Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, ViewPoint at) override;
+  bool Move(Qt::MouseButtons held, ViewPoint at) override;
+  bool Release(Qt::MouseButton button, ViewPoint at) override;
   void Paint(QPainter& painter) override;
 
  private:

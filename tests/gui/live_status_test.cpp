@@ -76,7 +76,7 @@ class LiveStatusTest : public QObject, varnel::ui::testing::SampleRomWindow {
         {"zoom key", [&] { QTest::keyClick(w.get(), Qt::Key_Equal, Qt::ControlModifier); }},
     };
     for (const auto& c : cases) {
-      view()->PanTo(600, 600);
+      view()->PanTo({600, 600});
       const QString before = moved();
       c.act();
       const QString after = Status(0);
@@ -92,7 +92,7 @@ class LiveStatusTest : public QObject, varnel::ui::testing::SampleRomWindow {
   }
 
   void usageCountFollowsUndoAndRedoInTheCopyTextsForm() {
-    view()->PanTo(0, 0);
+    view()->PanTo({0, 0});
     QTest::keyClick(w.get(), Qt::Key_U);
     Settle();
     Send(view(), QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
@@ -108,7 +108,7 @@ class LiveStatusTest : public QObject, varnel::ui::testing::SampleRomWindow {
       for (int x = 8; x < 2048 && cell.isNull(); x += 16)
         if (TileAt(room(), x, y) != tile) cell = QPoint(x, y);
     QVERIFY(!cell.isNull());
-    view()->PanTo(cell.x() - 40, cell.y() - 40);
+    view()->PanTo({cell.x() - 40, cell.y() - 40});
     const QPoint target = cell - QPoint(view()->originX(), view()->originY());
     Send(view(), QEvent::MouseButtonPress, target, Qt::RightButton, Qt::RightButton);
     Send(view(), QEvent::MouseButtonRelease, target, Qt::RightButton, Qt::NoButton);

@@ -497,7 +497,7 @@ class MainWindowTest : public QObject, varnel::ui::testing::SampleRomWindow {
     // Enlarging while scrolled to the right edge pulls the origin back: the room's last
     // column and row stay the client's last.
     view->ResizeView(320, 320);
-    view->PanTo(2048, 2048);
+    view->PanTo({2048, 2048});
     QCOMPARE(QPoint(view->originX(), view->originY()), QPoint(2048 - 320, 2048 - 320));
     view->ResizeView(640, 480);
     QCOMPARE(QPoint(view->originX(), view->originY()), QPoint(2048 - 640, 2048 - 480));

@@ -65,11 +65,11 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     const QImage& pic = view()->picture();
     for (int y = 0; y < screen.height(); y += 13)
       for (int x = 0; x < screen.width(); x += 11) {
-        const QPoint p = view()->ViewPointAt(QPointF(x + 0.5, y + 0.5));
-        if (p.x() >= pic.width() || p.y() >= pic.height() || p.x() / 32 + state().ScrollX >= 64 ||
-            p.y() / 32 + state().ScrollY >= 64)
+        const ViewPoint p = view()->ViewPointAt(QPointF(x + 0.5, y + 0.5));
+        if (p.x >= pic.width() || p.y >= pic.height() || p.x / 32 + state().ScrollX >= 64 ||
+            p.y / 32 + state().ScrollY >= 64)
           continue;  // beyond the room
-        QVERIFY2((screen.pixel(x, y) & 0xFFFFFF) == (pic.pixel(p) & 0xFFFFFF), what);
+        QVERIFY2((screen.pixel(x, y) & 0xFFFFFF) == (pic.pixel(p.x, p.y) & 0xFFFFFF), what);
       }
   }
 
@@ -97,7 +97,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     QScrollBar* hbar = w->findChild<QScrollBar*>("MapScrollX");
     QScrollBar* vbar = w->findChild<QScrollBar*>("MapScrollY");
     QVERIFY(hbar && vbar);
-    view()->PanTo(300, 200);
+    view()->PanTo({300, 200});
     for (int step = 0; step < 60; ++step) {
       const QPoint at(random.bounded(view()->width()), random.bounded(view()->height()));
       switch (random.bounded(7)) {
@@ -129,7 +129,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     for (int zoom : {kZoomOneToOne, 3, 1, 5}) {
       view()->SetZoom(zoom);
       const EntranceRecord e = EntranceRecord::Read(room(), ObjectRecord(room(), ObjectKind::Entrance, 0));
-      view()->PanTo(e.characterStartX - 40, e.characterStartY - 40);
+      view()->PanTo({e.characterStartX - 40, e.characterStartY - 40});
       // The character start's box in widget pixels: find its centre by converting back.
       const ScaleFactor f = view()->scale();
       auto widgetOf = [&](int rx, int ry) {
@@ -149,7 +149,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
   void pointerTextAndHitsAtEveryZoom() {
     view()->ResizeView(640, 480);
-    view()->PanTo(100, 200);
+    view()->PanTo({100, 200});
     const struct {
       int zoom;
       QPoint origin;  // where the view settles for a 640 x 480 client
@@ -165,7 +165,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     for (const auto& c : cases) {
       view()->SetZoom(c.zoom);
       view()->ResizeView(640, 480);
-      view()->PanTo(100, 200);
+      view()->PanTo({100, 200});
       QCOMPARE(QPoint(view()->originX(), view()->originY()), c.origin);
       Send(view(), QEvent::MouseMove, QPoint(41, 17), Qt::NoButton, Qt::NoButton);
       Send(view(), QEvent::MouseMove, QPoint(40, 17), Qt::NoButton, Qt::NoButton);
@@ -187,7 +187,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
       const Rect box = ExitRecord::Read(room(), exit).Box();
       const int dx = box.left < 1024 ? 32 : -32;
       view()->SetZoom(zoom);
-      view()->PanTo(box.left - 40, box.top - 40);
+      view()->PanTo({box.left - 40, box.top - 40});
       const ScaleFactor f = view()->scale();
       const QPoint at(((box.left + box.right) / 2 - view()->originX()) * f.num / f.den,
                       ((box.top + box.bottom) / 2 - view()->originY()) * f.num / f.den);
@@ -207,7 +207,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
         const QString what = QString("%1 x %2 at zoom step %3").arg(s.w).arg(s.h).arg(zoom);
         view()->SetZoom(zoom);
         view()->ResizeView(s.w, s.h);
-        view()->PanTo(0, 0);
+        view()->PanTo({0, 0});
         for (int i = 0; i < 300; ++i) view()->ScrollView(ScrollDirection::Right);
         for (int i = 0; i < 300; ++i) view()->ScrollView(ScrollDirection::Down);
         const ScaleFactor f = view()->scale();
@@ -216,11 +216,11 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
         QCOMPARE(view()->originX(), std::max(0, 2048 - shownW));
         QCOMPARE(view()->originY(), std::max(0, 2048 - shownH));
         if (shownW >= 2048 || shownH >= 2048) continue;
-        const QPoint last = view()->ViewPointAt(QPointF(s.w - 1, s.h - 1));
-        QVERIFY2(last.x() < state().ViewWidth && last.y() < state().ViewHeight, qPrintable(what));
+        const ViewPoint last = view()->ViewPointAt(QPointF(s.w - 1, s.h - 1));
+        QVERIFY2(last.x < state().ViewWidth && last.y < state().ViewHeight, qPrintable(what));
         // Zoomed out, a screen pixel stands for den room pixels: the last one's include 2047.
-        QCOMPARE(last.x() + 32 * state().ScrollX, 2048 - f.den);
-        QCOMPARE(last.y() + 32 * state().ScrollY, 2048 - f.den);
+        QCOMPARE(last.x + 32 * state().ScrollX, 2048 - f.den);
+        QCOMPARE(last.y + 32 * state().ScrollY, 2048 - f.den);
         QVERIFY2(state().ScrollX + state().ViewWidth / 32 <= 64, qPrintable(what));
         QVERIFY2(state().ScrollY + state().ViewHeight / 32 <= 64, qPrintable(what));
       }
@@ -231,7 +231,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     int tile = 1;
     for (int zoom : {kZoomOneToOne, 3, 1}) {
       view()->SetZoom(zoom);
-      view()->PanTo(512, 512);
+      view()->PanTo({512, 512});
       ++tile;
       Select16x16Tile(room(), selection(), tile);
       const ScaleFactor f = view()->scale();
@@ -248,8 +248,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
       Send(view(), QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::NoButton);
       // The path is the two straight pieces between the pointer's positions.
       RoomTile mid;
-      const QPoint midView = view()->ViewPointAt((a + b) / 2);
-      QVERIFY(RoomTileAt(state(), {midView.x(), midView.y()}, mid));
+      QVERIFY(RoomTileAt(state(), view()->ViewPointAt((a + b) / 2), mid));
       std::vector<RoomTile> path = TilesAlong(from, mid);
       for (RoomTile t : TilesAlong(mid, to)) path.push_back(t);
       for (RoomTile t : path)
@@ -291,7 +290,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
   }
 
   void tileUsageTintsAndCountsTheCellsOfThePickedTile() {
-    view()->PanTo(0, 0);
+    view()->PanTo({0, 0});
     // Pick the tile under view pixel (40, 40) by a left click.
     Send(view(), QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton, Qt::LeftButton);
     Send(view(), QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
@@ -370,7 +369,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     // A right click on the map paints the palette's tile.
     palette->SetZoom(1);
     Send(palette, QEvent::MouseButtonPress, QPoint(7 * 16 + 1, 1), Qt::LeftButton, Qt::LeftButton);  // tile 7
-    view()->PanTo(0, 0);
+    view()->PanTo({0, 0});
     Send(view(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
     Send(view(), QEvent::MouseButtonRelease, QPoint(100, 100), Qt::RightButton, Qt::NoButton);
     QCOMPARE(TileAt(room(), 100, 100), 7);
@@ -399,20 +398,20 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
     // Ctrl+wheel at a point: the room pixel under it stays under it.
     w->SendCommand(CMD_ZOOM_ACTUAL);
-    view()->PanTo(600, 500);
+    view()->PanTo({600, 500});
     const QPoint at(200, 150);
-    const QPoint before = view()->ViewPointAt(at);
-    const QPoint roomBefore(before.x() + 32 * state().ScrollX, before.y() + 32 * state().ScrollY);
+    const ViewPoint before = view()->ViewPointAt(at);
+    const QPoint roomBefore(before.x + 32 * state().ScrollX, before.y + 32 * state().ScrollY);
     Wheel(view(), at, QPoint(0, 120), Qt::ControlModifier);
     QCOMPARE(view()->zoom(), 3);
-    const QPoint after = view()->ViewPointAt(at);
-    QCOMPARE(QPoint(after.x() + 32 * state().ScrollX, after.y() + 32 * state().ScrollY), roomBefore);
+    const ViewPoint after = view()->ViewPointAt(at);
+    QCOMPARE(QPoint(after.x + 32 * state().ScrollX, after.y + 32 * state().ScrollY), roomBefore);
     Wheel(view(), at, QPoint(0, -240), Qt::ControlModifier);
     QCOMPARE(view()->zoom(), 1);
 
     // Plain wheel pans down, Shift+wheel across, by pixels at the zoom.
     w->SendCommand(CMD_ZOOM_ACTUAL);
-    view()->PanTo(600, 500);
+    view()->PanTo({600, 500});
     Wheel(view(), at, QPoint(0, -120));
     QCOMPARE(QPoint(view()->originX(), view()->originY()), QPoint(600, 564));
     Wheel(view(), at, QPoint(0, 60), Qt::ShiftModifier);
@@ -420,7 +419,7 @@ class MapViewTest : public QObject, varnel::ui::testing::SampleRomWindow {
     Wheel(view(), at, {}, Qt::NoModifier, QPoint(-5, -7));  // a touchpad's pixels
     QCOMPARE(QPoint(view()->originX(), view()->originY()), QPoint(573, 571));
     w->SendCommand(CMD_ZOOM_STEP_FIRST + 3);
-    view()->PanTo(600, 500);
+    view()->PanTo({600, 500});
     Wheel(view(), at, QPoint(0, -120));
     QCOMPARE(view()->originY(), 532);  // 64 screen pixels are 32 room pixels at 2x
   }

@@ -115,7 +115,7 @@ class MouseEditingTest : public QObject {
     });
     view->editor.show();
 
-    mouse->LeftDown(2 * 32 + 20, 32 + 20);
+    mouse->LeftDown({2 * 32 + 20, 32 + 20});
     QVERIFY(view->captured);
     QCOMPARE(view->statusLog.Last(1), std::string("Copy 16x16 tile 21."));
     QVERIFY(view->statusLog.entries.back().posted);
@@ -123,11 +123,11 @@ class MouseEditingTest : public QObject {
     QVERIFY(!view->presented.empty());  // the frame
     Settle();
     QCOMPARE(view->editor.commands, std::vector<int>{CMD_REDRAW});
-    mouse->LeftUp(0, 0);
+    mouse->LeftUp({0, 0});
     QVERIFY(!view->captured);
 
     view->presented.clear();
-    mouse->RightDown(5 * 32 + 3, 3 * 32 + 3);  // quarter 0 of block (5, 3)
+    mouse->RightDown({5 * 32 + 3, 3 * 32 + 3});  // quarter 0 of block (5, 3)
     QCOMPARE(view->presented, std::vector<Rect>{(Rect{160, 96, 192, 128})});
     QCOMPARE(view->statusLog.Last(1), std::string("Paste 16x16 tile 21."));
     const uint16_t block = room().map.ReadWord(MapEntryOffset(5, 3));
@@ -137,7 +137,7 @@ class MouseEditingTest : public QObject {
     // A hidden 16x16 editor is left alone.
     view->editor.hide();
     view->editor.commands.clear();
-    mouse->LeftDown(10, 10);
+    mouse->LeftDown({10, 10});
     Settle();
     QVERIFY(view->editor.commands.empty());
   }
@@ -151,14 +151,14 @@ class MouseEditingTest : public QObject {
       }
       r.map32.length = 0x4000;
     });
-    mouse->LeftDown(0, 0);  // picks tile 0 from block 0
-    mouse->LeftUp(0, 0);
+    mouse->LeftDown({0, 0});  // picks tile 0 from block 0
+    mouse->LeftUp({0, 0});
     view->presented.clear();
     // Quarter 1 of block (1, 0), block 1 = {1, 0, 0, 0}, gets tile 0: the block it already names.
-    mouse->RightDown(32 + 20, 0);
+    mouse->RightDown({32 + 20, 0});
     QVERIFY(view->boxes.boxes.empty());
     Select16x16Tile(room(), view->s.document.selection(), 0x3FF);
-    mouse->RightDown(32 + 20, 0);
+    mouse->RightDown({32 + 20, 0});
     QCOMPARE(int(view->boxes.boxes.size()), 1);
     QCOMPARE(view->boxes.boxes[0].caption, std::string("Error: Map_32 space exhausted!"));
     QCOMPARE(view->boxes.boxes[0].icon, BoxIcon::Hand);
@@ -169,20 +169,20 @@ class MouseEditingTest : public QObject {
   void dragAnExitWithTheRightShapes() {
     Start({.exits = {MakeArea<ExitRecord>(64, 64, 64, 32)}});
     view->s.view.settings.ShowExitAreas = true;
-    mouse->Move(70, 70, false);
+    mouse->Move({70, 70}, false);
     QCOMPARE(view->shapes.back(), Qt::SizeAllCursor);
-    mouse->Move(126, 70, false);
+    mouse->Move({126, 70}, false);
     QCOMPARE(view->shapes.back(), Qt::SizeHorCursor);
-    mouse->Move(70, 94, false);
+    mouse->Move({70, 94}, false);
     QCOMPARE(view->shapes.back(), Qt::SizeVerCursor);
-    mouse->Move(300, 300, false);
+    mouse->Move({300, 300}, false);
     QCOMPARE(view->shapes.back(), Qt::ArrowCursor);
 
-    mouse->LeftDown(70, 70);
+    mouse->LeftDown({70, 70});
     QVERIFY(view->captured);
     QCOMPARE(mouse->drag().dragMode, DragMode::ExitMove);
     view->presented.clear();
-    mouse->Move(134, 102, true);
+    mouse->Move({134, 102}, true);
     ExitRecord exit = ExitRecord::Read(room(), ObjectRecord(room(), ObjectKind::Exit, 0));
     QCOMPARE(exit.Box(), (Rect{128, 96, 192, 128}));
     QCOMPARE(view->shapes.back(), Qt::SizeAllCursor);
@@ -191,18 +191,18 @@ class MouseEditingTest : public QObject {
       QVERIFY(r.left % 32 == 0 && r.top % 32 == 0 && r.right % 32 == 0 && r.bottom % 32 == 0);
       QVERIFY(r.right <= view->s.view.ViewWidth && r.bottom <= view->s.view.ViewHeight);
     }
-    mouse->LeftUp(0, 0);
+    mouse->LeftUp({0, 0});
     mouse->CaptureLost();
     QCOMPARE(mouse->drag().dragMode, DragMode::None);
     QCOMPARE(view->shapes.back(), Qt::ArrowCursor);
     // After the drag, moves only hover.
     const auto before = HeaderBytes(room());
-    mouse->Move(300, 300, false);
+    mouse->Move({300, 300}, false);
     QCOMPARE(HeaderBytes(room()), before);
     // A move without the button after a press whose release never arrived ends the drag.
-    mouse->LeftDown(140, 100);
+    mouse->LeftDown({140, 100});
     QVERIFY(view->captured);
-    mouse->Move(300, 300, false);
+    mouse->Move({300, 300}, false);
     QCOMPARE(mouse->drag().dragMode, DragMode::None);
     QVERIFY(!view->captured);
     QCOMPARE(HeaderBytes(room()), before);
@@ -212,34 +212,34 @@ class MouseEditingTest : public QObject {
     Start({.events = {MakeArea<EventRecord>(0, 0, 64, 64)}, .chests = {Chest(16, 16), Chest(32, 32)}});
     view->s.view.settings.ShowEventAreas = true;
     dialogResult = 1;
-    mouse->RightDown(40, 40);
+    mouse->RightDown({40, 40});
     QCOMPARE(int(calls.size()), 1);
     QCOMPARE(calls[0].kind, ObjectKind::Event);
     QCOMPARE(view->redraws, 0);  // OK without a change: no step, nothing to draw
     QVERIFY(!view->s.document.CanUndo());
     dialogChanges = true;
-    mouse->RightDown(40, 40);
+    mouse->RightDown({40, 40});
     QCOMPARE(view->redraws, 1);
     QCOMPARE(view->s.document.UndoName(), std::string("Edit Event Area"));
     QCOMPARE(mouse->drag().selectedObject, 0);
 
     view->s.view.settings.ShowEventAreas = false;
     dialogResult = 2;
-    mouse->RightDown(40, 40);
+    mouse->RightDown({40, 40});
     QCOMPARE(calls.back().kind, ObjectKind::Chest);
     QCOMPARE(calls.back().index, 1);
     QCOMPARE(mouse->drag().selectedObject, 1);
     QCOMPARE(view->redraws, 1);  // Cancel redraws nothing
 
     // A right click during a drag ends the drag before the dialog edits its record.
-    mouse->LeftDown(20, 20);
+    mouse->LeftDown({20, 20});
     QCOMPARE(mouse->drag().dragMode, DragMode::ChestMove);
-    mouse->RightDown(40, 40);
+    mouse->RightDown({40, 40});
     QCOMPARE(mouse->drag().dragMode, DragMode::None);
     QVERIFY(!view->captured);
 
     // Nothing under the pointer and nothing selected: no dialog, no paste.
-    mouse->RightDown(300, 300);
+    mouse->RightDown({300, 300});
     QCOMPARE(int(calls.size()), 4);
   }
 
@@ -279,9 +279,9 @@ class MouseEditingTest : public QObject {
     });
     const auto header = HeaderBytes(room());
     const auto map = room().map.bytes;
-    mouse->LeftDown(10, 10);
-    mouse->RightDown(10, 10);
-    mouse->Move(10, 10, false);
+    mouse->LeftDown({10, 10});
+    mouse->RightDown({10, 10});
+    mouse->Move({10, 10}, false);
     mouse->AddNew(CMD_ADD_EXIT);
     QVERIFY(!view->captured);
     QVERIFY(calls.empty());
@@ -414,7 +414,7 @@ class MouseEditingTest : public QObject {
       d->findChild<QLineEdit*>("edit191")->setText("200");
       QTest::mouseClick(d->findChild<QPushButton*>("button1"), Qt::LeftButton);
     });
-    mouse->RightDown(40, 40);
+    mouse->RightDown({40, 40});
     QCOMPARE(ChestRecord::Read(room(), ObjectRecord(room(), ObjectKind::Chest, 0)).x, uint16_t(192));
     QCOMPARE(view->redraws, 1);
   }

@@ -287,7 +287,7 @@ class StampsTest : public QObject, varnel::ui::testing::SampleRomWindow {
 
     // Picked on the map, then searched for.
     const RoomTile first = FirstTileUse(room(), tile).value();
-    view()->PanTo(first.tx * 16 - 64, first.ty * 16 - 64);
+    view()->PanTo({first.tx * 16 - 64, first.ty * 16 - 64});
     Settle(3);
     Click(At(first.tx, first.ty), Qt::LeftButton);
     QCOMPARE(room().selection.selected16x16, tile);

@@ -67,7 +67,7 @@ class WorldTest : public QObject, varnel::ui::testing::SampleRomWindow {
   // Scrolls the exit into view and gives the widget point at its middle.
   QPoint ShowExit(const ExitRecord& e) {
     MapView* view = w->mapView();
-    view->PanTo(e.x - 64, e.y - 64);
+    view->PanTo({e.x - 64, e.y - 64});
     const Rect box = e.Box();
     const int sx = room().RoomLoaded ? w->shared().view.ScrollX * 32 : 0, sy = w->shared().view.ScrollY * 32;
     const Rect inView{box.left - sx, box.top - sy, box.left - sx + 16, box.top - sy + 16};
@@ -191,7 +191,7 @@ class WorldTest : public QObject, varnel::ui::testing::SampleRomWindow {
   void backFromAMapDefinitionReturnsToTheLastRoom() {
     QVERIFY(w->OpenRom(rom, 1));
     QVERIFY(w->OpenRom(rom, 2));
-    w->mapView()->PanTo(320, 256);
+    w->mapView()->PanTo({320, 256});
     const int x = w->mapView()->originX(), y = w->mapView()->originY();
     const std::string definition = QFile::encodeName(dir.filePath("two.vnm")).toStdString();
     chooser.files = {definition};
