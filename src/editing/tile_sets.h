@@ -15,6 +15,8 @@ namespace varnel {
 
 inline constexpr int kSetViewSize = 256;  // the set view is 256 x 256 pixels
 inline constexpr Rect kSetViewRect{0, 0, kSetViewSize, kSetViewSize};
+inline constexpr int kLastSet8x8 = 3;     // 4 sets of 256 GFX tiles
+inline constexpr int kLastSetBack = 1;    // 2 sets of 1024 Background entries
 
 // Client pixels of a tile editor window, each coordinate taken as an unsigned 16-bit value (a
 // position left of or above the window is far to the right or below, in no region).
@@ -42,8 +44,6 @@ inline Rect EditorSquareRect(const Rect& grid, int size, EditorSquare s) {
   const int left = grid.left + s.column * size, top = grid.top + s.row * size;
   return {left, top, left + size, top + size};
 }
-inline constexpr int kLastSet8x8 = 3;     // 4 sets of 256 GFX tiles
-inline constexpr int kLastSetBack = 1;    // 2 sets of 1024 Background entries
 
 // Draws one 8x8 tile given as a TileWord with its top-left pixel at (x, y) of `target`
 // (target pixels): flips applied, colours from PaletteColours row (word bits 10-12), colour 0
